@@ -1,0 +1,49 @@
+#include "support/TestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace bf::test {
+
+TempDir::TempDir() {
+    const char* base = std::getenv("BF_TEST_TMP");
+    std::string root = base && *base ? base : "/tmp";
+    std::filesystem::create_directories(root);
+    std::string tmpl = root + "/bftest.XXXXXX";
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("mkdtemp failed under " + root);
+    m_Path = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_Path, ec);
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string FixturePath(const std::string& name) {
+#ifdef BF_FIXTURES_DIR
+    return std::string(BF_FIXTURES_DIR) + "/" + name;
+#else
+    return "tests/fixtures/" + name;
+#endif
+}
+
+} // namespace bf::test
