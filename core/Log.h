@@ -1,0 +1,78 @@
+#pragma once
+// The run's text log: one file, every line stamped with the time since the
+// log was opened, a channel name and a level.
+//
+// Levels: 0 verbose, 1 information, 2 warning, 3 error. Lines of level 3 and
+// above are flushed to disk at once. Lines logged before Open (or after a
+// failed Open) are dropped.
+//
+// Any thread may log: each line is formatted into one buffer and written with
+// one call under the log's lock, so lines of different threads never mix.
+#include <cstdarg>
+#include <cstdint>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace bf {
+
+class CLog {
+public:
+    // Milliseconds from an arbitrary fixed point, wrapping at 2^32.
+    using TickSource = uint32_t (*)();
+
+    // The one log of the process, created on first use and never destroyed.
+    static CLog& GetInstance();
+
+    // Starts the clock of the line heads, replaces the file at path and logs
+    // "log created". A file that cannot be opened leaves the log silent.
+    void Open(const char16_t* path);
+    // Logs "log destroyed" and closes the file.
+    void Close();
+    bool IsOpen() const;
+
+    // One line: head "[hh:mm:ss:mmm][channel][level]: ", the formatted text,
+    // a line end.
+    void Print(const char* channel, int level, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+    void PrintV(const char* channel, int level, const char* format, va_list args);
+    // The same with a UTF-16 format (printf conventions; %ls takes UTF-16
+    // text); the line is written as UTF-8.
+    void PrintWide(const char* channel, int level, const char16_t* format, ...);
+    void PrintWideV(const char* channel, int level, const char16_t* format, va_list args);
+
+    // Writes buffered lines to the file when it is open.
+    void Flush();
+
+    // While quiet, level-0 lines are dropped. Clear from creation.
+    void SetQuiet(bool quiet);
+    bool GetQuiet() const;
+
+    // Replaces the clock of the line heads (tests); null restores the system
+    // tick counter. Takes effect at the next Open.
+    void SetTickSource(TickSource source);
+
+    // Writes the line head for the given elapsed milliseconds into out
+    // (NUL-terminated, cut to size); returns its length.
+    static int WriteHead(char* out, size_t size, uint32_t elapsedMs, const char* channel, int level);
+
+    CLog(const CLog&) = delete;
+    CLog& operator=(const CLog&) = delete;
+
+private:
+    CLog();
+    ~CLog() = delete;
+
+    // Writes one finished line (head included) under the lock.
+    void WriteLine(int level, const char* line, size_t length);
+    uint32_t Now() const;
+
+    mutable std::mutex m_Mutex;
+    FILE* m_File = nullptr;          // guarded by m_Mutex
+    std::atomic<bool> m_Open{false}; // m_File is set; read without the lock
+    std::atomic<bool> m_Quiet{false};
+    uint32_t m_StartTick = 0;
+    TickSource m_TickSource = nullptr;
+};
+
+} // namespace bf
