@@ -33,10 +33,11 @@ public:
     uint16_t m_Hash;      // cached hash, 0 = not computed yet
     uint16_t m_Reserved;  // unused; readers ignore it
 
-    // The characters follow the head directly.
-    Element* Chars() { return reinterpret_cast<Element*>(reinterpret_cast<unsigned char*>(this) + kHeadSize); }
+    // The characters follow the head directly. The address goes through an
+    // integer so that the compiler does not bound accesses to the 8-byte head.
+    Element* Chars() { return reinterpret_cast<Element*>(reinterpret_cast<std::uintptr_t>(this) + kHeadSize); }
     const Element* Chars() const {
-        return reinterpret_cast<const Element*>(reinterpret_cast<const unsigned char*>(this) + kHeadSize);
+        return reinterpret_cast<const Element*>(reinterpret_cast<std::uintptr_t>(this) + kHeadSize);
     }
 
     // --- reading --------------------------------------------------------
