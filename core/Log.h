@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace bf {
 
@@ -49,7 +50,7 @@ public:
     bool GetQuiet() const;
 
     // Replaces the clock of the line heads (tests); null restores the system
-    // tick counter. Takes effect at the next Open.
+    // tick counter. Open takes its start time from the clock in use.
     void SetTickSource(TickSource source);
 
     // Writes the line head for the given elapsed milliseconds into out
@@ -63,6 +64,8 @@ private:
     CLog();
     ~CLog() = delete;
 
+    // Whether a line of this level would be written now.
+    bool Accepts(int level) const;
     // Writes one finished line (head included) under the lock.
     void WriteLine(int level, const char* line, size_t length);
     uint32_t Now() const;
@@ -71,8 +74,14 @@ private:
     FILE* m_File = nullptr;          // guarded by m_Mutex
     std::atomic<bool> m_Open{false}; // m_File is set; read without the lock
     std::atomic<bool> m_Quiet{false};
-    uint32_t m_StartTick = 0;
-    TickSource m_TickSource = nullptr;
+    std::atomic<uint32_t> m_StartTick{0};
+    std::atomic<TickSource> m_TickSource{nullptr};
 };
+
+// printf with a UTF-16 format; the result is UTF-8. "%s", "%ls" and "%S"
+// take UTF-16 text, "%hs" narrow text; "%c" takes a UTF-16 unit. Every other
+// conversion follows the C library's printf; "%n" writes nothing.
+std::string FormatWidePrintf(const char16_t* format, ...);
+std::string FormatWidePrintfV(const char16_t* format, va_list args);
 
 } // namespace bf
