@@ -1,7 +1,8 @@
 #include "core/Log.h"
 
+#include "core/Files.h"
 #include "platform/Clock.h"
-#include "platform/FileSystem.h"
+#include "platform/CodePage.h"
 
 #include <string>
 
@@ -11,45 +12,9 @@ namespace {
 
 constexpr size_t kLineBuffer = 1024;
 
-// Appends UTF-16 text as UTF-8 (unpaired surrogates become U+FFFD).
 void AppendUtf8(std::string& out, const char16_t* text, size_t length)
 {
-    for (size_t i = 0; i < length; ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-}
-
-std::string Utf16PathToUtf8(const char16_t* path)
-{
-    std::string out;
-    if (path) {
-        size_t n = 0;
-        while (path[n])
-            ++n;
-        AppendUtf8(out, path, n);
-    }
-    return out;
+    out += platform::Utf16ToUtf8(text, length);
 }
 
 } // namespace
@@ -83,7 +48,7 @@ void CLog::Open(const char16_t* path)
         }
         m_Open.store(false);
         m_StartTick.store(Now());
-        m_File = platform::OpenFile(Utf16PathToUtf8(path), "wt");
+        m_File = OpenFileW(path, "wt");
         if (!m_File)
             return;
         m_Open.store(true);
