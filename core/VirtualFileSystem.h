@@ -61,9 +61,6 @@ public:
     void EnablePrefetch();
 
 private:
-    // Path of a file inside the language folder: "!langs/<ll>/<path>".
-    std::string LocalizedPath(const char* path) const;
-
     std::map<std::string, std::unique_ptr<CGamePack>> m_Packs;
     char m_Language[64];
     bool m_LanguageKnown;
