@@ -4,16 +4,12 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 
 namespace bf {
 
 namespace {
-
-// TEMPORARY until the shared codec lands: ASCII-only conversions.
-std::string PLACEHOLDER_WIDE_TO_UTF8(const char16_t* t) { std::string o; for (; t && *t; ++t) o += char(*t); return o; }
-std::string PLACEHOLDER_ANSI_TO_UTF8(const char* t) { return t ? t : ""; }
-std::u16string PLACEHOLDER_UTF8_TO_WIDE(const std::string& t) { std::u16string o; for (char c : t) o += char16_t((unsigned char)c); return o; }
 
 template <typename Char>
 bool IsSeparator(Char c) {
@@ -36,7 +32,7 @@ void SlashSeparators(std::string& path) {
 }
 
 std::u16string WideFromDisk(const std::string& text) {
-    return PLACEHOLDER_UTF8_TO_WIDE(text);
+    return platform::Utf8ToUtf16(text);
 }
 
 // folder + one '/' + name; a name starting with a separator replaces folder.
@@ -128,13 +124,13 @@ const void* MapIntoSlot(const std::string& diskPath, uint32_t* size) {
 } // namespace
 
 std::string ToDiskPath(const char16_t* path) {
-    std::string out = PLACEHOLDER_WIDE_TO_UTF8(path);
+    std::string out = platform::Utf16ToUtf8(path, Length(path));
     SlashSeparators(out);
     return out;
 }
 
 std::string ToDiskPathA(const char* path) {
-    std::string out = PLACEHOLDER_ANSI_TO_UTF8(path);
+    std::string out = platform::AnsiToUtf8(path, Length(path));
     SlashSeparators(out);
     return out;
 }
