@@ -1,4 +1,4 @@
-// CRC-32 throughput over a 16 MB buffer: Crc32 against zlib's crc32() on the
+// CRC-32 throughput over a 16 MB buffer: our sliced-table Crc32 against zlib's crc32() on the
 // same bytes (the same register with inverted start and end), plus the
 // one-byte table step for reference. Prints Crc32's speed as a ratio of
 // zlib's.
