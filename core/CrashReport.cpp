@@ -15,6 +15,9 @@ namespace {
 
 // Folder of crash files as UTF-8, prepared outside signal context.
 char g_Folder[4096];
+constexpr int kMaxFrames = 100;
+// The whole report stays within this many characters.
+constexpr size_t kReportLimit = 65536;
 std::atomic<bool> g_FolderSet{false};
 
 struct ExceptionEntry {
@@ -62,6 +65,43 @@ bool WriteAll(int fd, const char* data, size_t length)
         length -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// One line per frame from the crashing instruction outwards, as
+// "address (module): (filename not available): function", within limit
+// characters.
+bool WriteStack(int fd, const platform::CrashInfo& info, size_t limit)
+{
+    void* frames[kMaxFrames];
+    int count = platform::CaptureStackBackTrace(frames, kMaxFrames);
+    // Leave out the frames of the handler itself.
+    int first = 0;
+    for (int i = 0; i < count; ++i) {
+        if (reinterpret_cast<uintptr_t>(frames[i]) == info.address) {
+            first = i;
+            break;
+        }
+    }
+    bool ok = true;
+    for (int i = first; i < count; ++i) {
+        const char* address = static_cast<const char*>(frames[i]);
+        // A return address may lie past the end of the calling function
+        // (a call to a function that never returns): look up the byte before.
+        bool exact = info.exactAddress && i == first && reinterpret_cast<uintptr_t>(address) == info.address;
+        const char* module = nullptr;
+        const char* symbol = nullptr;
+        platform::ModuleAndSymbol(exact ? address : address - 1, module, symbol);
+        char line[1024];
+        platform::SafeText text(line, sizeof line);
+        text.Add("0x").AddHex(reinterpret_cast<uintptr_t>(address)).Add(" (");
+        text.Add(module ? module : "(module-name not available)").Add("): (filename not available): ");
+        text.Add(symbol ? symbol : "(function-name not available)").Add("\r\n");
+        if (text.Length() > limit)
+            break;
+        limit -= text.Length();
+        ok = WriteAll(fd, text.Text(), text.Length()) && ok;
+    }
+    return ok;
 }
 
 } // namespace
@@ -112,7 +152,7 @@ bool WriteMiniDump(const char* fileName, const platform::CrashInfo& info)
     if (info.exception)
         text.Add("Uncaught exception: ").Add(info.exception).Add("\r\n\r\n");
     bool ok = WriteAll(fd, text.Text(), text.Length());
-    platform::WriteBacktrace(fd);
+    ok = WriteStack(fd, info, kReportLimit - text.Length()) && ok;
     ok = close(fd) == 0 && ok;
     return ok;
 }

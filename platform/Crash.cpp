@@ -46,6 +46,17 @@ uintptr_t InstructionAddress(const siginfo_t* info, void* context)
     return reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr);
 }
 
+// Index of the caller's frame in a backtrace taken by a function called
+// from it: the frames before it belong to that function and to whatever
+// wraps the backtrace call (sanitizer run-times add a frame of their own).
+int FirstCallerFrame(void* const* frames, int count, void* returnAddress)
+{
+    for (int i = 0; i < count && i < 8; ++i)
+        if (frames[i] == returnAddress)
+            return i;
+    return count > 1 ? 1 : 0;
+}
+
 // Ends the process with the signal's default action.
 [[noreturn]] void DieWith(int signal)
 {
@@ -78,6 +89,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context)
     crash.signal = signal;
     crash.code = info ? info->si_code : 0;
     crash.address = InstructionAddress(info, context);
+    crash.exactAddress = context != nullptr;
     crash.threadId = CurrentThreadId();
     Report(crash);
     DieWith(signal);
@@ -176,13 +188,15 @@ CivilTime LocalTimeSignalSafe()
     return CivilFromUnixTime(static_cast<int64_t>(now.tv_sec) + g_UtcOffset.load());
 }
 
-void WriteBacktrace(int fd)
+void ModuleAndSymbol(const void* address, const char*& module, const char*& symbol)
 {
-    void* frames[kMaxFrames];
-    int count = backtrace(frames, kMaxFrames);
-    // Leave out this function's own frame.
-    if (count > 1)
-        backtrace_symbols_fd(frames + 1, count - 1, fd);
+    module = nullptr;
+    symbol = nullptr;
+    Dl_info info;
+    if (!dladdr(address, &info))
+        return;
+    module = info.dli_fname && *info.dli_fname ? info.dli_fname : nullptr;
+    symbol = info.dli_sname && *info.dli_sname ? info.dli_sname : nullptr;
 }
 
 SafeText::SafeText(char* buffer, size_t size)
@@ -247,17 +261,17 @@ SafeText& SafeText::AddHex(uint64_t value, int width, bool upper)
     return Add(text);
 }
 
-int CaptureStackBackTrace(void** frames, int maxFrames)
+__attribute__((noinline)) int CaptureStackBackTrace(void** frames, int maxFrames)
 {
     if (maxFrames <= 0)
         return 0;
-    void* all[kMaxFrames + 1];
+    void* all[kMaxFrames + 8];
     int wanted = maxFrames < kMaxFrames ? maxFrames : kMaxFrames;
-    int count = backtrace(all, wanted + 1);
-    // Leave out this function's own frame.
-    int stored = count > 1 ? count - 1 : 0;
+    int count = backtrace(all, wanted + 8);
+    int first = FirstCallerFrame(all, count, __builtin_return_address(0));
+    int stored = count - first < wanted ? count - first : wanted;
     for (int i = 0; i < stored; ++i)
-        frames[i] = all[i + 1];
+        frames[i] = all[first + i];
     return stored;
 }
 

@@ -17,6 +17,8 @@ struct CrashInfo {
     int signal = 0;                  // SIGABRT for an uncaught exception
     int code = 0;                    // the signal's si_code
     uintptr_t address = 0;           // instruction address where known
+    bool exactAddress = false;       // address is the faulting instruction,
+                                     // not a return address
     long threadId = 0;               // kernel id of the crashing thread
     const char* exception = nullptr; // what() of an uncaught exception
 };
@@ -39,10 +41,10 @@ void PrepareLocalTime();
 // The local time now, with the offset last recorded. Async-signal-safe.
 CivilTime LocalTimeSignalSafe();
 
-// Writes the calling thread's call stack to the file, one frame a line
-// (module, function and offset, address). Async-signal-safe once the
+// The module and the exported symbol (as stored, not demangled) that hold
+// address; either is null when unknown. Usable in signal context once the
 // handlers are installed.
-void WriteBacktrace(int fd);
+void ModuleAndSymbol(const void* address, const char*& module, const char*& symbol);
 
 // Builds text in a caller's buffer without allocating (async-signal-safe).
 // Text beyond the buffer is dropped; the result is always NUL-terminated.
@@ -70,7 +72,8 @@ private:
 namespace platform {
 
 // The calling thread's return addresses, innermost first, starting with the
-// caller of this function; returns how many were stored.
+// caller of this function; returns how many were stored. Usable in signal
+// context once the handlers are installed.
 int CaptureStackBackTrace(void** frames, int maxFrames);
 // The name (demangled where possible) and start address of the function
 // that holds address; false when no symbol covers it.
