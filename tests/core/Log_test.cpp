@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <regex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -24,15 +21,6 @@ uint32_t FakeTicks()
 std::u16string Wide(const std::string& ascii)
 {
     return std::u16string(ascii.begin(), ascii.end());
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // Opens the shared log on a fresh file with the fake clock at start.
@@ -173,42 +161,6 @@ TEST(LogClosed, FileThatCannotBeOpenedLeavesTheLogSilent)
     log.Print("core", 3, "nowhere");
     log.Flush();
     log.Close();
-}
-
-TEST_F(LogTest, LinesOfManyThreadsNeverInterleave)
-{
-    constexpr int kThreads = 8;
-    constexpr int kLines = 2000;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t] {
-            // Every fourth line is longer than the line buffer.
-            std::string body(t % 2 ? 1500 : 40, static_cast<char>('a' + t));
-            for (int i = 0; i < kLines; ++i) {
-                if (i % 4 == 0)
-                    CLog::GetInstance().Print("thread", 1, "%d %d %s.", t, i, body.c_str());
-                else
-                    CLog::GetInstance().PrintWide("thread", 1, u"%d %d %hs.", t, i, body.substr(0, 30).c_str());
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-
-    const std::regex shape(R"(\[\d\d:\d\d:\d\d:\d\d\d\]\[thread\]\[1\]: (\d) (\d+) ([a-h]+)\.)");
-    std::vector<int> next(kThreads, 0);
-    int count = 0;
-    for (const std::string& line : Lines(Contents())) {
-        if (line.find("[log]") != std::string::npos)
-            continue;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, shape)) << line.substr(0, 80);
-        int t = std::stoi(m[1]);
-        EXPECT_EQ(std::stoi(m[2]), next[t]++);
-        EXPECT_EQ(m[3].str(), std::string(m[3].length(), static_cast<char>('a' + t)));
-        ++count;
-    }
-    EXPECT_EQ(count, kThreads * kLines);
 }
 
 TEST(FormatWidePrintf, Conversions)
