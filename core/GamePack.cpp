@@ -54,6 +54,14 @@ bool RecordEquals(const GamePackRecord& record, const CFixedString<char, kGamePa
            std::memcmp(record.m_Path, needle.m_Chars, needle.m_Length) == 0;
 }
 
+// Unsigned byte order of two terminated paths of known lengths, the order
+// of CFixedString::Compare for texts without a zero inside.
+int ComparePaths(const char* a, size_t aLength, const char* b, size_t bLength) {
+    const int c = std::memcmp(a, b, aLength < bLength ? aLength : bLength);
+    if (c != 0) return c < 0 ? -1 : 1;
+    return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+}
+
 bool HasPrefix(const GamePackRecord& record, const char* prefix, size_t prefixLength) {
     return record.m_Length >= prefixLength && std::memcmp(record.m_Path, prefix, prefixLength) == 0;
 }
@@ -148,7 +156,7 @@ const GamePackRecord* CGamePack::FindEntry(const char* path, const GamePackRecor
         const int64_t mid = (lo + hi) / 2;
         const GamePackRecord& record = records[mid];
         if (RecordEquals(record, needle)) return &record;
-        if (CFixedStringBase<char>::CompareText(record.m_Path, needle.m_Chars) > 0)
+        if (ComparePaths(record.m_Path, record.m_Length, needle.m_Chars, needle.m_Length) > 0)
             hi = mid - 1;
         else
             lo = mid + 1;
@@ -167,10 +175,10 @@ uint32_t CGamePack::FindRange(const char* prefix, const GamePackRecord** first, 
     if (prefixLength >= kGamePackPathCapacity) return 0;
     // Sorted paths that share a prefix are contiguous and start at the first
     // path not ordered before the prefix.
-    const GamePackRecord* it = std::lower_bound(records, records + count, prefix,
-                                                [](const GamePackRecord& record, const char* text) {
-                                                    return CFixedStringBase<char>::CompareText(record.m_Path, text) < 0;
-                                                });
+    const GamePackRecord* it =
+        std::lower_bound(records, records + count, prefix, [prefixLength](const GamePackRecord& record, const char* text) {
+            return ComparePaths(record.m_Path, record.m_Length, text, prefixLength) < 0;
+        });
     const GamePackRecord* runFirst = it;
     uint32_t n = 0;
     for (; it != records + count && HasPrefix(*it, prefix, prefixLength); ++it, ++n) {
@@ -184,10 +192,23 @@ uint32_t CGamePack::FindRange(const char* prefix, const GamePackRecord** first, 
 
 const GamePackRecord* CGamePack::FindLocalized(const char* path) const {
     if (!m_LanguageKnown || m_LanguageFirst == m_LanguageEnd) return nullptr;
-    const std::string localized = MakeLocalizedPath(m_Language, path);
-    // The terminator included, the name must be shorter than a record's name.
-    if (localized.size() + 1 >= kGamePackPathCapacity) return nullptr;
-    return FindEntry(localized.c_str(), m_LanguageFirst, uint32_t(m_LanguageEnd - m_LanguageFirst));
+    // Built on the stack: this runs for every lookup. The terminator
+    // included, the name must be shorter than a record's name.
+    const size_t folderLength = sizeof(kLanguageFolder) - 1;
+    const size_t languageLength = std::strlen(m_Language);
+    const size_t pathLength = std::strlen(path);
+    const size_t length = folderLength + 1 + languageLength + 1 + pathLength;
+    if (length + 1 >= kGamePackPathCapacity) return nullptr;
+    char localized[kGamePackPathCapacity];
+    char* out = localized;
+    std::memcpy(out, kLanguageFolder, folderLength);
+    out += folderLength;
+    *out++ = '/';
+    std::memcpy(out, m_Language, languageLength);
+    out += languageLength;
+    *out++ = '/';
+    std::memcpy(out, path, pathLength + 1);
+    return FindEntry(localized, m_LanguageFirst, uint32_t(m_LanguageEnd - m_LanguageFirst));
 }
 
 const GamePackRecord* CGamePack::FindAny(const char* path) const {
