@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace bf {
 
@@ -13,6 +14,13 @@ float LengthSquared(const CVector2& v) { return v.x * v.x + v.y * v.y; }
 
 // Limits to 0..1; a value that is not a number becomes 0.
 float ClampUnit(float value) { return !(value > 0.0f) ? 0.0f : value > 1.0f ? 1.0f : value; }
+
+// value limited to low..high, the bounds swapped first when high < low.
+template <typename T>
+T ClampOrdered(T value, T low, T high) {
+    if (high < low) std::swap(low, high);
+    return value < low ? low : value > high ? high : value;
+}
 
 } // namespace
 
@@ -249,23 +257,9 @@ CVector2 QuadUnitToPoint(const CQuad& quad, const CVector2& uv) {
 
 // --- numeric helpers -----------------------------------------------------------------
 
-unsigned Clamp(unsigned value, unsigned low, unsigned high) {
-    if (high < low) {
-        const unsigned t = low;
-        low = high;
-        high = t;
-    }
-    return value < low ? low : value > high ? high : value;
-}
+unsigned Clamp(unsigned value, unsigned low, unsigned high) { return ClampOrdered(value, low, high); }
 
-float ClampF(float value, float low, float high) {
-    if (high < low) {
-        const float t = low;
-        low = high;
-        high = t;
-    }
-    return value < low ? low : value > high ? high : value;
-}
+float ClampF(float value, float low, float high) { return ClampOrdered(value, low, high); }
 
 const float* MinByValue(const float* a, const float* b) { return *b < *a ? b : a; }
 

@@ -1,6 +1,7 @@
 #include "core/TextConversion.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -115,7 +116,7 @@ std::string Utf8ToAnsi(const std::string& text) { return WideToAnsi(Utf8ToWide(t
 // --- value-to-text helpers --------------------------------------------------
 
 int GetPrintPrecision(float x) {
-    const float fraction = (x - static_cast<float>(static_cast<long long>(x))) * 1000.0f;
+    const float fraction = (x - std::trunc(x)) * 1000.0f;
     return fraction != 0.0f ? 3 : 0;
 }
 

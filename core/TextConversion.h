@@ -53,6 +53,11 @@ const char* ToText(const CRectF& value);     // "x y width height"
 const char* ToText(const float (&values)[4]); // any record of four floats, in field order
 const char* ToText(const CQuad& value);      // x y of the four corners in corner order
 const char* ToText(const CColor& value);     // "%d" of CColor::ToArgb (signed)
+// Not ToText(int) by implicit conversion: floats go through FloatToText,
+// booleans through BoolToText.
+const char* ToText(float) = delete;
+const char* ToText(double) = delete;
+const char* ToText(bool) = delete;
 
 // --- wide formatter ----------------------------------------------------------
 // printf-like: "%%", and conversions '%' [0] [width] [.precision] [l] then

@@ -49,11 +49,13 @@ TEST(TextConversion, FloatsPrintWholeOrWithThreeDecimals) {
     } cases[] = {
         {1.5f, 3, "1.500"},   {-2.0f, 0, "-2"},      {0.0001f, 3, "0.000"}, {0.5f, 3, "0.500"},
         {2.0f, 0, "2"},       {-0.25f, 3, "-0.250"}, {0.0f, 0, "0"},        {1e10f, 0, "10000000000"},
-        {123.4567f, 3, "123.457"},
+        {123.4567f, 3, "123.457"}, {-3e38f, 0, nullptr}, {1e20f, 0, "100000002004087734272"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetPrintPrecision(c.value), c.precision) << c.value;
-        EXPECT_STREQ(FloatToText(c.value), c.text) << c.value;
+        if (c.text) {
+            EXPECT_STREQ(FloatToText(c.value), c.text) << c.value;
+        }
     }
 }
 
