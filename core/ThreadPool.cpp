@@ -1,8 +1,10 @@
 #include "core/ThreadPool.h"
 
+#include "core/SystemServices.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace bf::mt {
 
@@ -12,11 +14,6 @@ CThreadPool* s_Instance = nullptr;
 
 // A worker waits this long for a task before it looks at its quit flag again.
 constexpr uint32_t kIdleWaitMs = 50;
-
-int ProcessorCount() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? static_cast<int>(n) : 1;
-}
 
 } // namespace
 
@@ -46,7 +43,7 @@ void CThreadPool::Destroy() {
     delete pool;
 }
 
-CThreadPool::CThreadPool() : m_WorkerCount(ProcessorCount()) {}
+CThreadPool::CThreadPool() : m_WorkerCount(std::max(1, GetProcessorCount())) {}
 
 CThreadPool::~CThreadPool() = default;
 
@@ -120,13 +117,6 @@ bool CThreadPool::Stop() {
         m_QueueLock.Unlock();
     }
     return true;
-}
-
-int CThreadPool::GetWorkerCount() const {
-    if (!m_WorkersLock.Lock()) return 0;
-    const int count = m_WorkerCount;
-    m_WorkersLock.Unlock();
-    return count;
 }
 
 bool CThreadPool::AddWorkers(int n) {

@@ -54,7 +54,7 @@ public:
     // False when not started.
     bool Stop();
     bool IsStarted() const { return m_Started.load(); }
-    int GetWorkerCount() const;
+    int GetWorkerCount() const { return m_WorkerCount.load(); }
     bool AddWorkers(int n);
     // At least one worker always stays. Removed workers end after their
     // current task or wait.
@@ -102,10 +102,12 @@ private:
     std::multiset<int> m_QueuedIds;
     std::multimap<int, CWorkerState*> m_Running;
     CCriticalSection m_QueueLock;
-    mutable CCriticalSection m_WorkersLock;
+    CCriticalSection m_WorkersLock;
     CEvent m_WakeUp;
     int m_IdCounter = -1;
-    int m_WorkerCount = 0;
+    // Written under m_WorkersLock, read by anyone (a task may ask while Stop
+    // holds the lock to join it).
+    std::atomic<int> m_WorkerCount{0};
     std::atomic<bool> m_Started{false};
 };
 
