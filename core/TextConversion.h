@@ -61,7 +61,8 @@ const char* ToText(bool) = delete;
 
 // --- wide formatter ----------------------------------------------------------
 // printf-like: "%%", and conversions '%' [0] [width] [.precision] [l] then
-// 's' (a const char16_t*, right-aligned in the width with spaces), 'd' or 'i'
+// 's' (a const char16_t*, null as empty, right-aligned in the width with
+// spaces), 'u' (an unsigned int, padded like 'd'), 'd' or 'i'
 // (an int; a negative value is written as '-' then the digits, the sign
 // counting toward the width and coming before any zero padding), or 'f' (a
 // double, through the standard formatter in the C locale, at most 30
