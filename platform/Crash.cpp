@@ -222,42 +222,42 @@ SafeText& SafeText::Add(const char* text)
     return *this;
 }
 
-SafeText& SafeText::AddDec(int64_t value, int width)
+namespace {
+
+// Writes value in the given base, most significant digit first, at least
+// width digits, with an optional sign.
+void FormatDigits(char* text, uint64_t value, unsigned base, int width, const char* alphabet, bool negative)
 {
-    char digits[24];
+    char digits[72];
     int n = 0;
-    bool negative = value < 0;
-    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    while (n < width && n < 20)
+        digits[n++] = alphabet[value % base];
+        value /= base;
+    } while (value);
+    while (n < width && n < 64)
         digits[n++] = '0';
     if (negative)
         digits[n++] = '-';
-    char text[24];
     for (int i = 0; i < n; ++i)
         text[i] = digits[n - 1 - i];
     text[n] = '\0';
+}
+
+} // namespace
+
+SafeText& SafeText::AddDec(int64_t value, int width)
+{
+    char text[72];
+    bool negative = value < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    FormatDigits(text, magnitude, 10, width, "0123456789", negative);
     return Add(text);
 }
 
 SafeText& SafeText::AddHex(uint64_t value, int width, bool upper)
 {
-    const char* alphabet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = alphabet[value & 15];
-        value >>= 4;
-    } while (value);
-    while (n < width && n < 16)
-        digits[n++] = '0';
-    char text[20];
-    for (int i = 0; i < n; ++i)
-        text[i] = digits[n - 1 - i];
-    text[n] = '\0';
+    char text[72];
+    FormatDigits(text, value, 16, width, upper ? "0123456789ABCDEF" : "0123456789abcdef", false);
     return Add(text);
 }
 
