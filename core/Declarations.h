@@ -16,9 +16,9 @@ namespace bf::core {
 // Base of declarations: an id and the flags of the group that declared it.
 class Declaration {
 public:
-    virtual ~Declaration() = default;
     virtual void ReadAttribute(std::string_view name, std::string_view value) = 0;
     virtual void OnAttributesRead() = 0;
+    virtual ~Declaration() = default;
 
     CPooledString m_Id;
     const void* m_Flags = nullptr;

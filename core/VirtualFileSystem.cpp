@@ -90,7 +90,10 @@ uint32_t CVirtualFileSystem::GetFileSize(const void* data) const {
     if (!data) return 0;
     for (const auto& entry : m_Packs) {
         if (entry.second->Owns(data)) {
-            // The size word stored just before the data.
+            // The size word stored just before the data (never before the
+            // directory, so never outside the mapping).
+            const auto* records = reinterpret_cast<const char*>(entry.second->GetRecords());
+            if (static_cast<const char*>(data) < records + 4) return 0;
             uint32_t size;
             std::memcpy(&size, static_cast<const char*>(data) - 4, sizeof(size));
             return size;
