@@ -11,8 +11,8 @@
 #include "core/Files.h"
 #include "core/Log.h"
 #include "core/VirtualFileSystem.h"
+#include "core/TextConversion.h"
 #include "core/XmlParse.h"
-#include "platform/CodePage.h"
 
 namespace bf::core {
 namespace {
@@ -187,7 +187,11 @@ void CSettingsGroup::CopyTo(CSettingsGroup& target) const {
 bool CSettingsGroup::ParseXml(const char* text, std::size_t length) {
     LoadContext context;
     context.m_Root = this;
-    return XmlParse(text, length, &context, OnElementStart, OnAttribute, nullptr, nullptr, nullptr);
+    const std::size_t before = m_Children.size();
+    if (XmlParse(text, length, &context, OnElementStart, OnAttribute, nullptr, nullptr, nullptr)) return true;
+    // A refused document (one nesting too deep) adds nothing.
+    while (m_Children.size() > before) RemoveChild(m_Children.back().get());
+    return false;
 }
 
 // --- navigation --------------------------------------------------------------
@@ -307,10 +311,10 @@ void CSettingsGroup::GetFixedString(const SettingsName& key, CFixedStringBase<ch
     out.AssignRange(text.data(), text.size());
 }
 
-std::u16string CSettingsGroup::GetWString(const SettingsName& key) const { return platform::AnsiToUtf16(GetValue(key)); }
+std::u16string CSettingsGroup::GetWString(const SettingsName& key) const { return AnsiToWide(GetValue(key)); }
 
 void CSettingsGroup::ReadWString(const SettingsName& key, std::u16string& out) const {
-    if (const SettingsValue* entry = Find(key)) out = platform::AnsiToUtf16(entry->m_Value.GetString());
+    if (const SettingsValue* entry = Find(key)) out = AnsiToWide(entry->m_Value.GetString());
 }
 
 int32_t CSettingsGroup::GetInt(const SettingsName& key) const {
@@ -432,7 +436,7 @@ int CSettings::LoadFiles(const char16_t* pattern, const char16_t* fallback) {
     std::vector<std::u16string> list;
     FindFilesW(list, pattern);
     if (list.empty() && fallback) FindFilesW(list, fallback);
-    for (const std::u16string& file : list) LoadXml(platform::Utf16ToAnsi(file).c_str());
+    for (const std::u16string& file : list) LoadXml(WideToAnsi(file).c_str());
     return static_cast<int>(list.size());
 }
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "core/Log.h"
-#include "platform/CodePage.h"
+#include "core/TextConversion.h"
 #include "platform/FileSystem.h"
 
 namespace bf {
@@ -113,14 +113,14 @@ void CXmlWriter::WriteEscaped(const char* text, std::size_t length) {
 }
 
 void CXmlWriter::WriteEscapedWide(const std::u16string& text) {
-    const std::string utf8 = platform::Utf16ToUtf8(text);
+    const std::string utf8 = WideToUtf8(text);
     WriteEscaped(utf8.data(), utf8.size());
 }
 
 bool CXmlWriter::SaveToFile(const char16_t* path) const {
     if (m_Chunks.empty()) return false;
     // An existing file is replaced under the name it has on disk.
-    const std::string target = platform::ResolveForCreate(platform::Utf16ToUtf8(std::u16string(path)));
+    const std::string target = platform::ResolveForCreate(WideToUtf8(std::u16string(path)));
     std::string tempPath;
     const int fd = platform::CreateTempBeside(target, tempPath);
     if (fd < 0) {
@@ -221,8 +221,8 @@ const std::string& XmlEscape(const std::string& text) {
     return g_EscapeBuffer;
 }
 
-const std::string& XmlEscapeWide(const std::u16string& text) { return XmlEscape(platform::Utf16ToUtf8(text)); }
+const std::string& XmlEscapeWide(const std::u16string& text) { return XmlEscape(WideToUtf8(text)); }
 
-const std::string& XmlEscapeAnsi(const std::string& text) { return XmlEscapeWide(platform::AnsiToUtf16(text)); }
+const std::string& XmlEscapeAnsi(const std::string& text) { return XmlEscapeWide(AnsiToWide(text)); }
 
 } // namespace bf

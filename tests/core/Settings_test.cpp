@@ -242,6 +242,16 @@ TEST(Settings, CopyToIsDeep) {
     EXPECT_FALSE(source.GetChild("child").HasValue("new"));
 }
 
+TEST(Settings, RefusedDocumentAddsNothing) {
+    CSettings s;
+    ASSERT_TRUE(s.ParseXmlString(std::string(kDecl) + "<kept/>"));
+    std::string deep = kDecl;
+    for (int i = 0; i < 100; ++i) deep += "<e>";
+    EXPECT_FALSE(s.ParseXmlString(deep));
+    EXPECT_FALSE(s.ParseXmlString("<kept/>"));  // no declaration
+    EXPECT_EQ(s.CountChildren(""), 1);
+}
+
 TEST(Settings, ChildOutlivingItsParent) {
     CSettingsGroup::Ptr child(new CSettingsGroup("c"));
     {
