@@ -21,12 +21,14 @@ constexpr int kMaxFrames = 100;
 
 void AssertFailed(const char* format, const char* file, int line, ...)
 {
-    char expression[100];
-    va_list args;
-    va_start(args, line);
-    if (vsnprintf(expression, sizeof expression, format ? format : "", args) < 0)
-        expression[0] = '\0';
-    va_end(args);
+    char expression[100] = "";
+    if (format) {
+        va_list args;
+        va_start(args, line);
+        if (vsnprintf(expression, sizeof expression, format, args) < 0)
+            expression[0] = '\0';
+        va_end(args);
+    }
     CLog& log = CLog::GetInstance();
     log.Print(kChannel, 3, "assertion failed \"%s\", file \"%s\" line %i", expression, file ? file : "", line);
     log.Flush();

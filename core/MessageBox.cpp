@@ -76,10 +76,14 @@ void ShowMessageW(const char16_t* text)
 void ShowMessageFormat(const char* caption, const char* format, ...)
 {
     char buffer[kFormatCapacity];
-    va_list args;
-    va_start(args, format);
-    int n = vsnprintf(buffer, sizeof buffer, format ? format : "", args);
-    va_end(args);
+    int n = 0;
+    buffer[0] = '\0';
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        n = vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+    }
     if (n < 0)
         buffer[0] = '\0';
     else if (static_cast<size_t>(n) >= sizeof buffer)
