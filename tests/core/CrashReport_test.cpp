@@ -149,11 +149,11 @@ TEST(CrashReport, CrashInChildWritesReportAndEndsWithTheSignal)
 TEST(CrashReport, CrashBeforeTheFolderIsSetWritesNothing)
 {
     bf::test::TempDir dir;
-    std::string cwd(4096, '\0');
-    ASSERT_NE(getcwd(&cwd[0], cwd.size()), nullptr);
-    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    int status = RunCrashingChild(CrashTestNullWrite, nullptr);
-    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    int status = 0;
+    {
+        bf::test::ScopedCurrentDir cd(dir.Path());
+        status = RunCrashingChild(CrashTestNullWrite, nullptr);
+    }
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
     EXPECT_TRUE(FilesIn(dir.Path()).empty());

@@ -101,17 +101,16 @@ TEST(Declarations, DuplicateIdsKeepTheFirstAndWarnOnce) {
 }
 
 TEST(Declarations, NamedTargetGroupsAreCreatedOnceAndReused) {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
     TempDir dir;
-    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    std::filesystem::create_directories("properties");
-    ASSERT_TRUE(WriteFileBytes("properties/fonts.xml", kHead + std::string("<r id=\"renamed\"><font id=\"a\"/></r>")));
     CDeclarationGroup root;
-    root.LoadFile("properties/fonts.xml", "extra");
-    root.LoadFile("properties/fonts.xml", "extra");
-    root.LoadFile("properties/missing.xml", "extra");
-    ASSERT_EQ(chdir(cwd), 0);
+    {
+        bf::test::ScopedCurrentDir cd(dir.Path());
+        std::filesystem::create_directories("properties");
+        ASSERT_TRUE(WriteFileBytes("properties/fonts.xml", kHead + std::string("<r id=\"renamed\"><font id=\"a\"/></r>")));
+        root.LoadFile("properties/fonts.xml", "extra");
+        root.LoadFile("properties/fonts.xml", "extra");
+        root.LoadFile("properties/missing.xml", "extra");
+    }
 
     ASSERT_EQ(root.GetChildren().size(), 1u);
     const CDeclarationGroup& extra = root.GetChildren().front();

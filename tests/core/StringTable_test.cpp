@@ -1,5 +1,6 @@
 #include "core/StringTable.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -48,17 +49,14 @@ bool Check(const std::string& image, uint32_t magic) {
 class StringTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-        m_OldDir = cwd;
-        ASSERT_EQ(chdir(m_Dir.Path().c_str()), 0);
+        m_Cd.emplace(m_Dir.Path());
         for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(name);
         std::filesystem::create_directories("properties");
         platform::ClearRecordedMessageBoxes();
     }
     void TearDown() override {
         CStringTable::GetInstance().Unload();
-        ASSERT_EQ(chdir(m_OldDir.c_str()), 0);
+        m_Cd.reset();
     }
 
     // Loads the process-wide table (CLocalizedString reads it) through vfs.
@@ -69,7 +67,7 @@ protected:
     }
 
     TempDir m_Dir;
-    std::string m_OldDir;
+    std::optional<bf::test::ScopedCurrentDir> m_Cd;
 };
 
 TEST_F(StringTableTest, SourcesAreTriedInOrder) {

@@ -1,5 +1,6 @@
 #include "core/VirtualFileSystem.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,16 +27,13 @@ using test::WriteFileBytes;
 class VirtualFileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-        m_OldDir = cwd;
         m_Game = m_Root / "game";
         std::filesystem::create_directories(m_Game);
         ASSERT_TRUE(WriteFileBytes(m_Root / "outside.txt", "outside"));
-        ASSERT_EQ(chdir(m_Game.c_str()), 0);
+        m_Cd.emplace(m_Game);
         SetUserLanguage("de");
     }
-    void TearDown() override { ASSERT_EQ(chdir(m_OldDir.c_str()), 0); }
+    void TearDown() override { m_Cd.reset(); }
 
     // Null makes the language unknown.
     static void SetUserLanguage(const char* code) {
@@ -66,7 +64,7 @@ protected:
 
     TempDir m_Root;
     std::string m_Game;
-    std::string m_OldDir;
+    std::optional<bf::test::ScopedCurrentDir> m_Cd;
 };
 
 TEST_F(VirtualFileSystemTest, PacksThenLanguageFolderThenDisk) {

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,17 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(m_Path, ec);
+}
+
+ScopedCurrentDir::ScopedCurrentDir(const std::string& path) {
+    std::error_code ec;
+    m_Previous = std::filesystem::current_path(ec).string();
+    EXPECT_FALSE(ec) << "cannot read the current directory";
+    EXPECT_EQ(chdir(path.c_str()), 0) << "cannot enter " << path;
+}
+
+ScopedCurrentDir::~ScopedCurrentDir() {
+    EXPECT_EQ(chdir(m_Previous.c_str()), 0) << "cannot return to " << m_Previous;
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {

@@ -21,6 +21,19 @@ private:
     std::string m_Path;
 };
 
+// Makes a folder the current directory until the object goes away; the test
+// fails (without throwing) when either change of directory fails.
+class ScopedCurrentDir {
+public:
+    explicit ScopedCurrentDir(const std::string& path);
+    ~ScopedCurrentDir();
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+private:
+    std::string m_Previous;
+};
+
 // Writes bytes to a file, creating it; returns false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
