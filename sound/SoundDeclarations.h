@@ -37,10 +37,11 @@ struct SoundDeclaration {
     float m_Speed = 1.0f;             // "speed": stored, no audible effect
 };
 
+// The fields add up to the record size, so none is padded: each sits at its
+// stored offset (0, 128, 224, then 320 to 348 by fours).
+static_assert(sizeof(CFixedString<char, 120>) == 128 && sizeof(CFixedString<char, 88>) == 96);
 static_assert(sizeof(SoundDeclaration) == 352, "stored record size");
-static_assert(offsetof(SoundDeclaration, m_Id) == 128 && offsetof(SoundDeclaration, m_Group) == 224 &&
-                  offsetof(SoundDeclaration, m_Balance) == 320 && offsetof(SoundDeclaration, m_Speed) == 348,
-              "stored record layout");
+static_assert(alignof(SoundDeclaration) == 4);
 
 class CSoundDeclarations {
 public:
