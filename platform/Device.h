@@ -209,7 +209,7 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 32, "the device draws 32-byte vertices");
 
-struct DisplayMode {
+struct AdapterMode {
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t refreshRate = 0;
@@ -395,7 +395,7 @@ public:
     // Display modes of an adapter in a format: X8R8G8B8 lists the desktop
     // modes (each size may repeat for several refresh rates).
     virtual uint32_t GetAdapterModeCount(uint32_t adapter, Format format) = 0;
-    virtual HRESULT EnumAdapterModes(uint32_t adapter, Format format, uint32_t index, DisplayMode* mode) = 0;
+    virtual HRESULT EnumAdapterModes(uint32_t adapter, Format format, uint32_t index, AdapterMode* mode) = 0;
     virtual HRESULT GetDeviceCaps(uint32_t adapter, DeviceType type, DeviceCaps* caps) = 0;
     // Creates the device on `focusWindow` (a window of the window layer).
     virtual HRESULT CreateDevice(uint32_t adapter, DeviceType type, WindowHandle focusWindow, uint32_t behaviour,
