@@ -150,7 +150,7 @@ bool COggVorbisStream::ParseHeaders() {
         }
         if (vorbis_synthesis_headerin(&m_Info, &m_Comment, &packet) != 0) break;
         if (++headers < 3) continue;
-        if (m_Info.channels != 1 && m_Info.channels != 2) break;
+        if ((m_Info.channels != 1 && m_Info.channels != 2) || m_Info.rate > INT32_MAX) break;
         if (vorbis_synthesis_init(&m_Dsp, &m_Info) != 0) break;
         if (vorbis_block_init(&m_Dsp, &m_Block) != 0) {
             vorbis_dsp_clear(&m_Dsp);
@@ -192,11 +192,13 @@ bool COggVorbisStream::NextPacket(ogg_packet& packet) {
 }
 
 int16_t COggVorbisStream::FloatToSample(float value) {
-    const float scaled = value * 32768.0f;
-    if (scaled >= 32767.0f) return 32767;
-    if (scaled <= -32768.0f) return -32768;
-    if (scaled != scaled) return 0;
-    return int16_t(scaled);  // truncates toward zero
+    // Clamped before the conversion, which then truncates toward zero; the
+    // selects keep the loop free of branches.
+    float scaled = value * 32768.0f;
+    scaled = scaled == scaled ? scaled : 0.0f;
+    scaled = scaled > -32768.0f ? scaled : -32768.0f;
+    scaled = scaled < 32767.0f ? scaled : 32767.0f;
+    return int16_t(scaled);
 }
 
 unsigned COggVorbisStream::Read(short* out, unsigned bytes) {
@@ -209,11 +211,18 @@ unsigned COggVorbisStream::Read(short* out, unsigned bytes) {
         const int frames = vorbis_synthesis_pcmout(&m_Dsp, &pcm);
         if (frames > 0) {
             const unsigned take = std::min(unsigned(frames), wanted / unsigned(channels));
-            if (out) {
+            if (out && channels == 2) {
                 short* to = out + produced;
+                const float* left = pcm[0];
+                const float* right = pcm[1];
                 for (unsigned i = 0; i < take; ++i) {
-                    for (int c = 0; c < channels; ++c) *to++ = FloatToSample(pcm[c][i]);
+                    to[2 * i] = FloatToSample(left[i]);
+                    to[2 * i + 1] = FloatToSample(right[i]);
                 }
+            } else if (out) {
+                short* to = out + produced;
+                const float* mono = pcm[0];
+                for (unsigned i = 0; i < take; ++i) to[i] = FloatToSample(mono[i]);
             }
             vorbis_synthesis_read(&m_Dsp, int(take));
             wanted -= take * unsigned(channels);
@@ -253,7 +262,8 @@ bool COggVorbisStream::Seek(double seconds) {
         const bool page = m_Reader.NextPage();
         const int64_t granule = page ? ogg_page_granulepos(&m_Reader.GetPage()) : 0;
         if (page && granule <= target) {
-            if (!found || granule > bestGranule) {
+            // A page on which no packet ends (granule -1) says nothing of its time.
+            if (granule >= 0 && (!found || granule > bestGranule)) {
                 found = true;
                 bestGranule = granule;
                 bestPosition = mid;
@@ -272,13 +282,13 @@ bool COggVorbisStream::Seek(double seconds) {
     m_Reader.SeekTo(bestPosition);
     m_Reader.NextPage();
     vorbis_synthesis_restart(&m_Dsp);
-    const uint64_t frameBytes = m_Stereo ? 4 : 2;
-    uint64_t skip = uint64_t(target - bestGranule) * frameBytes;
-    while (skip > 0) {
-        const unsigned step = unsigned(std::min<uint64_t>(skip, 1u << 30));
-        const unsigned got = Read(nullptr, step);
+    const unsigned frameBytes = m_Stereo ? 4 : 2;
+    int64_t skipFrames = target - bestGranule;
+    while (skipFrames > 0) {
+        const unsigned frames = unsigned(std::min<int64_t>(skipFrames, 1 << 28));
+        const unsigned got = Read(nullptr, frames * frameBytes);
         if (got == 0) return false;
-        skip -= got;
+        skipFrames -= got / frameBytes;
     }
     return true;
 }
