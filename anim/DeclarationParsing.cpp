@@ -1,0 +1,76 @@
+#include "anim/DeclarationParsing.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+#include "core/Log.h"
+
+namespace bf {
+
+namespace {
+
+locale_t CLocale() {
+    static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// strtof in the C locale; end == text when nothing was read.
+float ReadFloat(const char* text, char** end) {
+    if (const locale_t locale = CLocale()) return strtof_l(text, end, locale);
+    return std::strtof(text, end);
+}
+
+} // namespace
+
+float ParseDataFloat(const char* text) {
+    char* end = nullptr;
+    const float value = ReadFloat(text, &end);
+    return end == text ? 0.0f : value;
+}
+
+int ParseDataFloats(const char* text, float* out, int count) {
+    const char* p = text;
+    for (int i = 0; i < count; ++i) {
+        char* end = nullptr;
+        const float value = ReadFloat(p, &end);
+        if (end == p) return i;
+        out[i] = value;
+        p = end;
+    }
+    return count;
+}
+
+void CopyAttributeValue(const XmlText& name, const XmlText& value, char* buffer, std::size_t capacity,
+                        const char* channel) {
+    std::size_t length = value.m_Length;
+    if (length >= capacity) {
+        length = capacity - 1;
+        CLog::GetInstance().Print(channel, 2, "attribute '%.*s' is longer than %u characters, cut",
+                                  int(name.m_Length), name.m_Begin, unsigned(capacity - 1));
+    }
+    std::memcpy(buffer, value.m_Begin, length);
+    buffer[length] = 0;
+}
+
+void AssignDataString(CFixedStringBase<char>& target, const char* text, const char* channel) {
+    target.Assign(text);
+    if (text[target.GetLength()] != 0)
+        CLog::GetInstance().Print(channel, 2, "'%s' is longer than %u characters, cut to '%s'", text,
+                                  unsigned(target.m_Capacity - 1), target.Chars());
+    target.ComputeHash();
+}
+
+bool IsValidFixedStringImage(const CFixedStringBase<char>& image, uint16_t capacity) {
+    if (image.m_Capacity != capacity || image.m_Length >= capacity) return false;
+    const char* chars = image.Chars();
+    if (chars[image.m_Length] != 0) return false;
+    return image.m_Hash == 0 || image.m_Hash == CFixedStringBase<char>::HashOf(chars, image.m_Length);
+}
+
+bool XmlNameIs(const char* name, uint32_t length, const char* keyword) {
+    return std::strlen(keyword) == length && std::memcmp(name, keyword, length) == 0;
+}
+
+} // namespace bf
