@@ -179,7 +179,7 @@ bool COggVorbisStream::NextPacket(ogg_packet& packet) {
         if (result != 0) continue;  // a gap in the data
         for (;;) {
             if (!m_Reader.NextPage()) return false;
-            ogg_page& page = const_cast<ogg_page&>(m_Reader.GetPage());
+            ogg_page& page = m_Reader.GetPage();
             if (m_Reader.IsAdoptingSerial()) ogg_stream_reset_serialno(&stream, ogg_page_serialno(&page));
             if (ogg_page_serialno(&page) != stream.serialno) continue;  // another logical stream
             if (ogg_stream_pagein(&stream, &page) != 0) {

@@ -34,6 +34,7 @@ public:
     bool NextPage();
 
     const ogg_page& GetPage() const { return m_Page; }
+    ogg_page& GetPage() { return m_Page; }
     uint32_t GetSize() const { return m_Size; }
     bool IsDataExhausted() const { return m_EndOfData; }
     int GetSerial() const { return m_Stream.serialno; }
