@@ -498,8 +498,13 @@ HRESULT CNullDevice::Reset(PresentParameters* parameters) {
     if (Failed(result))
         return result;
     result = Configure(parameters);
-    if (Succeeded(result))
+    if (Succeeded(result)) {
+        // Every state goes back to its initial value.
+        m_State = device::CDeviceState();
+        std::fill(std::begin(m_Textures), std::end(m_Textures), nullptr);
+        m_PixelShader = nullptr;
         NullDevice().DeviceReset();
+    }
     return result;
 }
 
