@@ -257,6 +257,12 @@ double COpenALVoice::BufferSeconds(int bytes) const
 void COpenALVoice::Start(bool paused)
 {
     m_QueueHead = 0;
+    if (paused) {
+        // A source in its initial state holds its queue without playing it
+        // (a stopped one would count every buffer as processed).
+        alSourceRewind(m_Source);
+        BF_AL_CHECK();
+    }
     const ALenum format = m_Stream.IsStereo() ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     int queued = 0;
     for (; queued < kBufferCount; ++queued) {
@@ -269,9 +275,6 @@ void COpenALVoice::Start(bool paused)
     }
     if (queued == 0) return;
     if (paused) {
-        // A source paused before it ever played waits with its queue filled.
-        alSourcePause(m_Source);
-        BF_AL_CHECK();
         m_State = kPaused;
     } else {
         alSourcePlay(m_Source);
@@ -385,9 +388,11 @@ void COpenALVoice::SeekStream(double seconds)
 void COpenALVoice::Seek(double seconds)
 {
     CVoiceLock lock(m_Lock);
+    // A paused voice stays paused at its new place.
+    const bool paused = m_State == kPaused;
     Stop();
     SeekStream(seconds);
-    Play();
+    if (OpenAL::HasDevice()) Start(paused);
 }
 
 unsigned COpenALVoice::ReadChunk(short* buffer, unsigned bytes)
@@ -405,7 +410,9 @@ unsigned COpenALVoice::ReadChunk(short* buffer, unsigned bytes)
 void COpenALVoice::Refill()
 {
     CVoiceLock lock(m_Lock);
-    if (!m_Stream.IsOpen() || !OpenAL::HasDevice()) return;
+    // Only a playing source uses up its queue. (A paused one whose source had
+    // run dry would report every buffer processed at every pass.)
+    if (!m_Stream.IsOpen() || !OpenAL::HasDevice() || m_State != kPlaying) return;
     ALint processed = 0;
     alGetSourcei(m_Source, AL_BUFFERS_PROCESSED, &processed);
     BF_AL_CHECK();

@@ -82,8 +82,9 @@ public:
     // Seconds played since the start or the last seek (growing past the
     // length while looping); 0 without a device.
     double GetTime() const;
-    // Restarts playing at the given time; from the beginning when the stream
-    // cannot seek there (below 0.001 s, at or past the end).
+    // Plays on from the given time (a paused voice stays paused); from the
+    // beginning when the stream cannot seek there (below 0.001 s, at or past
+    // the end).
     void Seek(double seconds);
 
     // Up to bytes of PCM; a looping voice rewinds once at the end.
