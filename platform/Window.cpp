@@ -117,14 +117,36 @@ Rect ClientArea(const WindowRecord& window)
     return r;
 }
 
-void QueueMessage(const Message& message)
+namespace {
+
+bool IsInput(uint32_t message)
+{
+    return (message >= WM_KEYDOWN && message <= 0x0109) || (message > WM_MOUSEMOVE && message <= 0x020E);
+}
+
+} // namespace
+
+void QueueMessage(const Message& message, bool fromSystem)
 {
     std::lock_guard<std::mutex> lock(g_QueueMutex);
-    // Like an invalid region, pending paints of a window are one paint.
-    if (message.message == WM_PAINT) {
-        for (const Message& queued : g_Queue)
-            if (queued.message == WM_PAINT && queued.window == message.window)
-                return;
+    if (fromSystem) {
+        // Like an invalid region, pending paints of a window are one paint.
+        if (message.message == WM_PAINT) {
+            for (const Message& queued : g_Queue)
+                if (queued.message == WM_PAINT && queued.window == message.window)
+                    return;
+        }
+        // The pointer's latest place replaces a move still waiting, unless
+        // other input came after it: the loop takes one message per frame,
+        // and a fast mouse must not build a backlog.
+        if (message.message == WM_MOUSEMOVE || message.message == WM_SETCURSOR) {
+            for (auto it = g_Queue.rbegin(); it != g_Queue.rend() && !IsInput(it->message); ++it) {
+                if (it->message == message.message && it->window == message.window) {
+                    *it = message;
+                    return;
+                }
+            }
+        }
     }
     g_Queue.push_back(message);
 }
@@ -463,7 +485,7 @@ bool PostMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lP
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = TickCountMs();
-    QueueMessage(m);
+    QueueMessage(m, false);
     return true;
 }
 

@@ -75,8 +75,11 @@ std::unique_ptr<WindowBackend> MakeHeadlessBackend();
 // Replaces the form (only while no window exists).
 void SelectBackend(std::unique_ptr<WindowBackend> backend);
 
-// Appends a message to the queue (any thread).
-void QueueMessage(const Message& message);
+// Appends a message to the queue (any thread). Messages the system made
+// are merged as a window system merges them: one pending WM_PAINT per
+// window, and the latest WM_MOUSEMOVE and WM_SETCURSOR replace ones not yet
+// followed by other input.
+void QueueMessage(const Message& message, bool fromSystem = true);
 WindowHandle ToHandle(uintptr_t id);
 // The record of a live window, or null.
 WindowRecord* FindRecord(WindowHandle window);

@@ -141,7 +141,6 @@ TEST_F(WindowHeadless, QueueDispatchAndRegisteredMessages)
 
     ASSERT_TRUE(PostMessage(w, WM_USER, 1, 2));
     ASSERT_TRUE(PostMessage(w, WM_PAINT, 0, 0));
-    ASSERT_TRUE(PostMessage(w, WM_PAINT, 0, 0)); // pending paints are one
     std::thread other([&] { PostMessage(w, notify, 3, 4); });
     other.join();
     ASSERT_TRUE(PostMessage(nullptr, WM_USER + 1, 0, 0));
@@ -274,6 +273,18 @@ TEST_F(WindowHeadless, PointerCaptureCursorAndClipAreRecorded)
     EXPECT_EQ(got[0].lParam, MakeLParam(50, 30));
     SetCursorPos(5, 5);
     EXPECT_TRUE(Drain().empty()) << "outside the window";
+    // The latest place replaces a move still waiting, unless input came
+    // after it.
+    SetCursorPos(110, 60);
+    SetCursorPos(111, 61);
+    PostMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(11, 11));
+    SetCursorPos(112, 62);
+    SetCursorPos(113, 63);
+    got = Drain();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].lParam, MakeLParam(11, 11));
+    EXPECT_EQ(got[1].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(got[2].lParam, MakeLParam(13, 13));
 
     EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), kKeyDownState);
     EXPECT_EQ(GetAsyncKeyState(VK_LSHIFT), kKeyDownState);
