@@ -19,7 +19,7 @@ namespace {
 
 const char* const kChannel = "platform";
 
-// The frame of a captioned window until the window system tells the real one.
+// The frame the layer counts around a captioned window's client area.
 constexpr Rect kDefaultFrame{8, 31, 8, 8};
 
 void LogSdl(const char* call)
@@ -306,17 +306,12 @@ public:
         }
     }
 
-    void Frame(const WindowRecord* window, uint32_t style, Rect& insets) override
+    // One fixed frame for captioned windows, whatever the window manager
+    // draws: the client area is what SDL places and sizes, so an outer size
+    // made by AdjustWindowRect always gives back the client size asked for.
+    void Frame(const WindowRecord*, uint32_t style, Rect& insets) override
     {
-        insets = {};
-        if (!(style & WS_CAPTION))
-            return;
-        insets = kDefaultFrame;
-        SDL_Window* sdl = SdlOf(window);
-        int top = 0, left = 0, bottom = 0, right = 0;
-        if (sdl && !(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS) &&
-            SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0)
-            insets = {left, top, right, bottom};
+        insets = (style & WS_CAPTION) ? kDefaultFrame : Rect{};
     }
 
     bool Capture(WindowRecord&, bool on) override

@@ -54,7 +54,7 @@ struct WindowClass {
     std::u16string name;
     uint32_t style = 0; // CS_DBLCLKS
     WindowProc proc = nullptr;
-    std::u16string iconName; // shown on the window when an icon of that name was set
+    std::u16string iconName; // kept with the class; no icon resources exist here
 };
 
 // Window classes. Registering starts the window system; false (logged) when
@@ -103,7 +103,9 @@ bool GetWindowPlacement(WindowHandle window, WindowPlacement& placement);
 bool GetWindowRect(WindowHandle window, Rect& rect);
 bool GetClientRect(WindowHandle window, Rect& rect);
 // Grows a client rectangle to the outer rectangle a window of that style
-// has (frame and title; no menu exists).
+// has (frame and title; no menu exists). The frame is the layer's own
+// fixed measure, used the same way by every call, so outer sizes made here
+// give back exactly the client size asked for.
 bool AdjustWindowRect(Rect& rect, uint32_t style);
 bool ClientToScreen(WindowHandle window, Point& point);
 bool ScreenToClient(WindowHandle window, Point& point);
