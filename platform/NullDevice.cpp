@@ -1,6 +1,7 @@
 #include "platform/NullDevice.h"
 
 #include "platform/DeviceCommon.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -206,7 +207,9 @@ private:
 
 class CNullDevice final : public CRefCounted<IDevice> {
 public:
-    CNullDevice() : m_BackBuffer(this, nullptr) { m_RenderTarget = &m_BackBuffer; }
+    explicit CNullDevice(WindowHandle window) : m_BackBuffer(this, nullptr), m_Window(window) {
+        m_RenderTarget = &m_BackBuffer;
+    }
 
     HRESULT Configure(const PresentParameters* parameters);
     void Unbind(CNullTexture* texture);
@@ -236,6 +239,7 @@ public:
 
 private:
     CNullSurface m_BackBuffer;
+    WindowHandle m_Window;
     CNullSurface* m_RenderTarget;
     CNullTexture* m_Textures[device::kStageCount] = {};
     CNullPixelShader* m_PixelShader = nullptr;
@@ -442,10 +446,13 @@ HRESULT CNullDevice::Configure(const PresentParameters* p) {
         return D3DERR_INVALIDCALL;
     uint32_t width = p->backBufferWidth, height = p->backBufferHeight;
     if (p->windowed) {
+        // The window's drawing area, as the window layer reports it.
+        Rect client;
+        bool known = m_Window && GetClientRect(m_Window, client) && client.Width() > 0 && client.Height() > 0;
         if (width == 0)
-            width = NullDevice().windowWidth;
+            width = known ? uint32_t(client.Width()) : NullDevice().windowWidth;
         if (height == 0)
-            height = NullDevice().windowHeight;
+            height = known ? uint32_t(client.Height()) : NullDevice().windowHeight;
     } else {
         const auto& modes = NullDevice().adapterModes;
         bool known = std::any_of(modes.begin(), modes.end(),
@@ -744,7 +751,6 @@ public:
 
     HRESULT CreateDevice(uint32_t adapter, DeviceType type, WindowHandle focusWindow, uint32_t behaviour,
                          PresentParameters* parameters, IDevice** device) override {
-        (void)focusWindow;
         (void)behaviour;
         HRESULT result;
         if (device)
@@ -753,7 +759,7 @@ public:
             return result;
         if (!device || adapter != 0 || type != D3DDEVTYPE_HAL)
             return D3DERR_INVALIDCALL;
-        auto* created = new CNullDevice;
+        auto* created = new CNullDevice(parameters && parameters->deviceWindow ? parameters->deviceWindow : focusWindow);
         result = created->Configure(parameters);
         if (Failed(result)) {
             created->Release();

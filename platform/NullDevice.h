@@ -86,7 +86,7 @@ public:
     // 1920x1080, at 60 Hz).
     std::vector<AdapterMode> adapterModes;
     // The back-buffer size of windowed mode when the parameters leave it 0
-    // (default 800 by 600).
+    // and the device has no window with a drawing area (default 800 by 600).
     uint32_t windowWidth = 800;
     uint32_t windowHeight = 600;
     // Largest texture side (default 4096).

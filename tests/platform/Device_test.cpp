@@ -2,6 +2,7 @@
 #include "platform/Device.h"
 #include "platform/DeviceCommon.h"
 #include "platform/NullDevice.h"
+#include "platform/WindowHeadless.h"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,37 @@ TEST_F(NullDeviceTest, ShadersQueriesAndModes) {
 
     shader->Release();
     code->Release();
+}
+
+TEST(NullDeviceWindow, WindowedBackBufferTakesTheDrawingArea) {
+    headless::Enable();
+    WindowClass windowClass;
+    windowClass.name = u"NullDeviceTest";
+    windowClass.proc = &DefWindowProc;
+    ASSERT_TRUE(RegisterWindowClass(windowClass));
+    WindowHandle window = CreateMainWindow(u"NullDeviceTest", u"test", WS_POPUP, 0, 0, 320, 200);
+    ASSERT_NE(window, nullptr);
+    SetDeviceBackend(DeviceBackend::Null);
+    NullDevice().Reset();
+    IGraphics* graphics = CreateGraphics(D3D_SDK_VERSION);
+    ASSERT_NE(graphics, nullptr);
+    PresentParameters p;
+    p.backBufferFormat = D3DFMT_X8R8G8B8;
+    IDevice* device = nullptr;
+    ASSERT_EQ(graphics->CreateDevice(0, D3DDEVTYPE_HAL, window, 0, &p, &device), D3D_OK);
+    ISurface* back = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &back), D3D_OK);
+    SurfaceDesc desc;
+    EXPECT_EQ(back->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.width, 320u);
+    EXPECT_EQ(desc.height, 200u);
+    back->Release();
+    device->Release();
+    graphics->Release();
+    DestroyWindow(window);
+    UnregisterWindowClass(u"NullDeviceTest");
+    headless::Enable(false);
+    SetDeviceBackend(DeviceBackend::OpenGL);
 }
 
 } // namespace
