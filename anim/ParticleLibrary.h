@@ -91,6 +91,8 @@ public:
     bool Load(CVirtualFileSystem& files);
     // The XML half of Load.
     void LoadFromXml();
+    // Releases the held data; the database is empty afterwards.
+    void Unload() { Release(); }
 
     // The record with that id, or null.
     const ParticleDeclaration* Find(const CFixedStringBase<char>& id) const;
