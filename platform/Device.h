@@ -330,8 +330,17 @@ public:
     // D3D_OK; D3DERR_DEVICELOST while the device cannot draw and cannot be
     // reset; D3DERR_DEVICENOTRESET when a Reset would bring it back.
     virtual HRESULT TestCooperativeLevel() = 0;
-    // New back-buffer size and window mode. Textures, shaders and states
-    // stay; render target 0 becomes the back buffer again.
+    // New back-buffer size and window mode. Managed textures and shaders
+    // stay; every state, the vertex format, the stage textures and the pixel
+    // shader return to their initial values (below), and render target 0 to
+    // the back buffer. Not inside a scene. Callers release render-target
+    // textures and their references to the back buffer first (the null
+    // device fails the reset otherwise).
+    //
+    // Initial states: blending off with factors one and zero, culling of
+    // counter-clockwise triangles; stage 0 colour = texture x current, alpha
+    // = texture, stage 1 disabled; samplers wrap, point filtering, no mip
+    // filter; no vertex format.
     virtual HRESULT Reset(PresentParameters* parameters) = 0;
 
     // One reference to the current render target 0 (the back buffer unless a

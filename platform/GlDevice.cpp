@@ -6,6 +6,8 @@
 #include "platform/WindowLog.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
 #include <map>
@@ -13,11 +15,43 @@
 #include <string>
 #include <vector>
 
+// The GL driver keeps allocations of its own until the process ends. Kept
+// loaded to the end (below), its frames have names, and a leak check of a
+// sanitizer build leaves them out of its report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\n"
+           "leak:libglapi\n";
+}
+
 namespace platform {
 
 namespace {
 
 using device::CRefCounted;
+using gl::f;
+
+// Keeps every library loaded now, the GL driver among them, mapped until the
+// process ends.
+void KeepLibrariesLoaded() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+// Errors left by earlier calls (not read outside debug builds) would be taken
+// for the next check's.
+void DrainGlErrors() {
+    for (int i = 0; i < 16 && f.GetError() != GL_NO_ERROR; ++i) {
+    }
+}
 using gl::f;
 
 bool g_ForceDxtDecoding = false;
@@ -442,6 +476,7 @@ HRESULT CGlTexture::Create() {
     m_Gl = GetGlFormat(m_Format, m_Device->NativeDxt());
     f.GenTextures(1, &m_Name);
     m_Device->BindForUpload(m_Name);
+    DrainGlErrors();
     f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (m_Format == D3DFMT_X8R8G8B8 || m_Format == D3DFMT_R5G6B5)
@@ -1141,6 +1176,7 @@ public:
             ReleaseSdlWindow(window);
             return D3DERR_NOTAVAILABLE;
         }
+        KeepLibrariesLoaded();
         auto* created = new CGlDevice(window, context);
         HRESULT result = created->Init(parameters);
         if (Failed(result)) {

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,27 +14,7 @@
 
 using namespace platform;
 
-// The GL driver keeps allocations until the process ends and is unloaded
-// before the leak check runs; pinned in memory (below) its frames have names
-// and are left out of the report.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libglapi\n"
-           "leak:libGLX_mesa\nleak:libX11\n";
-}
-
 namespace {
-
-// Keeps every library loaded now (the GL driver among them) mapped until
-// the process ends.
-void PinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name)
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 constexpr uint32_t kClear = 0xFF204060u;
 
@@ -68,7 +45,6 @@ protected:
         ASSERT_EQ(s_Graphics->CreateDevice(0, D3DDEVTYPE_HAL, s_Window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p,
                                            &s_Device),
                   D3D_OK);
-        PinLoadedLibraries();
     }
     static void TearDownTestSuite() {
         if (s_Device) {
