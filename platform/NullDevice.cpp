@@ -128,6 +128,16 @@ bool RecordAndFail(const char* name, std::initializer_list<std::string> args, HR
 class CNullDevice;
 class CNullTexture;
 
+class CNullConstantTable final : public CRefCounted<IConstantTable> {
+public:
+    HRESULT SetDefaults(IDevice* device) override {
+        HRESULT result;
+        if (RecordAndFail("SetDefaults", {device ? "device" : "null"}, result))
+            return result;
+        return device ? D3D_OK : D3DERR_INVALIDCALL;
+    }
+};
+
 // The back buffer or a render-target texture's level.
 class CNullSurface final : public ISurface {
 public:
@@ -714,7 +724,7 @@ HRESULT CNullDevice::CompilePixelShader(const char* source, size_t length, const
         return D3DERR_INVALIDCALL;
     *code = device::PackShaderCode(text);
     if (constants)
-        *constants = new device::CConstantTable;
+        *constants = new CNullConstantTable;
     return D3D_OK;
 }
 
