@@ -48,6 +48,14 @@ bool IsIdentifier(const char* name) {
 
 } // namespace
 
+const char* const kFragmentPrelude = "#version 330 core\n"
+                                     "in vec4 vDiffuse;\n"
+                                     "in vec4 vSpecular;\n"
+                                     "in vec2 vTexCoord;\n"
+                                     "uniform sampler2D sTexture0;\n"
+                                     "uniform sampler2D sTexture1;\n"
+                                     "out vec4 pixelColour_;\n";
+
 const char* const kVertexShaderText = R"(#version 330 core
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aDiffuse;
@@ -73,14 +81,8 @@ void main() {
 bool BuildPixelShaderText(const char* source, size_t length, const char* entryPoint, std::string* text) {
     if (!source || !IsIdentifier(entryPoint))
         return false;
-    text->assign("#version 330 core\n"
-                 "in vec4 vDiffuse;\n"
-                 "in vec4 vSpecular;\n"
-                 "in vec2 vTexCoord;\n"
-                 "uniform sampler2D sTexture0;\n"
-                 "uniform sampler2D sTexture1;\n"
-                 "out vec4 pixelColour_;\n"
-                 "#line 1\n");
+    text->assign(kFragmentPrelude);
+    text->append("#line 1\n");
     text->append(source, length);
     text->append("\nvoid main() { pixelColour_ = ");
     text->append(entryPoint);
@@ -141,6 +143,30 @@ uint32_t BytesPerPixel(Format format) {
 
 size_t LevelBytes(Format format, uint32_t width, uint32_t height) {
     return size_t(GetRowPitch(format, width)) * GetRowCount(format, height);
+}
+
+bool IsAreaInside(const PixelRect& a, uint32_t width, uint32_t height) {
+    return a.left >= 0 && a.top >= 0 && a.right > a.left && a.bottom > a.top && uint32_t(a.right) <= width &&
+           uint32_t(a.bottom) <= height;
+}
+
+bool LockOffset(Format format, uint32_t width, uint32_t height, uint32_t pitch, const PixelRect* rect,
+                size_t* offset) {
+    *offset = 0;
+    if (!rect)
+        return true;
+    const PixelRect& r = *rect;
+    if (!IsAreaInside(r, width, height))
+        return false;
+    if (!IsDxt(format)) {
+        *offset = size_t(r.top) * pitch + size_t(r.left) * BytesPerPixel(format);
+        return true;
+    }
+    auto onGrid = [](int v, uint32_t edge) { return v % 4 == 0 || uint32_t(v) == edge; };
+    if (!onGrid(r.left, width) || !onGrid(r.top, height) || !onGrid(r.right, width) || !onGrid(r.bottom, height))
+        return false;
+    *offset = size_t(r.top / 4) * pitch + size_t(r.left / 4) * GetRowPitch(format, 4);
+    return true;
 }
 
 namespace {

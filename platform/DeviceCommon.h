@@ -54,6 +54,10 @@ bool BuildPixelShaderText(const char* source, size_t length, const char* entryPo
 IBuffer* PackShaderCode(const std::string& text);
 bool UnpackShaderCode(const void* code, std::string* text);
 
+// The start of every fragment shader: version, the inputs of Device.h and
+// the output pixelColour_.
+extern const char* const kFragmentPrelude;
+
 // The vertex shader of every program: window pixels of the renderer's
 // convention to clip space.
 extern const char* const kVertexShaderText;
@@ -66,6 +70,14 @@ bool IsDxt(Format format);
 uint32_t BytesPerPixel(Format format);
 // Bytes of a whole level.
 size_t LevelBytes(Format format, uint32_t width, uint32_t height);
+
+// A non-empty area inside a width x height surface.
+bool IsAreaInside(const PixelRect& area, uint32_t width, uint32_t height);
+// Where a locked rectangle starts in a level whose rows are `pitch` bytes
+// apart (null: the whole level); false for a rectangle outside the level or,
+// for DXT formats, off the grid of blocks.
+bool LockOffset(Format format, uint32_t width, uint32_t height, uint32_t pitch, const PixelRect* rect,
+                size_t* offset);
 
 // Decodes a DXT1, DXT3 or DXT5 level (block rows `pitch` bytes apart) into
 // width x height 0xAARRGGBB words.

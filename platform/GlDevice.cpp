@@ -210,13 +210,7 @@ std::string FixedFunctionText(const device::StageStates* stages, bool specular) 
         std::string x = arg(a1) + part, y = arg(a2) + part;
         return o == D3DTOP_SELECTARG1 ? x : o == D3DTOP_SELECTARG2 ? y : x + " * " + y;
     };
-    std::string text = "#version 330 core\n"
-                       "in vec4 vDiffuse;\n"
-                       "in vec4 vSpecular;\n"
-                       "in vec2 vTexCoord;\n"
-                       "uniform sampler2D sTexture0;\n"
-                       "uniform sampler2D sTexture1;\n"
-                       "out vec4 pixelColour_;\n"
+    std::string text = std::string(device::kFragmentPrelude) +
                        "void main() {\n"
                        "    vec4 current = vDiffuse;\n"
                        "    vec4 tex;\n";
@@ -427,8 +421,7 @@ HRESULT CGlSurface::GetDesc(SurfaceDesc* desc) {
 HRESULT CGlSurface::ReadPixels(const PixelRect& area, uint32_t* pixels) {
     uint32_t width = m_Texture ? m_Texture->Width() : m_Device->BackWidth();
     uint32_t height = m_Texture ? m_Texture->Height() : m_Device->BackHeight();
-    if (!pixels || area.left < 0 || area.top < 0 || area.right <= area.left || area.bottom <= area.top ||
-        uint32_t(area.right) > width || uint32_t(area.bottom) > height)
+    if (!pixels || !device::IsAreaInside(area, width, height))
         return D3DERR_INVALIDCALL;
     m_Device->MakeCurrent();
     const int w = area.right - area.left, h = area.bottom - area.top;
@@ -523,17 +516,9 @@ HRESULT CGlTexture::LockRect(uint32_t level, LockedRect* locked, const PixelRect
         return D3DERR_INVALIDCALL;
     const bool dxt = device::IsDxt(m_Format);
     const uint32_t pitch = GetRowPitch(m_Format, m_Width);
-    size_t offset = 0;
-    if (rect) {
-        const PixelRect& r = *rect;
-        auto aligned = [&](int v, uint32_t edge) { return !dxt || v % 4 == 0 || uint32_t(v) == edge; };
-        if (r.left < 0 || r.top < 0 || r.right <= r.left || r.bottom <= r.top || uint32_t(r.right) > m_Width ||
-            uint32_t(r.bottom) > m_Height || !aligned(r.left, m_Width) || !aligned(r.top, m_Height) ||
-            !aligned(r.right, m_Width) || !aligned(r.bottom, m_Height))
-            return D3DERR_INVALIDCALL;
-        offset = dxt ? size_t(r.top / 4) * pitch + size_t(r.left / 4) * GetRowPitch(m_Format, 4)
-                     : size_t(r.top) * pitch + size_t(r.left) * device::BytesPerPixel(m_Format);
-    }
+    size_t offset;
+    if (!device::LockOffset(m_Format, m_Width, m_Height, pitch, rect, &offset))
+        return D3DERR_INVALIDCALL;
     m_Staging.resize(device::LevelBytes(m_Format, m_Width, m_Height));
     if (!(flags & D3DLOCK_DISCARD)) {
         if (dxt && !m_Gl.compressed) {

@@ -302,8 +302,7 @@ HRESULT CNullSurface::ReadPixels(const PixelRect& area, uint32_t* pixels) {
     if (RecordAndFail("ReadPixels", {Name(), Dec(area.left), Dec(area.top), Dec(area.right), Dec(area.bottom)},
                       result))
         return result;
-    if (!pixels || area.left < 0 || area.top < 0 || area.right <= area.left || area.bottom <= area.top ||
-        uint32_t(area.right) > Width() || uint32_t(area.bottom) > Height())
+    if (!pixels || !device::IsAreaInside(area, Width(), Height()))
         return D3DERR_INVALIDCALL;
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
@@ -357,30 +356,15 @@ HRESULT CNullTexture::GetSurfaceLevel(uint32_t level, ISurface** surface) {
     return D3D_OK;
 }
 
-bool IsValidLockRect(const PixelRect& r, uint32_t width, uint32_t height, bool dxt) {
-    if (r.left < 0 || r.top < 0 || r.right <= r.left || r.bottom <= r.top || uint32_t(r.right) > width ||
-        uint32_t(r.bottom) > height)
-        return false;
-    if (!dxt)
-        return true;
-    auto aligned = [](int v, uint32_t edge) { return v % 4 == 0 || uint32_t(v) == edge; };
-    return aligned(r.left, width) && aligned(r.top, height) && aligned(r.right, width) && aligned(r.bottom, height);
-}
-
 HRESULT CNullTexture::LockRect(uint32_t level, LockedRect* locked, const PixelRect* rect, uint32_t flags) {
     HRESULT result;
     if (RecordAndFail("LockRect", {m_Name, Dec(level), rect ? "rect" : "null", Hex(flags)}, result))
         return result;
     if (!locked || level != 0 || m_Locked || m_Pool != D3DPOOL_MANAGED)
         return D3DERR_INVALIDCALL;
-    size_t offset = 0;
-    if (rect) {
-        bool dxt = device::IsDxt(format);
-        if (!IsValidLockRect(*rect, width, height, dxt))
-            return D3DERR_INVALIDCALL;
-        offset = dxt ? size_t(rect->top / 4) * pitch + size_t(rect->left / 4) * (GetRowPitch(format, 4))
-                     : size_t(rect->top) * pitch + size_t(rect->left) * device::BytesPerPixel(format);
-    }
+    size_t offset;
+    if (!device::LockOffset(format, width, height, pitch, rect, &offset))
+        return D3DERR_INVALIDCALL;
     m_Locked = true;
     locked->pitch = int(pitch);
     locked->bits = memory.data() + offset;

@@ -30,6 +30,33 @@ TEST(DevicePitch, RowsOfPixelsAndOfBlocks) {
     }
 }
 
+TEST(DevicePitch, LockedRectanglesStartOnTheirFirstPixelOrBlock) {
+    struct Case {
+        Format format;
+        PixelRect rect;
+        bool valid;
+        size_t offset;
+    } cases[] = {
+        {D3DFMT_A8R8G8B8, {1, 2, 3, 4}, true, 2 * 100 + 4},
+        {D3DFMT_R5G6B5, {3, 0, 4, 1}, true, 6},
+        {D3DFMT_A8R8G8B8, {0, 0, 9, 1}, false, 0},  // past the right edge
+        {D3DFMT_A8R8G8B8, {2, 2, 2, 3}, false, 0},  // empty
+        {D3DFMT_DXT1, {4, 4, 8, 6}, true, 100 + 8},
+        {D3DFMT_DXT5, {4, 0, 8, 6}, true, 16},      // the bottom edge ends a partial block
+        {D3DFMT_DXT1, {2, 0, 8, 4}, false, 0},      // off the block grid
+    };
+    for (const Case& c : cases) {
+        size_t offset = 99;
+        EXPECT_EQ(device::LockOffset(c.format, 8, 6, 100, &c.rect, &offset), c.valid) << c.format << " " << c.rect.left;
+        if (c.valid) {
+            EXPECT_EQ(offset, c.offset) << c.format << " " << c.rect.left;
+        }
+    }
+    size_t whole = 99;
+    EXPECT_TRUE(device::LockOffset(D3DFMT_DXT3, 8, 6, 100, nullptr, &whole));
+    EXPECT_EQ(whole, 0u);
+}
+
 // Blocks built by hand: colours 0xF800 (red) and 0x001F (blue), indices
 // 0, 1, 2, 3 along each row.
 std::vector<uint8_t> ColourBlock(uint16_t c0, uint16_t c1) {
