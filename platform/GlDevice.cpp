@@ -1185,6 +1185,4 @@ IGraphics* CreateGlGraphics() {
 
 void SetGlDxtDecoding(bool always) { g_ForceDxtDecoding = always; }
 
-bool IsGlDxtNative() { return g_Current && g_Current->NativeDxt(); }
-
 } // namespace platform

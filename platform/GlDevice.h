@@ -13,7 +13,5 @@ IGraphics* CreateGlGraphics();
 // Block-compressed textures are decoded to 32-bit pixels on upload when the
 // context lacks S3TC support, or always while this is set (for tests).
 void SetGlDxtDecoding(bool always);
-// Whether textures created now keep DXT data compressed on the card.
-bool IsGlDxtNative();
 
 } // namespace platform
