@@ -1,4 +1,5 @@
 // The OpenGL device, drawn for real in SDL's offscreen driver and read back.
+#include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/DeviceCommon.h"
 #include "platform/GlDevice.h"
@@ -461,9 +462,13 @@ TEST_F(GlDeviceTest, EventQueryAnswersOnceTheWorkIsDone) {
     ASSERT_EQ(device->CreateQuery(D3DQUERYTYPE_EVENT, &query), D3D_OK);
     Draw(D3DPT_TRIANGLELIST, Quad(0, 0, 64, 48, 0xFF00FF00u));
     ASSERT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
+    // Polled as the renderer does, for at most ten seconds of a busy machine.
     HRESULT result = S_FALSE;
-    for (int polls = 0; polls < 100000 && result == S_FALSE; ++polls)
+    const double start = MonotonicMs();
+    while (result == S_FALSE && MonotonicMs() - start < 10000) {
         result = query->GetData(nullptr, 0, D3DGETDATA_FLUSH);
+        SleepMs(0);
+    }
     EXPECT_EQ(result, S_OK);
     query->Release();
     IQuery* other = nullptr;
