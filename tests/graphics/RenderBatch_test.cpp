@@ -1,0 +1,273 @@
+#include "graphics/RenderBatch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "graphics/RenderStateStack.h"
+#include "platform/NullDevice.h"
+
+using namespace bf;
+using platform::NullDevice;
+
+namespace {
+
+std::vector<CVertex> Triangles(uint32_t count) {
+    std::vector<CVertex> v(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        v[i].x = static_cast<float>(i % 3 == 1 ? 10 : 0);
+        v[i].y = static_cast<float>(i % 3 == 2 ? 10 : 0);
+        v[i].diffuse = 0xFFFFFFFFu;
+    }
+    return v;
+}
+
+class RenderBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetDeviceBackend(platform::DeviceBackend::Null);
+        NullDevice().Reset();
+        CD3DDevice::GetInstance().ReleaseAll();
+        ASSERT_TRUE(CD3DDevice::GetInstance().CreateOrReset(nullptr, 800, 600, false));
+        device = CD3DDevice::GetInstance().GetDevice();
+        batch = new CRenderBatch;
+        ASSERT_TRUE(batch->InitDeviceStates());
+        ASSERT_TRUE(platform::Succeeded(device->CreateTexture(8, 8, 1, 0, platform::D3DFMT_A8R8G8B8,
+                                                             platform::D3DPOOL_MANAGED, &texA)));
+        ASSERT_TRUE(platform::Succeeded(device->CreateTexture(8, 8, 1, 0, platform::D3DFMT_A8R8G8B8,
+                                                             platform::D3DPOOL_MANAGED, &texB)));
+        nameA = CreatedName(0);
+        nameB = CreatedName(1);
+        NullDevice().ClearRecord();
+    }
+    void TearDown() override {
+        delete batch;
+        texA->Release();
+        texB->Release();
+        CD3DDevice::GetInstance().ReleaseAll();
+    }
+
+    void Quad(platform::ITexture* texture, int blend = BlendNormal) {
+        std::vector<CVertex> v = Triangles(6);
+        batch->SetBlendMode(blend);
+        batch->SetTexture(0, texture);
+        batch->AddVertices(platform::D3DPT_TRIANGLELIST, v.data(), 6);
+    }
+
+    // The null device's name of the nth texture created since the record
+    // was cleared ("CreateTexture(...) -> texN").
+    static std::string CreatedName(int nth) {
+        for (const std::string& line : NullDevice().Calls())
+            if (line.rfind("CreateTexture", 0) == 0 && nth-- == 0)
+                return line.substr(line.find("-> ") + 3);
+        return "";
+    }
+
+    platform::IDevice* device = nullptr;
+    CRenderBatch* batch = nullptr;
+    std::string nameA, nameB;
+    platform::ITexture* texA = nullptr;
+    platform::ITexture* texB = nullptr;
+};
+
+TEST_F(RenderBatchTest, InitDeviceStatesSendsFixedStatesInOrder) {
+    NullDevice().ClearRecord();
+    ASSERT_TRUE(batch->InitDeviceStates());
+    std::vector<std::string> renderStates;
+    for (const std::string& line : NullDevice().Calls())
+        if (line.rfind("SetRenderState", 0) == 0 || line.rfind("SetFVF", 0) == 0)
+            renderStates.push_back(line);
+    // The fixed states, the vertex format, then the forced blend mode.
+    const std::vector<std::string> expected = {
+        "SetRenderState(27, 1)", "SetRenderState(19, 5)", "SetRenderState(20, 6)", "SetRenderState(137, 0)",
+        "SetRenderState(29, 0)", "SetRenderState(14, 0)", "SetRenderState(7, 0)",  "SetRenderState(22, 1)",
+        "SetRenderState(136, 0)", "SetRenderState(26, 0)", "SetFVF(1c4)",          "SetRenderState(20, 6)",
+        "SetRenderState(19, 5)"};
+    EXPECT_EQ(renderStates, expected);
+    EXPECT_EQ(NullDevice().Count("SetTextureStageState"), 14u);
+    EXPECT_EQ(NullDevice().Count("SetSamplerState"), 10u);
+    EXPECT_EQ(batch->GetAppliedStage(0).states[1], platform::D3DTOP_MODULATE);
+    EXPECT_EQ(batch->GetAppliedStage(1).states[1], platform::D3DTOP_DISABLE);
+
+    CD3DDevice::GetInstance().ReleaseAll();
+    EXPECT_FALSE(batch->InitDeviceStates());
+}
+
+TEST_F(RenderBatchTest, RunsOfEqualStateGoInOneCall) {
+    ASSERT_TRUE(batch->BeginScene());
+    Quad(texA);
+    Quad(texA);
+    EXPECT_EQ(NullDevice().Count("DrawPrimitiveUP"), 0u);
+    batch->EndScene();
+    ASSERT_EQ(NullDevice().Draws().size(), 1u);
+    EXPECT_EQ(NullDevice().Draws()[0].vertices.size(), 12u);
+    EXPECT_EQ(NullDevice().Draws()[0].primitiveCount, 4u);
+    EXPECT_EQ(NullDevice().Draws()[0].texture0, nameA);
+}
+
+TEST_F(RenderBatchTest, TextureBlendAndTargetChangesFlush) {
+    ASSERT_TRUE(batch->BeginScene());
+    Quad(texA);
+    Quad(texB);
+    Quad(texA);
+    Quad(texA, BlendAdditive);
+    platform::ITexture* target = nullptr;
+    ASSERT_TRUE(platform::Succeeded(device->CreateTexture(16, 16, 1, platform::D3DUSAGE_RENDERTARGET,
+                                                         platform::D3DFMT_A8R8G8B8, platform::D3DPOOL_DEFAULT,
+                                                         &target)));
+    const std::string targetName = CreatedName(0);
+    batch->SetRenderTarget(target);
+    Quad(texA, BlendAdditive);
+    batch->SetRenderTarget(nullptr);
+    Quad(texA, BlendAdditive);
+    batch->EndScene();
+
+    const auto& draws = NullDevice().Draws();
+    ASSERT_EQ(draws.size(), 6u);
+    EXPECT_EQ(draws[0].texture0, nameA);
+    EXPECT_EQ(draws[1].texture0, nameB);
+    EXPECT_EQ(draws[2].texture0, nameA);
+    EXPECT_EQ(draws[3].destBlend, platform::D3DBLEND_ONE);
+    EXPECT_EQ(draws[4].renderTarget, targetName);
+    EXPECT_EQ(draws[5].renderTarget, "backbuffer");
+    batch->OnTextureRelease(target);
+    target->Release();
+}
+
+TEST_F(RenderBatchTest, EqualValuesSetAgainCostNothing) {
+    ASSERT_TRUE(batch->BeginScene());
+    Quad(texA);
+    NullDevice().ClearRecord();
+    batch->SetBlendMode(BlendAdditive);
+    batch->SetBlendMode(BlendNormal);
+    batch->SetTexture(0, texB);
+    batch->SetTexture(0, texA);
+    Quad(texA);
+    EXPECT_EQ(NullDevice().Count("DrawPrimitiveUP"), 0u);
+    EXPECT_EQ(NullDevice().Count("SetRenderState"), 0u);
+    EXPECT_EQ(NullDevice().Count("SetTexture"), 0u);
+    EXPECT_EQ(batch->GetVertexCount(), 12u);
+    batch->EndScene();
+}
+
+TEST_F(RenderBatchTest, UnknownBlendModesSendNoBlendState) {
+    for (int mode : {0, 4}) {
+        ASSERT_TRUE(batch->BeginScene());
+        Quad(texA);
+        NullDevice().ClearRecord();
+        Quad(texA, mode);
+        EXPECT_EQ(NullDevice().Count("SetRenderState"), 0u) << mode;
+        EXPECT_EQ(NullDevice().Count("DrawPrimitiveUP"), 1u) << mode; // the earlier run was flushed
+        EXPECT_EQ(batch->GetAppliedBlendMode(), mode);
+        batch->EndScene();
+    }
+}
+
+TEST_F(RenderBatchTest, FullBufferSplitsOnWholePrimitives) {
+    ASSERT_TRUE(batch->BeginScene());
+    std::vector<CVertex> big = Triangles(5991);
+    batch->SetTexture(0, texA);
+    batch->AddVertices(platform::D3DPT_TRIANGLELIST, big.data(), 5991);
+    EXPECT_EQ(NullDevice().Count("DrawPrimitiveUP"), 0u);
+    std::vector<CVertex> more = Triangles(30);
+    batch->AddVertices(platform::D3DPT_TRIANGLELIST, more.data(), 30);
+    ASSERT_EQ(NullDevice().Draws().size(), 1u);
+    EXPECT_EQ(NullDevice().Draws()[0].vertices.size(), 6000u); // 9 of the 30 filled it
+    EXPECT_EQ(batch->GetVertexCount(), 21u);
+
+    // More than one buffer in one call.
+    std::vector<CVertex> huge = Triangles(15000);
+    batch->AddVertices(platform::D3DPT_TRIANGLELIST, huge.data(), 15000);
+    batch->EndScene();
+    uint32_t total = 0;
+    for (const auto& draw : NullDevice().Draws()) {
+        total += static_cast<uint32_t>(draw.vertices.size());
+        EXPECT_LE(draw.vertices.size(), CRenderBatch::kBufferVertices);
+        EXPECT_EQ(draw.vertices.size() % 3, 0u);
+    }
+    EXPECT_EQ(total, 5991u + 30u + 15000u);
+}
+
+TEST_F(RenderBatchTest, PrimitiveTypeChangeFlushes) {
+    ASSERT_TRUE(batch->BeginScene());
+    Quad(nullptr);
+    std::vector<CVertex> line = Triangles(2);
+    batch->AddVertices(platform::D3DPT_LINELIST, line.data(), 2);
+    ASSERT_EQ(NullDevice().Draws().size(), 1u);
+    EXPECT_EQ(NullDevice().Draws()[0].type, platform::D3DPT_TRIANGLELIST);
+    batch->EndScene();
+    ASSERT_EQ(NullDevice().Draws().size(), 2u);
+    EXPECT_EQ(NullDevice().Draws()[1].type, platform::D3DPT_LINELIST);
+    EXPECT_EQ(NullDevice().Draws()[1].primitiveCount, 1u);
+}
+
+TEST(RenderBatchPrimitives, CountsForEveryType) {
+    struct Case {
+        int type;
+        uint32_t vertices, primitives;
+    } cases[] = {{1, 5, 5}, {2, 6, 3}, {3, 6, 5}, {3, 1, 0}, {4, 9, 3}, {5, 6, 4}, {6, 6, 4}, {6, 2, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CRenderBatch::PrimitiveCount(c.type, c.vertices), c.primitives) << c.type << "/" << c.vertices;
+}
+
+TEST_F(RenderBatchTest, EndSceneWaitsOnTheEventQuery) {
+    NullDevice().queryBusyPolls = 3;
+    ASSERT_TRUE(batch->BeginScene());
+    ASSERT_TRUE(batch->EndScene());
+    EXPECT_EQ(NullDevice().Count("CreateQuery"), 1u);
+    EXPECT_EQ(NullDevice().Count("GetData"), 4u);
+    const auto& calls = NullDevice().Calls();
+    auto present = std::find(calls.begin(), calls.end(), "Present()");
+    auto issue = std::find_if(calls.begin(), calls.end(), [](const std::string& l) { return l.rfind("Issue", 0) == 0; });
+    EXPECT_LT(issue - calls.begin(), present - calls.begin());
+    EXPECT_EQ(NullDevice().CountPrefix("Destroy(query"), 1u);
+
+    // After a failed present the query is released without waiting.
+    NullDevice().ClearRecord();
+    NullDevice().FailCall("Present", platform::D3DERR_DEVICELOST);
+    ASSERT_TRUE(batch->BeginScene());
+    batch->EndScene();
+    EXPECT_EQ(NullDevice().Count("GetData"), 0u);
+    EXPECT_EQ(NullDevice().CountPrefix("Destroy(query"), 1u);
+}
+
+TEST_F(RenderBatchTest, DeviceWithoutQueriesPresentsWithoutWaiting) {
+    NullDevice().FailCall("CreateQuery", platform::D3DERR_NOTAVAILABLE, -1);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(batch->BeginScene());
+        ASSERT_TRUE(batch->EndScene());
+    }
+    EXPECT_FALSE(batch->UsesEventQuery());
+    EXPECT_EQ(NullDevice().Count("CreateQuery"), 1u);
+    EXPECT_EQ(NullDevice().Count("Present"), 3u);
+}
+
+TEST_F(RenderBatchTest, BeginSceneClearsAndForcesStates) {
+    NullDevice().FailCall("BeginScene", platform::D3DERR_DEVICELOST);
+    EXPECT_FALSE(batch->BeginScene());
+    NullDevice().ClearRecord();
+    ASSERT_TRUE(batch->BeginScene());
+    EXPECT_EQ(NullDevice().Calls()[1], "Clear(1, ff000000)");
+    EXPECT_EQ(NullDevice().Count("SetTextureStageState"), 14u);
+    EXPECT_EQ(NullDevice().Count("SetTexture"), 2u);
+    batch->EndScene();
+}
+
+TEST_F(RenderBatchTest, ReleasingATextureDrawsWhatUsedItAndForgetsIt) {
+    ASSERT_TRUE(batch->BeginScene());
+    Quad(texA);
+    batch->OnTextureRelease(texA);
+    ASSERT_EQ(NullDevice().Draws().size(), 1u);
+    EXPECT_EQ(NullDevice().Draws()[0].texture0, nameA);
+    EXPECT_EQ(batch->GetAppliedStage(0).texture, nullptr);
+    EXPECT_EQ(batch->GetWantedStage(0).texture, nullptr);
+    // The same address bound again is sent again.
+    NullDevice().ClearRecord();
+    Quad(texA);
+    EXPECT_EQ(NullDevice().Count("SetTexture"), 1u);
+    batch->EndScene();
+}
+
+} // namespace
