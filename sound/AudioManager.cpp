@@ -17,6 +17,21 @@ CAudioManager* g_Instance = nullptr;
 
 constexpr uint32_t kStatisticsIntervalMs = 5000;
 
+// Runs the change on the object when there is one; false when there is none.
+template <class Object, class Fn>
+bool ApplyTo(Object* object, Fn change)
+{
+    if (object) change(*object);
+    return object != nullptr;
+}
+
+// The value read from the object, or the fallback when there is none.
+template <class Object, class Value, class Fn>
+Value ReadFrom(const Object* object, Value fallback, Fn reader)
+{
+    return object ? static_cast<Value>(reader(*object)) : fallback;
+}
+
 } // namespace
 
 CClock* GetAudioClock() { return CAudioManager::GetInstance()->GetClock(); }
@@ -221,102 +236,81 @@ const CSound* CAudioManager::FindSound(int handle) const
 
 bool CAudioManager::AddSoundVolume(int handle, float delta, float fadeTime, float delay)
 {
-    CSound* sound = FindSound(handle);
-    if (sound) sound->AddVolume(delta, fadeTime, delay);
-    return sound != nullptr;
+    return ApplyTo(FindSound(handle), [&](CSound& sound) { sound.AddVolume(delta, fadeTime, delay); });
 }
 
 bool CAudioManager::SetSoundVolume(int handle, float volume, float fadeTime, float delay)
 {
-    CSound* sound = FindSound(handle);
-    if (sound) sound->SetVolume(volume, fadeTime, delay);
-    return sound != nullptr;
+    return ApplyTo(FindSound(handle), [&](CSound& sound) { sound.SetVolume(volume, fadeTime, delay); });
 }
 
 float CAudioManager::GetSoundVolume(int handle) const
 {
-    const CSound* sound = FindSound(handle);
-    return sound ? sound->GetVolume() : 0.0f;
+    return ReadFrom(FindSound(handle), 0.0f, [](const CSound& sound) { return sound.GetVolume(); });
 }
 
 float CAudioManager::GetSoundTypeVolume(int handle) const
 {
-    const CSound* sound = FindSound(handle);
-    return sound ? sound->GetType()->GetVolume() : 0.0f;
+    return ReadFrom(FindSound(handle), 0.0f, [](const CSound& sound) { return sound.GetType()->GetVolume(); });
 }
 
 bool CAudioManager::SetSoundPriority(int handle, int priority)
 {
-    CSound* sound = FindSound(handle);
-    if (!sound) return false;
-    RemovePriorityUse(sound->GetPriority());
-    sound->SetPriority(priority);
-    AddPriorityUse(sound->GetPriority());
-    return true;
+    return ApplyTo(FindSound(handle), [&](CSound& sound) {
+        RemovePriorityUse(sound.GetPriority());
+        sound.SetPriority(priority);
+        AddPriorityUse(sound.GetPriority());
+    });
 }
 
 int CAudioManager::GetSoundPriority(int handle) const
 {
-    const CSound* sound = FindSound(handle);
-    return sound ? sound->GetPriority() : 0;
+    return ReadFrom(FindSound(handle), 0, [](const CSound& sound) { return sound.GetPriority(); });
 }
 
 bool CAudioManager::SetSoundRepeat(int handle, int repeat)
 {
-    CSound* sound = FindSound(handle);
-    if (sound) sound->SetRepeat(repeat);
-    return sound != nullptr;
+    return ApplyTo(FindSound(handle), [&](CSound& sound) { sound.SetRepeat(repeat); });
 }
 
 int CAudioManager::GetSoundRepeat(int handle) const
 {
-    const CSound* sound = FindSound(handle);
-    return sound ? sound->GetRepeat() : 0;
+    return ReadFrom(FindSound(handle), 0, [](const CSound& sound) { return sound.GetRepeat(); });
 }
 
 bool CAudioManager::SetSoundBalance(int handle, float balance, float fadeTime, float delay)
 {
-    CSound* sound = FindSound(handle);
-    if (sound) sound->SetBalance(balance, fadeTime, delay);
-    return sound != nullptr;
+    return ApplyTo(FindSound(handle), [&](CSound& sound) { sound.SetBalance(balance, fadeTime, delay); });
 }
 
 float CAudioManager::GetSoundBalance(int handle) const
 {
-    const CSound* sound = FindSound(handle);
-    return sound ? sound->GetBalance() : 0.0f;
+    return ReadFrom(FindSound(handle), 0.0f, [](const CSound& sound) { return sound.GetBalance(); });
 }
 
 bool CAudioManager::SetSoundSpeed(int handle, float speed)
 {
-    CSound* sound = FindSound(handle);
-    if (sound) sound->SetSpeed(speed);
-    return sound != nullptr;
+    return ApplyTo(FindSound(handle), [&](CSound& sound) { sound.SetSpeed(speed); });
 }
 
 float CAudioManager::GetSoundSpeed(int handle) const
 {
-    const CSound* sound = FindSound(handle);
-    return sound ? sound->GetSpeed() : 0.0f;
+    return ReadFrom(FindSound(handle), 0.0f, [](const CSound& sound) { return sound.GetSpeed(); });
 }
 
 float CAudioManager::GetSoundDuration(int handle) const
 {
-    const CSound* sound = FindSound(handle);
-    return sound ? static_cast<float>(sound->GetLength()) : 0.0f;
+    return ReadFrom(FindSound(handle), 0.0f, [](const CSound& sound) { return sound.GetLength(); });
 }
 
 bool CAudioManager::SetSoundPosition(int handle, double seconds)
 {
-    CSound* sound = FindSound(handle);
-    if (sound) sound->SetPosition(seconds);
-    return sound != nullptr;
+    return ApplyTo(FindSound(handle), [&](CSound& sound) { sound.SetPosition(seconds); });
 }
 
 float CAudioManager::GetSoundPosition(int handle) const
 {
-    const CSound* sound = FindSound(handle);
-    return sound ? static_cast<float>(sound->GetPosition()) : 0.0f;
+    return ReadFrom(FindSound(handle), 0.0f, [](const CSound& sound) { return sound.GetPosition(); });
 }
 
 // --- one sound type, by name -------------------------------------------
@@ -335,87 +329,67 @@ const CSoundType* CAudioManager::FindSoundType(const Name& name) const
 
 bool CAudioManager::AddTypeVolume(const Name& name, float delta, float fadeTime, float delay)
 {
-    CSoundType* type = FindSoundType(name);
-    if (type) type->AddVolume(delta, fadeTime, delay);
-    return type != nullptr;
+    return ApplyTo(FindSoundType(name), [&](CSoundType& type) { type.AddVolume(delta, fadeTime, delay); });
 }
 
 bool CAudioManager::SetTypeVolume(const Name& name, float volume, float fadeTime, float delay)
 {
-    CSoundType* type = FindSoundType(name);
-    if (type) type->SetVolume(volume, fadeTime, delay);
-    return type != nullptr;
+    return ApplyTo(FindSoundType(name), [&](CSoundType& type) { type.SetVolume(volume, fadeTime, delay); });
 }
 
 float CAudioManager::GetTypeVolume(const Name& name) const
 {
-    const CSoundType* type = FindSoundType(name);
-    return type ? type->GetVolume() : 0.0f;
+    return ReadFrom(FindSoundType(name), 0.0f, [](const CSoundType& type) { return type.GetVolume(); });
 }
 
 bool CAudioManager::SetTypePriority(const Name& name, int priority)
 {
-    CSoundType* type = FindSoundType(name);
-    if (type) type->SetPriority(priority);
-    return type != nullptr;
+    return ApplyTo(FindSoundType(name), [&](CSoundType& type) { type.SetPriority(priority); });
 }
 
 int CAudioManager::GetTypePriority(const Name& name) const
 {
-    const CSoundType* type = FindSoundType(name);
-    return type ? type->GetPriority() : 0;
+    return ReadFrom(FindSoundType(name), 0, [](const CSoundType& type) { return type.GetPriority(); });
 }
 
 bool CAudioManager::SetTypeRepeat(const Name& name, int repeat)
 {
-    CSoundType* type = FindSoundType(name);
-    if (type) type->SetRepeat(repeat);
-    return type != nullptr;
+    return ApplyTo(FindSoundType(name), [&](CSoundType& type) { type.SetRepeat(repeat); });
 }
 
 int CAudioManager::GetTypeRepeat(const Name& name) const
 {
-    const CSoundType* type = FindSoundType(name);
-    return type ? type->GetRepeat() : 0;
+    return ReadFrom(FindSoundType(name), 0, [](const CSoundType& type) { return type.GetRepeat(); });
 }
 
 bool CAudioManager::SetTypeBalance(const Name& name, float balance, float fadeTime, float delay)
 {
-    CSoundType* type = FindSoundType(name);
-    if (type) type->SetBalance(balance, fadeTime, delay);
-    return type != nullptr;
+    return ApplyTo(FindSoundType(name), [&](CSoundType& type) { type.SetBalance(balance, fadeTime, delay); });
 }
 
 float CAudioManager::GetTypeBalance(const Name& name) const
 {
-    const CSoundType* type = FindSoundType(name);
-    return type ? type->GetBalance() : 0.0f;
+    return ReadFrom(FindSoundType(name), 0.0f, [](const CSoundType& type) { return type.GetBalance(); });
 }
 
 bool CAudioManager::SetTypeSpeed(const Name& name, float speed)
 {
-    CSoundType* type = FindSoundType(name);
-    if (type) type->SetSpeed(speed);
-    return type != nullptr;
+    return ApplyTo(FindSoundType(name), [&](CSoundType& type) { type.SetSpeed(speed); });
 }
 
 float CAudioManager::GetTypeSpeed(const Name& name) const
 {
-    const CSoundType* type = FindSoundType(name);
-    return type ? type->GetSpeed() : 0.0f;
+    return ReadFrom(FindSoundType(name), 0.0f, [](const CSoundType& type) { return type.GetSpeed(); });
 }
 
 bool CAudioManager::SetTypeConcurrentDelay(const Name& name, float ms)
 {
-    CSoundType* type = FindSoundType(name);
-    if (type) type->SetConcurrentDelay(ms);
-    return type != nullptr;
+    return ApplyTo(FindSoundType(name), [&](CSoundType& type) { type.SetConcurrentDelay(ms); });
 }
 
 float CAudioManager::GetTypeDuration(const Name& name) const
 {
-    const CSoundType* type = FindSoundType(name);
-    return type ? static_cast<float>(type->GetLength()) : 0.0f;
+    return ReadFrom(FindSoundType(name), 0.0f, [](const CSoundType& type) { return type.GetLength(); });
 }
 
 bool CAudioManager::HasSoundType(const Name& name) const { return FindSoundType(name) != nullptr; }

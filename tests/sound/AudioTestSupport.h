@@ -3,6 +3,8 @@
 // made with libvorbisenc, an audio-library configuration chosen per test
 // program (the wave-file writer, the null output, or no usable output), and
 // reading back what the wave-file writer mixed.
+#include "support/TestSupport.h"
+
 #include <vorbis/vorbisenc.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,11 +115,10 @@ inline std::string EncodeVorbis(const std::vector<float>& interleaved, int chann
     return out;
 }
 
-inline bool WriteFile(const std::string& path, const std::string& bytes)
+// Writes the pieces as an Ogg Vorbis file.
+inline bool WriteSound(const std::string& path, const std::vector<Piece>& pieces, int channels = 2)
 {
-    std::ofstream file(path, std::ios::binary);
-    file.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(file);
+    return bf::test::WriteFileBytes(path, EncodeVorbis(SinePieces(pieces, channels), channels));
 }
 
 // A folder of its own for this test program (under BF_TEST_TMP when set).
@@ -138,7 +140,7 @@ inline std::string ConfigureOutput(const std::string& driver)
     const std::string folder = ProgramFolder();
     const std::string wave = folder + "/mix.wav";
     const std::string config = folder + "/alsoft.conf";
-    WriteFile(config, "[general]\ndrivers = " + driver +
+    bf::test::WriteFileBytes(config, "[general]\ndrivers = " + driver +
                           "\nsample-type = int16\nchannels = stereo\nfrequency = 44100\n"
                           "output-limiter = false\ndither = false\n\n[wave]\nfile = " +
                           wave + "\n");

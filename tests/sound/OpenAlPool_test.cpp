@@ -38,7 +38,7 @@ protected:
 
     void Write(const std::string& name, const std::vector<Piece>& pieces, int channels = 2)
     {
-        ASSERT_TRUE(bf::test::WriteFileBytes(m_Dir / name, EncodeVorbis(SinePieces(pieces, channels), channels)));
+        ASSERT_TRUE(WriteSound(m_Dir / name, pieces, channels));
     }
 
     bf::test::TempDir m_Dir;

@@ -21,14 +21,16 @@ namespace {
 using namespace bf::test::audio;
 
 const std::string g_Wave = ConfigureOutput("null");
+// The clocks' time, moved by hand.
+CManualTimeSource g_Time;
 
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bf::test::WriteFileBytes(m_Dir / "tone.ogg", EncodeVorbis(SinePieces({{2.0, 0.3, 0.3}}, 2), 2)));
-        ASSERT_TRUE(bf::test::WriteFileBytes(m_Dir / "blip.ogg", EncodeVorbis(SinePieces({{0.1, 0.3, 0.3}}, 2), 2)));
-        CTimeManager::GetInstance().SetTimeSource(m_Time);
+        ASSERT_TRUE(WriteSound(m_Dir / "tone.ogg", {{2.0, 0.3, 0.3}}));
+        ASSERT_TRUE(WriteSound(m_Dir / "blip.ogg", {{0.1, 0.3, 0.3}}));
+        CTimeManager::GetInstance().SetTimeSource(g_Time);
         ASSERT_TRUE(CAudioManager::GetInstance()->IsDeviceAvailable());
     }
     void TearDown() override { CAudioManager::DestroyInstance(); }
@@ -36,7 +38,7 @@ protected:
     // Moves the audio clock on by ms.
     void Advance(int ms)
     {
-        m_Time.Advance(ms);
+        g_Time.Advance(ms);
         CTimeManager::GetInstance().Update();
     }
 
@@ -49,7 +51,6 @@ protected:
 
     bf::test::TempDir m_Dir;
     bf::test::ScopedCurrentDir m_Cwd{m_Dir.Path()};
-    CManualTimeSource m_Time;
 };
 
 TEST_F(SoundTest, FadesAddUpAndSetVolumeReplacesThem)
