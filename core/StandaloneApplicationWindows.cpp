@@ -46,6 +46,14 @@ CStandaloneApplicationWindows::CStandaloneApplicationWindows(bool resizable) : m
 
 CStandaloneApplicationWindows::~CStandaloneApplicationWindows()
 {
+    // The application must not reach a platform object that is gone.
+    if (CApplication* app = CApplication::GetInstance())
+        if (app->GetSystemIntegration() == this)
+            app->SetSystemIntegration(nullptr);
+    if (m_Window && IsWindow(m_Window))
+        platform::DestroyWindow(m_Window);
+    if (m_ClassRegistered)
+        UnregisterWindowClass(kWindowClassName);
     if (m_InstanceLock)
         CloseInstanceLock(m_InstanceLock);
     if (g_Instance == this)
@@ -71,8 +79,10 @@ bool CStandaloneApplicationWindows::RegisterWindowClass()
     windowClass.style = CS_DBLCLKS;
     windowClass.proc = &CStandaloneApplicationWindows::WindowProc;
     windowClass.iconName = kIconName;
-    m_ClassRegistered = platform::RegisterWindowClass(windowClass);
-    return m_ClassRegistered;
+    if (!platform::RegisterWindowClass(windowClass))
+        return false;
+    m_ClassRegistered = true;
+    return true;
 }
 
 uint32_t CStandaloneApplicationWindows::GetWindowStyle(bool fullscreen) const

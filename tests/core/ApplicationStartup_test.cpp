@@ -1,0 +1,196 @@
+// Construction of the application: game.xml, the window title, the user
+// data folder and the log; initialisation and shutdown.
+#include "tests/core/ApplicationTestDoubles.h"
+
+#include "core/Files.h"
+#include "core/Log.h"
+#include "core/StandaloneApplicationWindows.h"
+#include "core/ThreadPool.h"
+
+namespace bf::test {
+namespace {
+
+using core::CApplication;
+
+std::string Utf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out += static_cast<char>(c); // the texts here are ASCII
+    return out;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+using ApplicationStartup = AppTest;
+
+TEST_F(ApplicationStartup, WindowTitleIsComposedWhenNotGiven)
+{
+    struct Case {
+        const char* attributes;
+        const char* title;
+    } cases[] = {
+        {R"(product="Tide" version="205")", "Tide 2.5"},
+        {R"(product="Tide" version="1012")", "Tide 10.12"},
+        {R"(product="Tide" version="205" full_version="2.05 beta")", "Tide 2.05 beta"},
+        {R"(product="Tide" version="205" window_title="The Tide")", "The Tide"},
+        {R"(product="Tide")", "Tide 0.0"},
+    };
+    for (const Case& c : cases) {
+        WriteGameXml(c.attributes);
+        CApplication app;
+        EXPECT_EQ(Utf8(app.GetWindowTitle()), c.title) << c.attributes;
+    }
+}
+
+TEST_F(ApplicationStartup, SettingsAreReadFromGameXml)
+{
+    WriteGameXml(R"(debug="3" company="Harbour Lights" product="Tide" version="105")");
+    CApplication app;
+    EXPECT_EQ(app.GetDebugLevel(), 3u);
+    EXPECT_EQ(Utf8(app.GetCompanyName()), "Harbour Lights");
+    EXPECT_EQ(Utf8(app.GetProductName()), "Tide");
+    EXPECT_EQ(app.GetVersion(), 105u);
+    EXPECT_EQ(app.GetState(), CApplication::StateCreated);
+    EXPECT_EQ(CApplication::GetInstance(), &app);
+}
+
+TEST_F(ApplicationStartup, DataFolderIsOneCompanyAndOneProductLevelUnderTheUserData)
+{
+    struct Case {
+        const char* attributes;
+        const char* folder; // below XDG_DATA_HOME
+    } cases[] = {
+        {R"(company="Harbour Lights" product="Tide")", "Harbour Lights/Tide"},
+        {R"(product="Tide")", "Morvik Brenmoor/Tide"},           // absent company: the built-in one
+        {R"(company="" product="Tide")", "Morvik Brenmoor/Tide"}, // empty likewise
+        {R"(company="a/b\c" product="..")", "a_b_c/_"},
+        {R"(company="." product="x/../../y")", "_/x_.._.._y"},
+        {R"(company="Harbour")", "Harbour"}, // no product level without a product
+    };
+    for (const Case& c : cases) {
+        WriteGameXml(c.attributes);
+        CApplication app;
+        const std::string expected = dataHome + "/" + c.folder;
+        EXPECT_EQ(Utf8(app.GetAppDataFolder()), expected) << c.attributes;
+        EXPECT_TRUE(IsFolder(expected)) << c.attributes;
+        EXPECT_TRUE(FileExistsW(app.GetAppDataFolder() + u"/log.bflog")) << c.attributes;
+    }
+}
+
+TEST_F(ApplicationStartup, WithoutGameXmlEverySettingKeepsItsDefault)
+{
+    CApplication app;
+    EXPECT_EQ(Utf8(app.GetCompanyName()), "Morvik Brenmoor");
+    EXPECT_EQ(Utf8(app.GetProductName()), "");
+    EXPECT_EQ(app.GetVersion(), 0u);
+    EXPECT_EQ(app.GetDebugLevel(), 0u);
+    EXPECT_EQ(Utf8(app.GetWindowTitle()), " 0.0");
+    EXPECT_EQ(Utf8(app.GetAppDataFolder()), dataHome + "/Morvik Brenmoor");
+    CLog::GetInstance().Flush();
+    const std::string log = ReadFileBytes(dataHome + "/Morvik Brenmoor/log.bflog");
+    EXPECT_NE(log.find("[app][1]: app created"), std::string::npos) << log;
+}
+
+TEST_F(ApplicationStartup, InitPreparesTheServicesWithTheOnDemandSetting)
+{
+    InstallMediaHooks();
+    WriteGameXml(R"(product="Tide" all_on_demand="false")");
+    {
+        core::CStandaloneApplicationWindows system(false);
+        CApplication app;
+        app.SetSystemIntegration(&system);
+        ASSERT_TRUE(app.Init());
+        EXPECT_TRUE(journal.Has("renderer.EnumerateDisplayModes"));
+        EXPECT_TRUE(journal.Has("gui.RegisterWidgetKinds"));
+        EXPECT_TRUE(journal.Has("textures.OnDemand 0"));
+        EXPECT_TRUE(journal.Has("sounds.OnDemand 0"));
+        EXPECT_NE(mt::CThreadPool::GetInstance(), nullptr);
+        // The window class is registered: a second registration is refused.
+        EXPECT_FALSE(system.RegisterWindowClass());
+        app.Shutdown();
+    }
+    journal.lines.clear();
+    WriteGameXml(R"(product="Tide")");
+    core::CStandaloneApplicationWindows system(false);
+    CApplication app;
+    app.SetSystemIntegration(&system);
+    ASSERT_TRUE(app.Init());
+    EXPECT_TRUE(journal.Has("textures.OnDemand 1"));
+    EXPECT_TRUE(journal.Has("sounds.OnDemand 1"));
+}
+
+TEST_F(ApplicationStartup, InitFailsWithoutAPlatformObject)
+{
+    CApplication app;
+    EXPECT_FALSE(app.Init());
+    EXPECT_EQ(mt::CThreadPool::GetInstance(), nullptr);
+    CLog::GetInstance().Flush();
+    const std::string log = ReadFileBytes(Utf8(app.GetAppDataFolder()) + "/log.bflog");
+    EXPECT_NE(log.find("[app][3]: error in m_SystemIntegration->Init"), std::string::npos) << log;
+}
+
+// Records when the platform object is told to destroy the window.
+class RecordingSystem : public core::CStandaloneApplicationWindows {
+public:
+    explicit RecordingSystem(Journal& journal) : CStandaloneApplicationWindows(false), m_Journal(journal) {}
+    void DestroyWindow() override
+    {
+        m_Journal.Add("system.DestroyWindow");
+        m_Journal.Add(std::string("timer running ") + (core::CFrameTimer::GetInstance().IsRunning() ? "1" : "0"));
+        m_Journal.Add(std::string("pool ") + (mt::CThreadPool::GetInstance() ? "1" : "0"));
+        CStandaloneApplicationWindows::DestroyWindow();
+    }
+
+private:
+    Journal& m_Journal;
+};
+
+TEST_F(ApplicationStartup, ShutdownReleasesInOrderAndOnlyOnce)
+{
+    WriteGameXml(R"(product="Tide")");
+    RecordingSystem system(journal);
+    {
+        CApplication app;
+        app.SetSystemIntegration(&system);
+        ASSERT_TRUE(app.Init());
+        app.SetFrameRate(60);
+        ASSERT_TRUE(app.SetWindowSize(false, true, 800, 600));
+        ASSERT_NE(platform::GetMainWindow(), nullptr);
+        journal.lines.clear();
+
+        app.Shutdown();
+        const std::vector<std::string> expected = {
+            "gui.ReleaseWindows", "renderer.ReleaseDevice all", "system.DestroyWindow", "timer running 1", "pool 1",
+        };
+        EXPECT_EQ(journal.lines, expected);
+        EXPECT_TRUE(app.IsShutDown());
+        EXPECT_EQ(app.GetState(), CApplication::StateShutDown);
+        EXPECT_EQ(platform::GetMainWindow(), nullptr);
+        EXPECT_FALSE(core::CFrameTimer::GetInstance().IsRunning());
+        EXPECT_EQ(mt::CThreadPool::GetInstance(), nullptr);
+        EXPECT_FALSE(platform::headless::GetState().clipped);
+
+        // Neither a second call nor the destructor repeats it.
+        app.Shutdown();
+    }
+    EXPECT_EQ(journal.Count("gui.ReleaseWindows"), 1);
+    EXPECT_EQ(CApplication::GetInstance(), nullptr);
+}
+
+TEST_F(ApplicationStartup, RequestedShutdownEndsTheNextFrameUpdate)
+{
+    CApplication app;
+    app.RequestShutdown();
+    EXPECT_FALSE(app.IsShutDown());
+    app.FrameUpdate();
+    EXPECT_TRUE(app.IsShutDown());
+    EXPECT_TRUE(journal.Has("gui.ReleaseWindows"));
+}
+
+} // namespace
+} // namespace bf::test
