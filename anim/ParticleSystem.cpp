@@ -4,7 +4,13 @@
 #include <climits>
 #include <cmath>
 
+#include "anim/ParticleStats.h"
+#include "core/Application.h"
 #include "core/Log.h"
+#include "core/Matrix3.h"
+#include "graphics/PixelShader.h"
+#include "graphics/Renderer.h"
+#include "graphics/RendererTextures.h"
 
 namespace bf {
 
@@ -13,6 +19,7 @@ namespace {
 const char kChannel[] = "particle";
 
 uint32_t g_RandomState = 7;
+ParticleTextureLookup g_TextureLookup = nullptr;
 
 // Float to integer conversions of data-driven values saturate (NaN gives
 // 0): declarations may hold any float.
@@ -58,7 +65,35 @@ CVector2 Normalised(const CVector2& v) {
     return IsBeyondTolerance(v) ? v.Divide(v.Length()) : v;
 }
 
+// The drawn colour: start to mid colour over the first half of life, mid to
+// end colour over the second, times the factors. The parameter stays in
+// 0..1 (a particle may be drawn once past its life, before it dies) and so
+// every channel stays a byte. Without a half life: the end colour.
+uint32_t ParticleColor(const Particle& p, const float factors[4]) {
+    const int half = p.m_Life / 2;
+    const uint8_t* from = p.m_MidColor;
+    const uint8_t* to = p.m_EndColor;
+    float t = 1;
+    if (half > 0) {
+        if (p.m_Age < half) {
+            from = p.m_StartColor;
+            to = p.m_MidColor;
+            t = float(p.m_Age) / float(half);
+        } else {
+            t = std::min(float(p.m_Age - half) / float(half), 1.0f);
+        }
+    }
+    uint32_t channels[4];
+    for (int k = 0; k < 4; ++k)
+        channels[k] = ChannelToByte((float(from[k]) + float(to[k] - from[k]) * t) * factors[k]);
+    return channels[3] << 24 | channels[0] << 16 | channels[1] << 8 | channels[2];
+}
+
 } // namespace
+
+void SetParticleTextureLookup(ParticleTextureLookup lookup) {
+    g_TextureLookup = lookup;
+}
 
 float ParticleRandom() {
     g_RandomState *= 16807u;
@@ -180,23 +215,34 @@ void CParticleSystem::Simulate(uint32_t dt) {
         p.m_Rotation += dtf * (secondHalf ? p.m_RotationSpeed2 : p.m_RotationSpeed1);
         p.m_Size += (secondHalf ? p.m_SizeSpeed2 : p.m_SizeSpeed1) * dtf;
 
-        const CVector2 centre = (flags & ParticleAccelerateFromEmitter)
-                                    ? d.m_Position
-                                    : CVector2(float(p.m_Origin[0]), float(p.m_Origin[1]));
-        const CVector2 n = Normalised(p.m_Position.Subtract(centre));
-        CVector2 acceleration = n.Multiply(p.m_RadialAcc).Add(CVector2(-n.y, n.x).Multiply(p.m_TangentialAcc));
-        if (flags & ParticleWind) {
-            const CVector2& w = d.m_WindVector;
-            if (flags & ParticleWindBySize) {
-                if (p.m_Size > 0.00001f) {
-                    if (flags & ParticleWindDividedBySize) acceleration.AddInPlace(w.Multiply(p.m_Wind).Divide(p.m_Size));
-                    else acceleration.AddInPlace(w.Multiply(p.m_Size).Multiply(p.m_Wind));
-                }
-            } else {
-                acceleration.AddInPlace(w.Multiply(p.m_Wind));
-            }
+        // Plain float arithmetic: this runs for every particle of every frame.
+        float nx = p.m_Position.x;
+        float ny = p.m_Position.y;
+        if (flags & ParticleAccelerateFromEmitter) {
+            nx -= d.m_Position.x;
+            ny -= d.m_Position.y;
+        } else {
+            nx -= float(p.m_Origin[0]);
+            ny -= float(p.m_Origin[1]);
         }
-        p.m_Velocity.AddInPlace(acceleration.Multiply(dts));
+        if (std::fabs(nx) > 0.0001f || std::fabs(ny) > 0.0001f) {
+            const float length = std::sqrt(nx * nx + ny * ny);
+            nx /= length;
+            ny /= length;
+        }
+        float ax = nx * p.m_RadialAcc - ny * p.m_TangentialAcc;
+        float ay = ny * p.m_RadialAcc + nx * p.m_TangentialAcc;
+        if (flags & ParticleWind) {
+            float strength = p.m_Wind;
+            if (flags & ParticleWindBySize) {
+                if (p.m_Size > 0.00001f) strength = (flags & ParticleWindDividedBySize) ? p.m_Wind / p.m_Size : p.m_Size * p.m_Wind;
+                else strength = 0;
+            }
+            ax += d.m_WindVector.x * strength;
+            ay += d.m_WindVector.y * strength;
+        }
+        p.m_Velocity.x += ax * dts;
+        p.m_Velocity.y += ay * dts;
         if (flags & ParticleGravityBySize) {
             if (p.m_Size > 0.00001f) {
                 if (flags & ParticleGravityDividedBySize) p.m_Velocity.y += p.m_Gravity * dts / p.m_Size;
@@ -205,7 +251,8 @@ void CParticleSystem::Simulate(uint32_t dt) {
         } else {
             p.m_Velocity.y += p.m_Gravity * dts;
         }
-        p.m_Position.AddInPlace(p.m_Velocity.Multiply(dts));
+        p.m_Position.x += p.m_Velocity.x * dts;
+        p.m_Position.y += p.m_Velocity.y * dts;
         ++i;
     }
     m_Age = int32_t(std::min<int64_t>(int64_t(m_Age) + dt, INT32_MAX));
@@ -389,8 +436,103 @@ void CParticleSystem::SetPosition(const CVector2& position) {
 }
 
 bool CParticleSystem::SetTexture(const CFixedStringBase<char>& name) {
-    (void)name;
-    return false;
+    CTexture* texture = g_TextureLookup && !name.IsEmpty() ? g_TextureLookup(name) : nullptr;
+    if (!texture) return false;
+    m_Texture = texture;
+    m_Declaration.m_TextureId.Assign(name);
+    m_Declaration.m_TextureId.ComputeHash();
+    return true;
+}
+
+void CParticleSystem::Draw(CRenderer& renderer) {
+    if (!m_Texture) return;
+    CRendererTextures& textures = GetRendererTextures();
+    CSurface* surface = textures.GetSurface(m_Texture);
+    platform::ITexture* deviceTexture = surface ? textures.GetD3DTexture(surface) : nullptr;
+    // A texture that cannot be loaded draws nothing rather than plain quads.
+    if (!deviceTexture) return;
+
+    CRenderStateStack& stack = *renderer.GetStateStack();
+    const CMatrix3 base = renderer.GetTransform().Multiply(stack.GetAspectMatrix());
+    CRenderBatch& batch = *renderer.GetRenderBatch();
+    batch.SetBlendMode((m_Declaration.m_Flags & ParticleAdditive) ? BlendAdditive : BlendNormal);
+    batch.SetTexture(0, deviceTexture);
+    graphics::CPixelShader* shader = stack.GetPixelShader();
+    batch.SetPixelShader(shader ? shader->GetD3DShader() : nullptr);
+    const bool clip = !renderer.IsClippingDisabled() && stack.IsClipActive();
+    const core::CApplication* application = core::CApplication::GetInstance();
+    const bool statistics = application && application->GetDebugLevel() >= 2;
+
+    const CColor color = renderer.GetColor();
+    if (color.alpha == 0) return;
+    const float factors[4] = {color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f};
+    const float width = textures.GetWidth(m_Texture);
+    const float height = textures.GetHeight(m_Texture);
+    const float halfWidth = width * m_Scale.x / 2;
+    const float halfHeight = height * m_Scale.y / 2;
+    const CRectF uv = textures.GetUVRect(m_Texture);  // (left, top, right, bottom)
+    CParticleStats& stats = CParticleStats::GetInstance();
+
+    // Unclipped quads collect here and go to the batch together; a clipped
+    // quad may become many pieces (main thread only).
+    static CVertex vertices[kMaxClippedVertices];
+    uint32_t collected = 0;
+    for (uint32_t i = 0; i < m_AliveCount; ++i) {
+        const Particle& p = m_Pool[i];
+        if (!(p.m_Size >= 0.1f)) continue;
+        if (statistics) {
+            stats.AddFillRate(m_Declaration.m_Id, p.m_Size * p.m_Size * width * m_Scale.x * height * m_Scale.y, 1);
+            stats.AddSourcePixels(m_Declaration.m_Id, width * height, 1);
+        }
+        // Corners about the centre: top-left, top-right, bottom-left,
+        // bottom-right, turned by the rotation when it is noticeable.
+        const float hw = halfWidth * p.m_Size;
+        const float hh = halfHeight * p.m_Size;
+        float cx[4] = {-hw, hw, -hw, hw};
+        float cy[4] = {-hh, -hh, hh, hh};
+        if (std::fabs(p.m_Rotation) > 0.01f) {
+            const float c = std::cos(p.m_Rotation);
+            const float s = std::sin(p.m_Rotation);
+            for (int k = 0; k < 4; ++k) {
+                const float x = cx[k];
+                cx[k] = x * c - cy[k] * s;
+                cy[k] = x * s + cy[k] * c;
+            }
+        }
+        float wx[4], wy[4];
+        for (int k = 0; k < 4; ++k) {
+            const float x = p.m_Position.x + cx[k];
+            const float y = p.m_Position.y + cy[k];
+            wx[k] = x * base.m00 + y * base.m10 + base.m20;
+            wy[k] = x * base.m01 + y * base.m11 + base.m21;
+        }
+        const uint32_t argb = ParticleColor(p, factors);
+        const float u[4] = {uv.x, uv.width, uv.x, uv.width};
+        const float v[4] = {uv.y, uv.y, uv.height, uv.height};
+        static const int kTriangles[6] = {0, 1, 2, 2, 1, 3};
+        if (!clip && collected + 6 > kMaxClippedVertices) {
+            batch.AddVertices(platform::D3DPT_TRIANGLELIST, vertices, collected);
+            collected = 0;
+        }
+        CVertex* out = vertices + (clip ? 0 : collected);
+        for (int k = 0; k < 6; ++k) {
+            const int corner = kTriangles[k];
+            out[k] = CVertex();
+            out[k].x = wx[corner];
+            out[k].y = wy[corner];
+            out[k].diffuse = argb;
+            out[k].u = u[corner];
+            out[k].v = v[corner];
+        }
+        if (!clip) {
+            collected += 6;
+            continue;
+        }
+        uint32_t count = 6;
+        stack.ClipVertices(vertices, count, kMaxClippedVertices);
+        if (count >= 3) batch.AddVertices(platform::D3DPT_TRIANGLELIST, vertices, count);
+    }
+    if (collected > 0) batch.AddVertices(platform::D3DPT_TRIANGLELIST, vertices, collected);
 }
 
 void CParticleSystem::SetEmission(float rate) {

@@ -14,6 +14,7 @@
 
 namespace bf {
 
+class CRenderer;
 class CTexture;
 
 // The random generator shared by every particle system: a 32-bit state that
@@ -24,6 +25,12 @@ float ParticleRandomRange(float a, float b);
 // The generator's state, for tests that replay a sequence from its start.
 uint32_t GetParticleRandomState();
 void SetParticleRandomState(uint32_t state);
+
+// Finds a texture by name for CParticleSystem::SetTexture (null: none).
+// The texture manager's lookup, installed by the texture code; until then
+// no name has a texture.
+using ParticleTextureLookup = CTexture* (*)(const CFixedStringBase<char>& name);
+void SetParticleTextureLookup(ParticleTextureLookup lookup);
 
 // Behaviour bits of ParticleDeclaration::m_Flags.
 enum ParticleFlags : int32_t {
@@ -97,6 +104,10 @@ public:
 
     void SetPosition(const CVector2& position);
     void SetPositionXY(float x, float y) { SetPosition(CVector2(x, y)); }
+
+    // Six vertices a live particle into the renderer's batch, under the
+    // renderer's transform, colour and clip; nothing without a texture.
+    void Draw(CRenderer& renderer);
 
     // The texture of that name; false (nothing changed) when there is none.
     bool SetTexture(const CFixedStringBase<char>& name);
