@@ -227,6 +227,9 @@ protected:
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         m_Cwd = std::make_unique<ScopedCurrentDir>(gameDir);
         CTimeManager::GetInstance().SetTimeSource(TestClock());
+        // An application that ended inactive left the root clock paused.
+        for (int i = 0; i < 64 && RootPaused(); ++i)
+            CTimeManager::GetInstance().Pause(false);
         core::CApplication::SetServiceFactories({
             [this] {
                 auto r = std::make_unique<FakeRenderer>(journal);
