@@ -1,0 +1,78 @@
+#include "gui/Widget.h"
+
+#include "core/Settings.h"
+
+namespace bf::gui {
+
+CWidget::CWidget(const CPooledString& name, int layer, uint32_t eventMask)
+    : CBaseWidget(name), m_Layer(layer), m_EventMask(eventMask) {}
+
+CWidget::~CWidget() = default;
+
+CVector2 CWidget::GetGlobalPosition(bool throughWindows) const {
+    const CVector2 base = m_Parent ? m_Parent->GetGlobalPosition(throughWindows) : CVector2(0, 0);
+    return base.Add(m_Position);
+}
+
+void CWidget::SetFocus(CBaseWidget* widget) {
+    if (m_Parent) m_Parent->SetFocus(widget);
+}
+
+void CWidget::OnMessage(const char* message, CBaseWidget* sender) {
+    if (!m_Parent) return;
+    const CKeepAlive hold(m_Parent);
+    m_Parent->OnMessage(message, sender);
+}
+
+void CWidget::LoadFromSettings(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) {
+    CBaseWidget::LoadFromSettings(element, templates);
+    // Stored directly: the widget is not in a parent's list yet.
+    element.ReadInt("layer", m_Layer);
+}
+
+void CWidget::SetParent(CBaseWidget* parent) { m_Parent = parent; }
+
+void CWidget::ClearParent() { m_Parent = nullptr; }
+
+void CWidget::SetFocused(bool focused) { m_Focused = focused; }
+
+namespace {
+
+// One axis of the anchor rule: near and far are the anchors of the axis'
+// leading and trailing parent edges. An old parent extent of 0 gives no
+// ratio to scale by: the axis stays as it is.
+void ReplaceOnAxis(bool nearEdge, bool farEdge, float oldExtent, float newExtent, float& position, float& extent) {
+    if (nearEdge && farEdge)
+        extent = newExtent - (oldExtent - (position + extent)) - position;
+    else if (farEdge)
+        position = newExtent - (oldExtent - (position + extent)) - extent;
+    else if (!nearEdge && oldExtent != 0) {
+        const float ratio = newExtent / oldExtent;
+        position *= ratio;
+        extent *= ratio;
+    }
+}
+
+} // namespace
+
+void CWidget::OnParentResized(float oldWidth, float oldHeight) {
+    if (!m_Parent) return;
+    const CVector2 parentSize = m_Parent->GetSize();
+    CVector2 position = m_Position;
+    CVector2 size = m_Size;
+    ReplaceOnAxis((m_Anchors & kAnchorLeft) != 0, (m_Anchors & kAnchorRight) != 0, oldWidth, parentSize.x,
+                  position.x, size.x);
+    ReplaceOnAxis((m_Anchors & kAnchorTop) != 0, (m_Anchors & kAnchorBottom) != 0, oldHeight, parentSize.y,
+                  position.y, size.y);
+    if (position.x != m_Position.x || position.y != m_Position.y) SetPosition(position.x, position.y);
+    if (size.x != m_Size.x || size.y != m_Size.y) SetSize(size.x, size.y);
+}
+
+void CWidget::SetLayer(int layer) {
+    m_Layer = layer;
+    if (m_Parent) m_Parent->OnChildLayerChanged(this);
+}
+
+CBaseWindow* CWidget::GetOwningWindow() { return m_Parent ? m_Parent->GetOwningWindow() : nullptr; }
+
+} // namespace bf::gui

@@ -1,0 +1,59 @@
+#pragma once
+// The base of every widget that lives inside a window: the link to the
+// parent, the layer that orders siblings, the event mask of the broadcast
+// pass, anchors that re-place the widget when its parent is resized, and the
+// focused flag. Focus requests and messages climb to the parent.
+#include <cstdint>
+
+#include "gui/BaseWidget.h"
+
+namespace bf::gui {
+
+// Anchor bits: the parent edges a widget keeps its distance to.
+constexpr uint32_t kAnchorLeft = 0x1;
+constexpr uint32_t kAnchorRight = 0x2;
+constexpr uint32_t kAnchorTop = 0x4;
+constexpr uint32_t kAnchorBottom = 0x8;
+
+class CWidget : public CBaseWidget {
+public:
+    CWidget(const CPooledString& name, int layer, uint32_t eventMask);
+    ~CWidget() override;
+
+    // Parent's global position (through windows or not) plus the position.
+    CVector2 GetGlobalPosition(bool throughWindows) const override;
+    // Passed to the parent.
+    void SetFocus(CBaseWidget* widget) override;
+    // Passed unchanged to the parent.
+    void OnMessage(const char* message, CBaseWidget* sender) override;
+    // The base loading, then "layer".
+    void LoadFromSettings(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
+
+    virtual void SetParent(CBaseWidget* parent);
+    virtual void ClearParent();
+    virtual void SetFocused(bool focused);
+    // Re-places the widget by its anchors after the parent changed from the
+    // old size to its current one.
+    virtual void OnParentResized(float oldWidth, float oldHeight);
+
+    CBaseWidget* GetParent() const { return m_Parent; }
+    int GetLayer() const { return m_Layer; }
+    // Stores the layer; the parent re-sorts at its next update.
+    void SetLayer(int layer);
+    uint32_t GetAnchors() const { return m_Anchors; }
+    void SetAnchors(uint32_t anchors) { m_Anchors = anchors; }
+    bool IsFocused() const { return m_Focused; }
+    uint32_t GetOwnMask() const { return m_EventMask; }
+    CBaseWindow* GetOwningWindow() override;
+
+protected:
+    uint32_t GetOwnEventMask() const override { return m_EventMask; }
+
+    CBaseWidget* m_Parent = nullptr;
+    int m_Layer;
+    uint32_t m_EventMask;
+    uint32_t m_Anchors = kAnchorLeft | kAnchorTop;
+    bool m_Focused = false;
+};
+
+} // namespace bf::gui
