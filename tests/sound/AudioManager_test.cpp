@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace bf::sound {
 namespace {
 
@@ -362,15 +364,16 @@ TEST(AudioManagerNoDevice, RunsWithoutSound)
     EXPECT_EXIT(
         {
             ConfigureOutput("no-such-output");
-            bf::test::TempDir dir;
-            bf::test::ScopedCurrentDir cwd(dir.Path());
-            WriteSound(dir / "tone.ogg", {{0.2, 0.5, 0.5}});
-            CAudioManager* audio = CAudioManager::GetInstance();
-            bool ok = !audio->IsDeviceAvailable();
-            CSoundType type;
-            ok = ok && type.SetFile("tone.ogg", -1, false);
-            ok = ok && type.AcquireVoice() == nullptr;
-            ok = ok && audio->PlaySound("tone") == 0 && audio->Update();
+            bool ok = false;
+            {
+                bf::test::TempDir dir;
+                bf::test::ScopedCurrentDir cwd(dir.Path());
+                WriteSound(dir / "tone.ogg", {{0.2, 0.5, 0.5}});
+                CAudioManager* audio = CAudioManager::GetInstance();
+                CSoundType type;
+                ok = !audio->IsDeviceAvailable() && type.SetFile("tone.ogg", -1, false) &&
+                     type.AcquireVoice() == nullptr && audio->PlaySound("tone") == 0 && audio->Update();
+            }
             CAudioManager::DestroyInstance();
             std::exit(ok ? 0 : 1);
         },

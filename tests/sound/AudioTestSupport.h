@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -121,15 +121,27 @@ inline bool WriteSound(const std::string& path, const std::vector<Piece>& pieces
     return bf::test::WriteFileBytes(path, EncodeVorbis(SinePieces(pieces, channels), channels));
 }
 
-// A folder of its own for this test program (under BF_TEST_TMP when set).
+// A folder of its own for this test program (under BF_TEST_TMP when set),
+// removed when the program ends.
 inline std::string ProgramFolder()
 {
-    const char* base = std::getenv("BF_TEST_TMP");
-    std::string root = base && *base ? base : "/tmp";
-    mkdir(root.c_str(), 0755);
-    const std::string folder = root + "/openal-" + std::to_string(getpid());
-    mkdir(folder.c_str(), 0755);
-    return folder;
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder = [] {
+        const char* base = std::getenv("BF_TEST_TMP");
+        const std::filesystem::path path =
+            std::filesystem::path(base && *base ? base : "/tmp") / ("openal-" + std::to_string(getpid()));
+        std::error_code ignored;
+        std::filesystem::create_directories(path, ignored);
+        return Folder{path};
+    }();
+    return folder.path.string();
 }
 
 // Points the audio library at a configuration of its own; call before the
