@@ -5,7 +5,8 @@
 //    interleaved (a new texture every quad): time per quad of whole frames
 //    (present and the wait for the GPU included) and draw calls per frame.
 //  - The same quads through SDL's own renderer (SDL_RenderCopy, its OpenGL
-//    driver, batching on), in the same run, and the ratio of the two.
+//    driver, batching on, bilinear sampling like the renderer's), in the
+//    same run, and the ratio of the two.
 //  - The CPU cost per quad of the draw path into the batch on the null
 //    device (transform, clip test, state filter, copy).
 //
@@ -197,6 +198,8 @@ void SdlRenderer(benchmark::State& state) {
     const std::vector<Sprite> sprites = Sprites(int(state.range(0)), sorted);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // Bilinear sampling, as the renderer's textures are sampled.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         state.SkipWithError("no SDL video");
         return;

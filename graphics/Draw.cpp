@@ -12,8 +12,9 @@ namespace bf {
 
 namespace {
 
-CVertex MakeVertex(float x, float y, uint32_t argb, float u, float v) {
-    CVertex out;
+// Fills a vertex in place: building whole records on the stack and copying
+// them costs store-forwarding stalls on this hot path.
+inline void SetVertex(CVertex& out, float x, float y, uint32_t argb, float u, float v) {
     out.x = x;
     out.y = y;
     out.z = 0;
@@ -22,7 +23,6 @@ CVertex MakeVertex(float x, float y, uint32_t argb, float u, float v) {
     out.specular = 0;
     out.u = u;
     out.v = v;
-    return out;
 }
 
 } // namespace
@@ -91,12 +91,12 @@ void CRenderer::DrawTexture(CTexture* texture, const CRectF& dest, const CRectF&
     const float x0 = dest.x, y0 = dest.y, x1 = dest.x + dest.width, y1 = dest.y + dest.height;
     const float u0 = uv.x, v0 = uv.y, u1 = uv.width, v1 = uv.height;
     CVertex* v = m_DrawVertices;
-    v[0] = MakeVertex(x0, y0, argb, u0, v0);
-    v[1] = MakeVertex(x1, y0, argb, u1, v0);
-    v[2] = MakeVertex(x0, y1, argb, u0, v1);
-    v[3] = v[2];
-    v[4] = v[1];
-    v[5] = MakeVertex(x1, y1, argb, u1, v1);
+    SetVertex(v[0], x0, y0, argb, u0, v0);
+    SetVertex(v[1], x1, y0, argb, u1, v0);
+    SetVertex(v[2], x0, y1, argb, u0, v1);
+    SetVertex(v[3], x0, y1, argb, u0, v1);
+    SetVertex(v[4], x1, y0, argb, u1, v0);
+    SetVertex(v[5], x1, y1, argb, u1, v1);
     Submit(6, platform::D3DPT_TRIANGLELIST, surface);
 }
 
@@ -136,9 +136,9 @@ void CRenderer::DrawTextureQuad(CTexture* texture, const CQuad& quad, const CRec
     CVertex* v = m_DrawVertices;
     for (int i = 0; i < 4; ++i) {
         const int previous = (i + 3) % 4;
-        v[i * 3] = MakeVertex(centre.x, centre.y, argb, cu, cv);
-        v[i * 3 + 1] = MakeVertex(quad.corners[i].x, quad.corners[i].y, argb, cornerUV[i].x, cornerUV[i].y);
-        v[i * 3 + 2] = MakeVertex(quad.corners[previous].x, quad.corners[previous].y, argb, cornerUV[previous].x,
+        SetVertex(v[i * 3], centre.x, centre.y, argb, cu, cv);
+        SetVertex(v[i * 3 + 1], quad.corners[i].x, quad.corners[i].y, argb, cornerUV[i].x, cornerUV[i].y);
+        SetVertex(v[i * 3 + 2], quad.corners[previous].x, quad.corners[previous].y, argb, cornerUV[previous].x,
                                   cornerUV[previous].y);
     }
     Submit(12, platform::D3DPT_TRIANGLELIST, surface);
@@ -164,7 +164,7 @@ void CRenderer::DrawTextureTriangle(CTexture* texture, const CVector2 positions[
     if (!surface)
         return;
     for (int i = 0; i < 3; ++i)
-        m_DrawVertices[i] = MakeVertex(positions[i].x, positions[i].y, argb, uvs[i].x, uvs[i].y);
+        SetVertex(m_DrawVertices[i], positions[i].x, positions[i].y, argb, uvs[i].x, uvs[i].y);
     Submit(3, platform::D3DPT_TRIANGLELIST, surface);
 }
 
@@ -237,12 +237,12 @@ void CRenderer::FillQuad(const CQuad& quad, const CColor& color) {
         return;
     const CVector2* c = quad.corners;
     CVertex* v = m_DrawVertices;
-    v[0] = MakeVertex(c[0].x, c[0].y, argb, 0, 0);
-    v[1] = MakeVertex(c[1].x, c[1].y, argb, 0, 0);
-    v[2] = MakeVertex(c[2].x, c[2].y, argb, 0, 0);
-    v[3] = v[0];
-    v[4] = v[2];
-    v[5] = MakeVertex(c[3].x, c[3].y, argb, 0, 0);
+    SetVertex(v[0], c[0].x, c[0].y, argb, 0, 0);
+    SetVertex(v[1], c[1].x, c[1].y, argb, 0, 0);
+    SetVertex(v[2], c[2].x, c[2].y, argb, 0, 0);
+    SetVertex(v[3], c[0].x, c[0].y, argb, 0, 0);
+    SetVertex(v[4], c[2].x, c[2].y, argb, 0, 0);
+    SetVertex(v[5], c[3].x, c[3].y, argb, 0, 0);
     Submit(6, platform::D3DPT_TRIANGLELIST, nullptr, true);
 }
 
@@ -250,8 +250,8 @@ void CRenderer::DrawLine(const CVector2& from, const CVector2& to, const CColor&
     uint32_t argb;
     if (!VertexColor(color, true, argb))
         return;
-    m_DrawVertices[0] = MakeVertex(from.x, from.y, argb, 0, 0);
-    m_DrawVertices[1] = MakeVertex(to.x, to.y, argb, 0, 0);
+    SetVertex(m_DrawVertices[0], from.x, from.y, argb, 0, 0);
+    SetVertex(m_DrawVertices[1], to.x, to.y, argb, 0, 0);
     Submit(2, platform::D3DPT_LINELIST, nullptr);
 }
 

@@ -177,19 +177,17 @@ RectVerdict TestAgainstRectangle(const CPolygon& clip, const CVertex* v, uint32_
     float bottom = std::max(p[0].y, p[2].y);
     if (std::fabs(right - left) < 0.5f || std::fabs(bottom - top) < 0.5f)
         return RectVerdict::Outside;
-    bool allInside = true, allLeft = true, allRight = true, allAbove = true, allBelow = true;
-    for (uint32_t i = 0; i < n; ++i) {
-        float x = v[i].x, y = v[i].y;
-        if (x < left || x > right || y < top || y > bottom)
-            allInside = false;
-        allLeft = allLeft && x <= left;
-        allRight = allRight && x >= right;
-        allAbove = allAbove && y <= top;
-        allBelow = allBelow && y >= bottom;
+    // The list's bounds answer every test at once.
+    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    for (uint32_t i = 1; i < n; ++i) {
+        minX = std::min(minX, v[i].x);
+        maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxY = std::max(maxY, v[i].y);
     }
-    if (allInside)
+    if (minX >= left && maxX <= right && minY >= top && maxY <= bottom)
         return RectVerdict::Inside;
-    if (allLeft || allRight || allAbove || allBelow)
+    if (maxX <= left || minX >= right || maxY <= top || minY >= bottom)
         return RectVerdict::Outside;
     return RectVerdict::Crossing;
 }
@@ -356,12 +354,21 @@ void CRenderStateStack::IntersectClip(const CQuad& quad) {
 }
 
 void CRenderStateStack::TransformVertices(CVertex* vertices, uint32_t& count, uint32_t capacity, bool noClip) {
-    const CMatrix3 m = GetTransform().Multiply(m_Aspect);
+    // The two columns of (top x aspect) that positions use, kept in locals:
+    // a product record built on the stack and read back stalls this path.
+    const CMatrix3& t = GetTransform();
+    const CMatrix3& a = m_Aspect;
+    const float m00 = t.m00 * a.m00 + t.m01 * a.m10 + t.m02 * a.m20;
+    const float m01 = t.m00 * a.m01 + t.m01 * a.m11 + t.m02 * a.m21;
+    const float m10 = t.m10 * a.m00 + t.m11 * a.m10 + t.m12 * a.m20;
+    const float m11 = t.m10 * a.m01 + t.m11 * a.m11 + t.m12 * a.m21;
+    const float m20 = t.m20 * a.m00 + t.m21 * a.m10 + t.m22 * a.m20;
+    const float m21 = t.m20 * a.m01 + t.m21 * a.m11 + t.m22 * a.m21;
     for (uint32_t i = 0; i < count; ++i) {
         CVertex& v = vertices[i];
-        float x = v.x, y = v.y;
-        v.x = x * m.m00 + y * m.m10 + m.m20;
-        v.y = x * m.m01 + y * m.m11 + m.m21;
+        const float x = v.x, y = v.y;
+        v.x = x * m00 + y * m10 + m20;
+        v.y = x * m01 + y * m11 + m21;
     }
     if (!noClip)
         ClipVertices(vertices, count, capacity);
