@@ -7,7 +7,6 @@
 
 #include "anim/DeclarationParsing.h"
 #include "core/Files.h"
-#include "core/GamePackWriter.h"
 #include "core/Log.h"
 #include "core/MessageBox.h"
 #include "core/StringTable.h"
@@ -25,16 +24,6 @@ constexpr std::size_t kBuildBufferSize = 262144;  // the largest clip record
 constexpr std::size_t kAttributeCapacity = 1024;
 constexpr std::size_t kNone = SIZE_MAX;
 constexpr std::size_t kIndexEntrySize = sizeof(ClipIndexEntry);
-
-uint32_t ReadU32(const uint8_t* p) {
-    uint32_t value;
-    std::memcpy(&value, p, sizeof(value));
-    return value;
-}
-
-void PutU32(uint8_t* p, uint32_t value) {
-    std::memcpy(p, &value, sizeof(value));
-}
 
 // A fixed-string image at p, read without assuming alignment.
 template <std::size_t Capacity>
@@ -216,7 +205,7 @@ struct ClipBuild {
         m_InClip = false;
         if (m_Dropped) return;
         ClipDeclaration* header = Header();
-        PutU32(m_Buffer.data() + header->m_Size, 0);
+        PutDataU32(m_Buffer.data() + header->m_Size, 0);
         header->m_Size += 4;
         const ClipId id(header->m_Id);
         (*m_Map)[id].assign(m_Buffer.data(), m_Buffer.data() + header->m_Size);
@@ -445,43 +434,21 @@ CClipDeclarations& CClipDeclarations::GetInstance() {
 
 CClipDeclarations::CClipDeclarations() = default;
 
-CClipDeclarations::~CClipDeclarations() {
-    Release();
-}
-
-void CClipDeclarations::Release() {
-    if (m_FileBuffer && m_Files) m_Files->FreeFile(m_FileBuffer);
-    m_FileBuffer = nullptr;
-    m_Files = nullptr;
-    std::vector<uint8_t>().swap(m_Storage);
-    m_Blob = nullptr;
-    m_Size = 0;
-    m_Owned = false;
-}
+CClipDeclarations::~CClipDeclarations() = default;
 
 bool CClipDeclarations::Load() {
     return Load(CVirtualFileSystem::GetInstance());
 }
 
 bool CClipDeclarations::Load(CVirtualFileSystem& files) {
-    Release();
+    m_Blob.Release();
     uint32_t size = 0;
     const char* data = files.ReadFile(kDumpPath, &size);
     if (data) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(data);
-        const uint32_t magic = size >= 4 ? ReadU32(bytes) : 0;
+        const uint32_t magic = size >= 4 ? ReadDataU32(bytes) : 0;
         if (magic == kClipDumpMagic && CheckDump(bytes, size)) {
-            if (reinterpret_cast<uintptr_t>(bytes) % alignof(ClipDeclaration) == 0) {
-                m_Blob = bytes;
-                m_FileBuffer = data;
-                m_Files = &files;
-            } else {
-                // Records are read in place: keep an aligned copy.
-                m_Storage.assign(bytes, bytes + size);
-                files.FreeFile(data);
-                m_Blob = m_Storage.data();
-            }
-            m_Size = size;
+            m_Blob.AdoptFile(files, data, size, alignof(ClipDeclaration));
         } else {
             ShowMessageFormat("Error",
                               "'properties/clips.bindump' has wrong format version or is corrupted.\n"
@@ -497,7 +464,7 @@ bool CClipDeclarations::Load(CVirtualFileSystem& files) {
 }
 
 void CClipDeclarations::LoadFromXml() {
-    Release();
+    m_Blob.Release();
     ClipMap map;
     if (!LoadXmlFile(u"properties/clips.xml", map)) {
         std::vector<std::u16string> list;
@@ -510,10 +477,7 @@ void CClipDeclarations::LoadFromXml() {
             LoadXmlFile(path.c_str(), map);
         }
     }
-    m_Storage = BuildBlob(map);
-    m_Blob = m_Storage.data();
-    m_Size = uint32_t(m_Storage.size());
-    m_Owned = true;
+    m_Blob.AdoptBuilt(BuildBlob(map));
 }
 
 bool CClipDeclarations::LoadXmlFile(const char16_t* path, ClipMap& map) {
@@ -551,8 +515,8 @@ std::vector<uint8_t> CClipDeclarations::BuildBlob(const ClipMap& map) {
         ++count;
     }
     std::vector<uint8_t> blob(total);
-    PutU32(blob.data(), kClipDumpMagic);
-    PutU32(blob.data() + 4, uint32_t(count));
+    PutDataU32(blob.data(), kClipDumpMagic);
+    PutDataU32(blob.data() + 4, uint32_t(count));
     auto* index = reinterpret_cast<ClipIndexEntry*>(blob.data() + 8);
     std::size_t offset = 8 + kIndexEntrySize * count;
     std::size_t i = 0;
@@ -625,14 +589,14 @@ bool CheckItem(const uint8_t* p, std::size_t size) {
 bool CheckRecord(const uint8_t* data, std::size_t size, std::size_t offset) {
     if (offset % alignof(ClipDeclaration) != 0 || offset > size || size - offset < sizeof(ClipDeclaration))
         return false;
-    const std::size_t recordSize = ReadU32(data + offset);
+    const std::size_t recordSize = ReadDataU32(data + offset);
     if (recordSize < sizeof(ClipDeclaration) + 4 || recordSize % 4 != 0 || recordSize > size - offset) return false;
     if (!IsValidStringAt<88>(data + offset + offsetof(ClipDeclaration, m_Id))) return false;
     const std::size_t end = offset + recordSize;
     std::size_t at = offset + sizeof(ClipDeclaration);
     for (;;) {
         if (end - at < 4) return false;
-        const std::size_t itemSize = ReadU32(data + at);
+        const std::size_t itemSize = ReadDataU32(data + at);
         if (itemSize == 0) return end - at == 4;
         if (itemSize < sizeof(ClipItemDeclaration) || itemSize % 4 != 0 || itemSize > end - at - 4) return false;
         if (!CheckItem(data + at, itemSize)) return false;
@@ -643,8 +607,8 @@ bool CheckRecord(const uint8_t* data, std::size_t size, std::size_t offset) {
 } // namespace
 
 bool CClipDeclarations::CheckDump(const uint8_t* data, std::size_t size) {
-    if (!data || size < 8 || size > UINT32_MAX || ReadU32(data) != kClipDumpMagic) return false;
-    const uint64_t count = ReadU32(data + 4);
+    if (!data || size < 8 || size > UINT32_MAX || ReadDataU32(data) != kClipDumpMagic) return false;
+    const uint64_t count = ReadDataU32(data + 4);
     const uint64_t recordsStart = 8 + kIndexEntrySize * count;
     if (recordsStart > size) return false;
     // Several entries may name the same record: check each record once.
@@ -652,7 +616,7 @@ bool CClipDeclarations::CheckDump(const uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < count; ++i) {
         const uint8_t* entry = data + 8 + kIndexEntrySize * i;
         if (!IsValidStringAt<88>(entry + offsetof(ClipIndexEntry, m_Id))) return false;
-        offsets[i] = ReadU32(entry + offsetof(ClipIndexEntry, m_Offset));
+        offsets[i] = ReadDataU32(entry + offsetof(ClipIndexEntry, m_Offset));
         if (offsets[i] < recordsStart) return false;
     }
     std::sort(offsets.begin(), offsets.end());
@@ -666,18 +630,19 @@ bool CClipDeclarations::CheckDump(const uint8_t* data, std::size_t size) {
 #pragma GCC diagnostic pop
 
 uint32_t CClipDeclarations::GetCount() const {
-    return m_Blob ? ReadU32(m_Blob + 4) : 0;
+    return m_Blob.Data() ? ReadDataU32(m_Blob.Data() + 4) : 0;
 }
 
 const ClipDeclaration* CClipDeclarations::Find(const CFixedStringBase<char>& id) const {
-    if (!m_Blob) return nullptr;
-    const auto* index = reinterpret_cast<const ClipIndexEntry*>(m_Blob + 8);
+    const uint8_t* blob = m_Blob.Data();
+    if (!blob) return nullptr;
+    const auto* index = reinterpret_cast<const ClipIndexEntry*>(blob + 8);
     int64_t low = 0;
     int64_t high = int64_t(GetCount()) - 1;
     while (low <= high) {
         const int64_t middle = (low + high) / 2;
         const ClipIndexEntry& entry = index[middle];
-        if (entry.m_Id.Equals(id)) return reinterpret_cast<const ClipDeclaration*>(m_Blob + entry.m_Offset);
+        if (entry.m_Id.Equals(id)) return reinterpret_cast<const ClipDeclaration*>(blob + entry.m_Offset);
         if (entry.m_Id.Compare(id) > 0) high = middle - 1;
         else low = middle + 1;
     }
@@ -689,8 +654,7 @@ bool CClipDeclarations::SaveDump() const {
 }
 
 bool CClipDeclarations::SaveDumpTo(const char16_t* path) const {
-    if (!m_Owned || !m_Blob) return false;
-    return WriteFileSafely(ToDiskPath(path), std::string(reinterpret_cast<const char*>(m_Blob), m_Size));
+    return m_Blob.SaveBuilt(path);
 }
 
 } // namespace bf

@@ -16,6 +16,7 @@
 #include <map>
 #include <vector>
 
+#include "anim/DeclarationParsing.h"
 #include "core/Color.h"
 #include "core/FixedString.h"
 #include "core/Geometry.h"
@@ -235,20 +236,14 @@ public:
     // record, item, payload, point array and fixed string inside the size.
     static bool CheckDump(const uint8_t* data, std::size_t size);
 
-    const uint8_t* GetData() const { return m_Blob; }
-    uint32_t GetSize() const { return m_Size; }
+    const uint8_t* GetData() const { return m_Blob.Data(); }
+    uint32_t GetSize() const { return m_Blob.Size(); }
     uint32_t GetCount() const;
-    bool IsOwned() const { return m_Owned; }
+    // Built from XML (only such a blob is saved).
+    bool IsOwned() const { return m_Blob.IsBuilt(); }
 
 private:
-    void Release();
-
-    const uint8_t* m_Blob = nullptr;
-    uint32_t m_Size = 0;
-    bool m_Owned = false;                   // built from XML
-    std::vector<uint8_t> m_Storage;         // the blob when built, or an aligned copy of a dump
-    const void* m_FileBuffer = nullptr;     // the file system's buffer, when used in place
-    CVirtualFileSystem* m_Files = nullptr;  // which releases m_FileBuffer
+    CDeclarationImage m_Blob;
 };
 
 } // namespace bf

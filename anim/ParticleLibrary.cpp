@@ -6,7 +6,6 @@
 
 #include "anim/DeclarationParsing.h"
 #include "core/Files.h"
-#include "core/GamePackWriter.h"
 #include "core/Log.h"
 #include "core/MessageBox.h"
 #include "core/StringTable.h"
@@ -22,16 +21,6 @@ const char kChannel[] = "anim";
 const char kDumpPath[] = "properties/particles.bindump";
 constexpr std::size_t kRecordSize = sizeof(ParticleDeclaration);
 constexpr std::size_t kAttributeCapacity = 256;
-
-uint32_t ReadU32(const uint8_t* p) {
-    uint32_t value;
-    std::memcpy(&value, p, sizeof(value));
-    return value;
-}
-
-void PutU32(uint8_t* p, uint32_t value) {
-    std::memcpy(p, &value, sizeof(value));
-}
 
 enum class FieldKind { String, Float, Floats2, Floats5, Int, Color };
 
@@ -156,26 +145,14 @@ CParticleDeclarations& CParticleDeclarations::GetInstance() {
 
 CParticleDeclarations::CParticleDeclarations() = default;
 
-CParticleDeclarations::~CParticleDeclarations() {
-    Release();
-}
-
-void CParticleDeclarations::Release() {
-    if (m_FileBuffer && m_Files) m_Files->FreeFile(m_FileBuffer);
-    m_FileBuffer = nullptr;
-    m_Files = nullptr;
-    std::vector<uint8_t>().swap(m_Storage);
-    m_Data = nullptr;
-    m_Size = 0;
-    m_Owned = false;
-}
+CParticleDeclarations::~CParticleDeclarations() = default;
 
 bool CParticleDeclarations::Load() {
     return Load(CVirtualFileSystem::GetInstance());
 }
 
 bool CParticleDeclarations::Load(CVirtualFileSystem& files) {
-    Release();
+    m_Data.Release();
     uint32_t size = 0;
     const char* data = files.ReadFile(kDumpPath, &size);
     if (!data) {
@@ -184,20 +161,10 @@ bool CParticleDeclarations::Load(CVirtualFileSystem& files) {
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
     if (CheckDump(bytes, size)) {
-        if (reinterpret_cast<uintptr_t>(bytes) % alignof(ParticleDeclaration) == 0) {
-            m_Data = bytes;
-            m_FileBuffer = data;
-            m_Files = &files;
-        } else {
-            // Records are read in place: keep an aligned copy.
-            m_Storage.assign(bytes, bytes + size);
-            files.FreeFile(data);
-            m_Data = m_Storage.data();
-        }
-        m_Size = size;
+        m_Data.AdoptFile(files, data, size, alignof(ParticleDeclaration));
         return true;
     }
-    const uint32_t magic = size >= 4 ? ReadU32(bytes) : 0;
+    const uint32_t magic = size >= 4 ? ReadDataU32(bytes) : 0;
     ShowMessageFormat("Error",
                       "'properties/particles.bindump' has wrong format version or is corrupted.\n"
                       "Supported format: %i, format in bindump: %i",
@@ -207,17 +174,14 @@ bool CParticleDeclarations::Load(CVirtualFileSystem& files) {
 }
 
 void CParticleDeclarations::LoadFromXml() {
-    Release();
+    m_Data.Release();
     std::vector<ParticleDeclaration> list;
     if (!LoadXmlFile(u"properties/particle.xml", list)) {
         std::vector<std::u16string> files;
         FindFiles(files, u"properties/particles/*.xml");
         for (const std::u16string& path : files) LoadXmlFile(path.c_str(), list);
     }
-    m_Storage = BuildDump(std::move(list));
-    m_Data = m_Storage.data();
-    m_Size = uint32_t(m_Storage.size());
-    m_Owned = true;
+    m_Data.AdoptBuilt(BuildDump(std::move(list)));
 }
 
 bool CParticleDeclarations::LoadXmlFile(const char16_t* path, std::vector<ParticleDeclaration>& list) {
@@ -242,15 +206,15 @@ std::vector<uint8_t> CParticleDeclarations::BuildDump(std::vector<ParticleDeclar
     });
     const std::size_t count = std::min<std::size_t>(list.size(), (UINT32_MAX - 8) / kRecordSize);
     std::vector<uint8_t> dump(8 + kRecordSize * count);
-    PutU32(dump.data(), kParticleDumpMagic);
-    PutU32(dump.data() + 4, uint32_t(count));
+    PutDataU32(dump.data(), kParticleDumpMagic);
+    PutDataU32(dump.data() + 4, uint32_t(count));
     if (count) std::memcpy(dump.data() + 8, list.data(), kRecordSize * count);
     return dump;
 }
 
 bool CParticleDeclarations::CheckDump(const uint8_t* data, std::size_t size) {
-    if (!data || size < 8 || size > UINT32_MAX || ReadU32(data) != kParticleDumpMagic) return false;
-    const std::size_t count = ReadU32(data + 4);
+    if (!data || size < 8 || size > UINT32_MAX || ReadDataU32(data) != kParticleDumpMagic) return false;
+    const std::size_t count = ReadDataU32(data + 4);
     if ((size - 8) / kRecordSize != count) return false;
     // Loaded systems copy the record and later assign to its texture name,
     // so both strings must carry their real capacity.
@@ -264,12 +228,12 @@ bool CParticleDeclarations::CheckDump(const uint8_t* data, std::size_t size) {
 }
 
 uint32_t CParticleDeclarations::GetCount() const {
-    return m_Data ? ReadU32(m_Data + 4) : 0;
+    return m_Data.Data() ? ReadDataU32(m_Data.Data() + 4) : 0;
 }
 
 const ParticleDeclaration* CParticleDeclarations::Find(const CFixedStringBase<char>& id) const {
-    if (!m_Data) return nullptr;
-    const auto* records = reinterpret_cast<const ParticleDeclaration*>(m_Data + 8);
+    if (!m_Data.Data()) return nullptr;
+    const auto* records = reinterpret_cast<const ParticleDeclaration*>(m_Data.Data() + 8);
     int64_t low = 0;
     int64_t high = int64_t(GetCount()) - 1;
     while (low <= high) {
@@ -287,8 +251,7 @@ bool CParticleDeclarations::Save() const {
 }
 
 bool CParticleDeclarations::SaveTo(const char16_t* path) const {
-    if (!m_Owned || !m_Data) return false;
-    return WriteFileSafely(ToDiskPath(path), std::string(reinterpret_cast<const char*>(m_Data), m_Size));
+    return m_Data.SaveBuilt(path);
 }
 
 } // namespace bf

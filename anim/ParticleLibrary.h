@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "anim/DeclarationParsing.h"
 #include "core/Color.h"
 #include "core/FixedString.h"
 #include "core/Geometry.h"
@@ -92,7 +93,7 @@ public:
     // The XML half of Load.
     void LoadFromXml();
     // Releases the held data; the database is empty afterwards.
-    void Unload() { Release(); }
+    void Unload() { m_Data.Release(); }
 
     // The record with that id, or null.
     const ParticleDeclaration* Find(const CFixedStringBase<char>& id) const;
@@ -112,20 +113,14 @@ public:
     // the size (up to 383 trailing bytes pass) and well-formed ids.
     static bool CheckDump(const uint8_t* data, std::size_t size);
 
-    const uint8_t* GetData() const { return m_Data; }
-    uint32_t GetSize() const { return m_Size; }
+    const uint8_t* GetData() const { return m_Data.Data(); }
+    uint32_t GetSize() const { return m_Data.Size(); }
     uint32_t GetCount() const;
-    bool IsOwned() const { return m_Owned; }
+    // Built from XML (only such data is saved).
+    bool IsOwned() const { return m_Data.IsBuilt(); }
 
 private:
-    void Release();
-
-    const uint8_t* m_Data = nullptr;
-    uint32_t m_Size = 0;
-    bool m_Owned = false;                   // built from XML
-    std::vector<uint8_t> m_Storage;         // the built data, or an aligned copy of a dump
-    const void* m_FileBuffer = nullptr;     // the file system's buffer, when used in place
-    CVirtualFileSystem* m_Files = nullptr;  // which releases m_FileBuffer
+    CDeclarationImage m_Data;
 };
 
 } // namespace bf

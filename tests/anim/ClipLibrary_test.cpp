@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimTestSupport.h"
 #include "core/GamePack.h"
 #include "core/GamePackWriter.h"
 #include "core/VirtualFileSystem.h"
@@ -74,30 +75,13 @@ bool Check(const std::vector<uint8_t>& blob) {
     return CClipDeclarations::CheckDump(blob.data(), blob.size());
 }
 
-// Each test runs in a fresh game folder with no pack.
-class ClipLibraryTest : public ::testing::Test {
+class ClipLibraryTest : public test::GameFolderTest<CClipDeclarations> {
 protected:
     void SetUp() override {
-        m_Cd.emplace(m_Dir.Path());
-        std::filesystem::create_directories("properties");
+        GameFolderTest::SetUp();
         std::filesystem::create_directories("clips");
-        platform::ClearRecordedMessageBoxes();
     }
-    void TearDown() override { m_Cd.reset(); }
-
     void Write(const std::string& path, const std::string& body) { ASSERT_TRUE(WriteFileBytes(path, kHead + body)); }
-
-    // A library loaded through a file system of this folder.
-    const CClipDeclarations& Load() {
-        m_Library.emplace();
-        m_Library->Load(m_Files);
-        return *m_Library;
-    }
-
-    TempDir m_Dir;
-    std::optional<test::ScopedCurrentDir> m_Cd;
-    CVirtualFileSystem m_Files;
-    std::optional<CClipDeclarations> m_Library;
 };
 
 TEST_F(ClipLibraryTest, BuildsEveryItemKindFromXml) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "AnimTestSupport.h"
 #include "anim/ParticleLibrary.h"
 #include "anim/ParticleSystem.h"
 #include "core/VirtualFileSystem.h"
@@ -42,14 +43,7 @@ CTexture* LookUp(const CFixedStringBase<char>& name) {
 
 class ParticleDrawTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        test::TempDir dir;
-        test::ScopedCurrentDir cd(dir.Path());
-        std::filesystem::create_directories("properties");
-        ASSERT_TRUE(test::WriteFileBytes("properties/particle.xml", kDeclarations));
-        CVirtualFileSystem files;
-        CParticleDeclarations::GetInstance().Load(files);
-    }
+    static void SetUpTestSuite() { test::LoadParticleDeclarations(kDeclarations); }
 
     test::NullDeviceWindow window{800, 600};
     test::FakeTextures textures;

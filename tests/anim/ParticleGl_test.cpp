@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "AnimTestSupport.h"
 #include "anim/ParticleLibrary.h"
 #include "anim/ParticleSystem.h"
 #include "core/VirtualFileSystem.h"
@@ -41,14 +42,7 @@ CColor Argb(int a, int r, int g, int b) {
 }
 
 TEST(ParticleGlTest, ParticlesPaintTheirSquares) {
-    {
-        test::TempDir dir;
-        test::ScopedCurrentDir cd(dir.Path());
-        std::filesystem::create_directories("properties");
-        ASSERT_TRUE(test::WriteFileBytes("properties/particle.xml", kDeclarations));
-        CVirtualFileSystem files;
-        CParticleDeclarations::GetInstance().Load(files);
-    }
+    test::LoadParticleDeclarations(kDeclarations);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     platform::WindowClass windowClass;
     windowClass.name = u"ParticleGlTest";

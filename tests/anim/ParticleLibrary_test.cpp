@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimTestSupport.h"
 #include "core/VirtualFileSystem.h"
 #include "platform/MessageBox.h"
 #include "support/TestSupport.h"
@@ -33,25 +34,12 @@ std::string DumpOf(const std::string& body) {
     return std::string(dump.begin(), dump.end());
 }
 
-class ParticleLibraryTest : public ::testing::Test {
+class ParticleLibraryTest : public test::GameFolderTest<CParticleDeclarations> {
 protected:
     void SetUp() override {
-        m_Cd.emplace(m_Dir.Path());
+        GameFolderTest::SetUp();
         std::filesystem::create_directories("properties/particles");
-        platform::ClearRecordedMessageBoxes();
     }
-    void TearDown() override { m_Cd.reset(); }
-
-    const CParticleDeclarations& Load() {
-        m_Library.emplace();
-        m_Library->Load(m_Files);
-        return *m_Library;
-    }
-
-    TempDir m_Dir;
-    std::optional<test::ScopedCurrentDir> m_Cd;
-    CVirtualFileSystem m_Files;
-    std::optional<CParticleDeclarations> m_Library;
 };
 
 TEST(ParticleDeclarationTest, ReadsEveryAttributeAndKeepsDefaults) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimTestSupport.h"
 #include "anim/ParticleLibrary.h"
 #include "core/TimeManager.h"
 #include "core/VirtualFileSystem.h"
@@ -41,15 +42,9 @@ const char kDeclarations[] = R"(<?xml version="1.0" encoding="utf-8"?>
 class ParticleSystemTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_Dir = new test::TempDir;
-        test::ScopedCurrentDir cd(s_Dir->Path());
-        std::filesystem::create_directories("properties");
-        ASSERT_TRUE(test::WriteFileBytes("properties/particle.xml", kDeclarations));
-        CVirtualFileSystem files;
-        CParticleDeclarations::GetInstance().Load(files);
+        test::LoadParticleDeclarations(kDeclarations);
         ASSERT_EQ(CParticleDeclarations::GetInstance().GetCount(), 13u);
     }
-    static void TearDownTestSuite() { delete s_Dir; }
     void SetUp() override { SetParticleRandomState(7); }
 
     static CParticleSystem Loaded(const char* name) {
@@ -57,10 +52,7 @@ protected:
         EXPECT_TRUE(system.Load(ParticleId(name))) << name;
         return system;
     }
-
-    static test::TempDir* s_Dir;
 };
-test::TempDir* ParticleSystemTest::s_Dir = nullptr;
 
 TEST_F(ParticleSystemTest, RandomGeneratorStartsFromSevenAndReachesOne) {
     EXPECT_EQ(GetParticleRandomState(), 7u);
