@@ -35,6 +35,13 @@ bool CRenderer::VertexColor(const CColor& color, bool modulateWhite, uint32_t& a
     return true;
 }
 
+CSurface* CRenderer::TexturedSurface(CTexture* texture, const CColor& color, bool modulateWhite,
+                                     uint32_t& argb) const {
+    if (!texture || !VertexColor(color, modulateWhite, argb))
+        return nullptr;
+    return GetRendererTextures().GetSurface(texture);
+}
+
 void CRenderer::Submit(uint32_t count, int type, CSurface* surface, bool clampToWindow) {
     m_StateStack->TransformVertices(m_DrawVertices, count, kMaxClippedVertices, m_IsClippingDisabled);
     const uint32_t minimum = type == platform::D3DPT_LINELIST ? 2 : 3;
@@ -83,9 +90,7 @@ bool CRenderer::PartUV(CTexture* texture, const CRect16& part, CRectF& uv) const
 
 void CRenderer::DrawTexture(CTexture* texture, const CRectF& dest, const CRectF& uv, const CColor& color) {
     uint32_t argb;
-    if (!texture || !VertexColor(color, false, argb))
-        return;
-    CSurface* surface = GetRendererTextures().GetSurface(texture);
+    CSurface* surface = TexturedSurface(texture, color, false, argb);
     if (!surface)
         return;
     const float x0 = dest.x, y0 = dest.y, x1 = dest.x + dest.width, y1 = dest.y + dest.height;
@@ -125,9 +130,7 @@ void CRenderer::DrawTexturePartAt(CTexture* texture, float x, float y, const CRe
 
 void CRenderer::DrawTextureQuad(CTexture* texture, const CQuad& quad, const CRectF& uv, const CColor& color) {
     uint32_t argb;
-    if (!texture || !VertexColor(color, false, argb))
-        return;
-    CSurface* surface = GetRendererTextures().GetSurface(texture);
+    CSurface* surface = TexturedSurface(texture, color, false, argb);
     if (!surface)
         return;
     const CVector2 centre = QuadUnitToPoint(quad, CVector2(0.5f, 0.5f));
@@ -158,9 +161,7 @@ void CRenderer::DrawTexturePartQuad(CTexture* texture, const CQuad& quad, const 
 void CRenderer::DrawTextureTriangle(CTexture* texture, const CVector2 positions[3], const CVector2 uvs[3],
                                     const CColor& color) {
     uint32_t argb;
-    if (!texture || !VertexColor(color, true, argb))
-        return;
-    CSurface* surface = GetRendererTextures().GetSurface(texture);
+    CSurface* surface = TexturedSurface(texture, color, true, argb);
     if (!surface)
         return;
     for (int i = 0; i < 3; ++i)

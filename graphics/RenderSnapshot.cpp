@@ -46,26 +46,29 @@ struct CRenderSnapshotRecord {
 
 std::unique_ptr<CRenderSnapshotRecord> g_Record;
 
-void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void AppendFormat(std::string& out, const char* format, ...) {
+void AppendFormatV(std::string& out, const char* format, va_list args) {
     char buffer[512];
-    va_list args;
-    va_start(args, format);
     int length = std::vsnprintf(buffer, sizeof(buffer), format, args);
-    va_end(args);
     if (length > 0)
         out.append(buffer, std::min(static_cast<size_t>(length), sizeof(buffer) - 1));
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buffer[512];
+void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AppendFormat(std::string& out, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    int length = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    AppendFormatV(out, format, args);
     va_end(args);
-    return length > 0 ? std::string(buffer, std::min(static_cast<size_t>(length), sizeof(buffer) - 1))
-                      : std::string();
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    std::string out;
+    va_list args;
+    va_start(args, format);
+    AppendFormatV(out, format, args);
+    va_end(args);
+    return out;
 }
 
 // Truncation of a non-negative float total into the integer range.

@@ -138,6 +138,9 @@ private:
     void UpdateAspect();
     // The colour of a draw's vertices; false when the draw is invisible.
     bool VertexColor(const CColor& color, bool modulateWhite, uint32_t& argb) const;
+    // The surface and vertex colour of a textured draw; null when nothing
+    // is to be drawn (no texture, no surface, invisible colour).
+    CSurface* TexturedSurface(CTexture* texture, const CColor& color, bool modulateWhite, uint32_t& argb) const;
     // UVs of a surface part; false when the texture has no surface.
     bool PartUV(CTexture* texture, const CRect16& part, CRectF& uv) const;
     // Transforms, clips and submits m_DrawVertices[0..count) (clamped to the

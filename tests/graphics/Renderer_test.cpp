@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "GraphicsTestSupport.h"
+#include "core/Log.h"
+#include "core/TextConversion.h"
+#include "support/TestSupport.h"
 
 using namespace bf;
 using platform::NullDevice;
@@ -93,9 +96,14 @@ TEST_F(RendererDeviceTest, LostDeviceSkipsFramesUntilItCanBeReset) {
 }
 
 TEST_F(RendererDeviceTest, FailedCreationKeepsTrueButRetriesNextFrame) {
+    test::TempDir dir;
+    CLog::GetInstance().Open(AnsiToWide((dir / "log.bflog").c_str()).c_str());
     renderer->ReleaseDevice(false);
     NullDevice().FailCall("CreateDevice", platform::E_FAIL);
     EXPECT_TRUE(renderer->InitGraphics());
+    CLog::GetInstance().Close();
+    EXPECT_NE(test::ReadFileBytes(dir / "log.bflog").find("[graphics][3]: Create D3D device failed, result: 80004005"),
+              std::string::npos);
     EXPECT_TRUE(renderer->IsDeviceLost());
     EXPECT_EQ(CD3DDevice::GetInstance().GetDevice(), nullptr);
     EXPECT_TRUE(Frame());
