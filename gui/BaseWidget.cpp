@@ -236,7 +236,8 @@ void CBaseWidget::Draw(CRenderer& renderer) {
     }
     const ChildList children = m_Children;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (!((*it)->GetFlags() & kWidgetHidden)) (*it)->Render(renderer);
+        // A child dropped by an earlier one's drawing is passed over.
+        if ((*it)->GetParent() == this && !((*it)->GetFlags() & kWidgetHidden)) (*it)->Render(renderer);
     }
 }
 
@@ -389,7 +390,8 @@ void CBaseWidget::UpdateTree() {
     const std::vector<CWidgetEffectPtr> effects = m_Effects;
     for (const CWidgetEffectPtr& effect : effects) effect->Update(*this);
     const ChildList children = m_Children;
-    for (const CWidgetPtr& child : children) child->UpdateTree();
+    for (const CWidgetPtr& child : children)
+        if (child->GetParent() == this) child->UpdateTree();
     if (!(m_Flags & kWidgetInactive)) OnUpdate();
     SortChildren(false);
 }
@@ -524,7 +526,8 @@ bool CBaseWidget::DispatchPointerEvent(const CPoint& point, const CPointerEvent&
     if (!broadcast) {
         for (const CWidgetPtr& child : children) {
             const CPoint local = child->ParentToLocal(point);
-            if (child->GetFlags() & kNoInput) continue;
+            // Children dropped by an earlier handler of this walk are passed over.
+            if ((child->GetFlags() & kNoInput) || child->GetParent() != this) continue;
             if (!child->HasInvertibleTransform() || !child->HitTest(local)) continue;
             if (CallPointerEvent(*child, local, event, false)) return true;
         }
@@ -533,7 +536,7 @@ bool CBaseWidget::DispatchPointerEvent(const CPoint& point, const CPointerEvent&
     const uint32_t bit = EventBit(event.kind);
     bool handled = false;
     for (const CWidgetPtr& child : children) {
-        if ((child->GetFlags() & kNoInput) || !(child->GetEventMask() & bit)) continue;
+        if ((child->GetFlags() & kNoInput) || child->GetParent() != this || !(child->GetEventMask() & bit)) continue;
         const CPoint local = child->ParentToLocal(point);
         if (child->GetOwnMask() & bit)
             handled |= CallPointerEvent(*child, local, event, true);
@@ -548,7 +551,7 @@ void CBaseWidget::BroadcastKeyEvent(KeyKind kind, int code, int modifiers, int k
     const uint32_t bit = EventBit(kind);
     const ChildList children = m_Children;
     for (const CWidgetPtr& child : children) {
-        if ((child->GetFlags() & kNoInput) || !(child->GetEventMask() & bit)) continue;
+        if ((child->GetFlags() & kNoInput) || child->GetParent() != this || !(child->GetEventMask() & bit)) continue;
         CallKeyEvent(*child, kind, code, modifiers, keyData, true);
     }
 }
