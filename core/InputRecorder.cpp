@@ -21,6 +21,11 @@ void PutU32(unsigned char* out, uint32_t value)
         out[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+uint32_t PackPoint(const CPoint& point)
+{
+    return static_cast<uint16_t>(point.x) | static_cast<uint32_t>(static_cast<uint16_t>(point.y)) << 16;
+}
+
 uint32_t GetU32(const unsigned char* in)
 {
     return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
@@ -81,7 +86,7 @@ void CInputRecorder::Start()
     m_StartTime = RootTime();
 }
 
-void CInputRecorder::AddPointer(int kind, const CPoint& point, int value, int modifiers)
+void CInputRecorder::Add(int kind, unsigned value, int modifiers, uint32_t position)
 {
     if (!m_Recording)
         return;
@@ -89,60 +94,48 @@ void CInputRecorder::AddPointer(int kind, const CPoint& point, int value, int mo
     event.time = RootTime() - m_StartTime;
     event.kindAndModifiers = static_cast<uint8_t>((kind & 0x0F) | (modifiers & 0x0F) << 4);
     event.value = static_cast<uint16_t>(value);
-    event.position = static_cast<uint16_t>(point.x) | static_cast<uint32_t>(static_cast<uint16_t>(point.y)) << 16;
-    m_Events.push_back(event);
-}
-
-void CInputRecorder::AddKey(int kind, unsigned value, int modifiers, platform::LParam lParam)
-{
-    if (!m_Recording)
-        return;
-    CInputEvent event;
-    event.time = RootTime() - m_StartTime;
-    event.kindAndModifiers = static_cast<uint8_t>((kind & 0x0F) | (modifiers & 0x0F) << 4);
-    event.value = static_cast<uint16_t>(value);
-    event.position = static_cast<uint32_t>(lParam);
+    event.position = position;
     m_Events.push_back(event);
 }
 
 void CInputRecorder::OnMouseDown(const CPoint& point, int button, int modifiers)
 {
-    AddPointer(InputMouseDown, point, button, modifiers);
+    Add(InputMouseDown, static_cast<unsigned>(button), modifiers, PackPoint(point));
 }
 
 void CInputRecorder::OnMouseUp(const CPoint& point, int button, int modifiers)
 {
-    AddPointer(InputMouseUp, point, button, modifiers);
+    Add(InputMouseUp, static_cast<unsigned>(button), modifiers, PackPoint(point));
 }
 
 void CInputRecorder::OnMouseMove(const CPoint& point, int modifiers)
 {
-    AddPointer(InputMouseMove, point, 0, modifiers);
+    Add(InputMouseMove, 0, modifiers, PackPoint(point));
 }
 
 void CInputRecorder::OnDoubleClick(const CPoint& point, int modifiers)
 {
-    AddPointer(InputDoubleClick, point, 0, modifiers);
+    Add(InputDoubleClick, 0, modifiers, PackPoint(point));
 }
 
 void CInputRecorder::OnMouseWheel(const CPoint& point, int steps, int modifiers)
 {
-    AddPointer(InputMouseWheel, point, steps, modifiers);
+    Add(InputMouseWheel, static_cast<unsigned>(steps), modifiers, PackPoint(point));
 }
 
 void CInputRecorder::OnKeyDown(unsigned key, int modifiers, platform::LParam lParam)
 {
-    AddKey(InputKeyDown, key, modifiers, lParam);
+    Add(InputKeyDown, key, modifiers, static_cast<uint32_t>(lParam));
 }
 
 void CInputRecorder::OnKeyUp(unsigned key, int modifiers, platform::LParam lParam)
 {
-    AddKey(InputKeyUp, key, modifiers, lParam);
+    Add(InputKeyUp, key, modifiers, static_cast<uint32_t>(lParam));
 }
 
 void CInputRecorder::OnChar(char16_t character, int modifiers, platform::LParam lParam)
 {
-    AddKey(InputChar, character, modifiers, lParam);
+    Add(InputChar, character, modifiers, static_cast<uint32_t>(lParam));
 }
 
 bool CInputRecorder::Save(const char16_t* path) const

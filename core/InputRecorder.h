@@ -84,8 +84,8 @@ public:
     void Clear() { m_Events.clear(); }
 
 private:
-    void AddPointer(int kind, const CPoint& point, int value, int modifiers);
-    void AddKey(int kind, unsigned value, int modifiers, platform::LParam lParam);
+    // position: x and y of a pointer event, or a key event's lParam.
+    void Add(int kind, unsigned value, int modifiers, uint32_t position);
 
     bool m_Recording = false;
     int m_StartTime = 0;

@@ -26,41 +26,18 @@ private:
     Journal& m_Journal;
 };
 
-class ApplicationActivity : public AppTest {
+class ApplicationActivity : public WindowedAppTest<ActiveApp> {
 protected:
     void SetUp() override
     {
         AppTest::SetUp();
         InstallMediaHooks();
-        system = std::make_unique<CStandaloneApplicationWindows>(false);
-        app = std::make_unique<ActiveApp>(journal);
-        app->SetSystemIntegration(system.get());
-        ASSERT_TRUE(app->Init());
-        ASSERT_TRUE(app->SetWindowSize(false, true, 1366, 768));
-        window = system->GetWindowHandle();
-        journal.lines.clear();
-        gui->messages.clear();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        system.reset();
-        AppTest::TearDown();
-    }
-
-    // Hands one message to the application as the window procedure does.
-    LResult Send(uint32_t message, WParam wParam = 0, LParam lParam = 0)
-    {
-        return CStandaloneApplicationWindows::WindowProc(window, message, wParam, lParam);
+        StartWindowed(std::make_unique<ActiveApp>(journal));
     }
     bool GuiSaw(uint32_t message) const
     {
         return std::find(gui->messages.begin(), gui->messages.end(), message) != gui->messages.end();
     }
-
-    std::unique_ptr<CStandaloneApplicationWindows> system;
-    std::unique_ptr<ActiveApp> app;
-    WindowHandle window = nullptr;
 };
 
 TEST_F(ApplicationActivity, DeactivationPausesTimeAndMediaAndActivationResumes)

@@ -99,29 +99,26 @@ TEST_F(ApplicationStartup, WithoutGameXmlEverySettingKeepsItsDefault)
 TEST_F(ApplicationStartup, InitPreparesTheServicesWithTheOnDemandSetting)
 {
     InstallMediaHooks();
-    WriteGameXml(R"(product="Tide" all_on_demand="false")");
-    {
+    struct Case {
+        const char* attributes;
+        const char* onDemand;
+    } cases[] = {{R"(product="Tide" all_on_demand="false")", "0"}, {R"(product="Tide")", "1"}};
+    for (const Case& c : cases) {
+        journal.lines.clear();
+        WriteGameXml(c.attributes);
         core::CStandaloneApplicationWindows system(false);
         CApplication app;
         app.SetSystemIntegration(&system);
         ASSERT_TRUE(app.Init());
         EXPECT_TRUE(journal.Has("renderer.EnumerateDisplayModes"));
         EXPECT_TRUE(journal.Has("gui.RegisterWidgetKinds"));
-        EXPECT_TRUE(journal.Has("textures.OnDemand 0"));
-        EXPECT_TRUE(journal.Has("sounds.OnDemand 0"));
+        EXPECT_TRUE(journal.Has(std::string("textures.OnDemand ") + c.onDemand)) << c.attributes;
+        EXPECT_TRUE(journal.Has(std::string("sounds.OnDemand ") + c.onDemand)) << c.attributes;
         EXPECT_NE(mt::CThreadPool::GetInstance(), nullptr);
         // The window class is registered: a second registration is refused.
         EXPECT_FALSE(system.RegisterWindowClass());
         app.Shutdown();
     }
-    journal.lines.clear();
-    WriteGameXml(R"(product="Tide")");
-    core::CStandaloneApplicationWindows system(false);
-    CApplication app;
-    app.SetSystemIntegration(&system);
-    ASSERT_TRUE(app.Init());
-    EXPECT_TRUE(journal.Has("textures.OnDemand 1"));
-    EXPECT_TRUE(journal.Has("sounds.OnDemand 1"));
 }
 
 TEST_F(ApplicationStartup, InitFailsWithoutAPlatformObject)

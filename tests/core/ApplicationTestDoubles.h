@@ -14,6 +14,7 @@
 #include "core/Application.h"
 #include "core/FrameTimer.h"
 #include "core/InputRecorder.h"
+#include "core/StandaloneApplicationWindows.h"
 #include "core/TimeManager.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHeadless.h"
@@ -289,6 +290,40 @@ protected:
 private:
     std::unique_ptr<TempDir> m_Dir;
     std::unique_ptr<ScopedCurrentDir> m_Cwd;
+};
+
+// An application of type App on a platform object, with a 1366 x 768
+// window.
+template <class App>
+class WindowedAppTest : public AppTest {
+protected:
+    void StartWindowed(std::unique_ptr<App> application)
+    {
+        system = std::make_unique<core::CStandaloneApplicationWindows>(false);
+        app = std::move(application);
+        app->SetSystemIntegration(system.get());
+        ASSERT_TRUE(app->Init());
+        ASSERT_TRUE(app->SetWindowSize(false, true, 1366, 768));
+        window = system->GetWindowHandle();
+        ASSERT_NE(window, nullptr);
+        journal.lines.clear();
+        gui->messages.clear();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        system.reset();
+        AppTest::TearDown();
+    }
+    // Hands a message to the window procedure.
+    platform::LResult Send(uint32_t message, platform::WParam wParam = 0, platform::LParam lParam = 0)
+    {
+        return core::CStandaloneApplicationWindows::WindowProc(window, message, wParam, lParam);
+    }
+
+    std::unique_ptr<core::CStandaloneApplicationWindows> system;
+    std::unique_ptr<App> app;
+    platform::WindowHandle window = nullptr;
 };
 
 } // namespace bf::test

@@ -37,32 +37,14 @@ public:
     std::function<void(int)> onFrame;
 };
 
-class SystemIntegration : public AppTest {
+class SystemIntegration : public WindowedAppTest<ProbeApp> {
 protected:
     void SetUp() override
     {
         AppTest::SetUp();
         WriteGameXml(R"(product="Tide" window_title="Tide Window")");
-        system = std::make_unique<CStandaloneApplicationWindows>(false);
-        app = std::make_unique<ProbeApp>();
-        app->SetSystemIntegration(system.get());
-        ASSERT_TRUE(app->Init());
-        ASSERT_TRUE(app->SetWindowSize(false, true, 1366, 768));
-        window = system->GetWindowHandle();
-        ASSERT_NE(window, nullptr);
-        journal.lines.clear();
+        StartWindowed(std::make_unique<ProbeApp>());
         app->reached.clear();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        system.reset();
-        AppTest::TearDown();
-    }
-
-    LResult Send(uint32_t message, WParam wParam = 0, LParam lParam = 0)
-    {
-        return CStandaloneApplicationWindows::WindowProc(window, message, wParam, lParam);
     }
     bool Reached(uint32_t message) const
     {
@@ -76,10 +58,6 @@ protected:
             ++n;
         return n;
     }
-
-    std::unique_ptr<CStandaloneApplicationWindows> system;
-    std::unique_ptr<ProbeApp> app;
-    WindowHandle window = nullptr;
 };
 
 TEST_F(SystemIntegration, WindowProcedureAnswersItsOwnMessagesAndPassesTheRest)
