@@ -201,7 +201,7 @@ bool FormatCrashDumpName(char* out, size_t size, const char* folder, const platf
 
 std::u16string GetFrameworkVersion()
 {
-    return u"Brenmoor Framework 1.4.2 build 17195 (stable, branches)";
+    return u"Brenmoor Framework Library 1.4.2:17195 (stable, branches)";
 }
 
 } // namespace bf
