@@ -29,9 +29,13 @@ public:
     bool answer = false;
     std::function<void()> hook;
     std::function<void(const CPoint&)> onDown;
+    int lastButton = -1;
+    int lastModifiers = -1;
 
     bool OnMouseDown(const CPoint& p, int button, int modifiers, bool broadcast) override {
         Record("down", PointText(p), broadcast);
+        lastButton = button;
+        lastModifiers = modifiers;
         RunHook();
         if (onDown) onDown(p);
         const bool children = gui::CWidget::OnMouseDown(p, button, modifiers, broadcast);
@@ -43,16 +47,41 @@ public:
         const bool children = gui::CWidget::OnMouseMove(p, modifiers, broadcast);
         return answer || children;
     }
+    bool OnDoubleClick(const CPoint& p, int modifiers, bool broadcast) override {
+        Record("double", PointText(p), broadcast);
+        lastModifiers = modifiers;
+        const bool children = gui::CWidget::OnDoubleClick(p, modifiers, broadcast);
+        return answer || children;
+    }
+    bool OnMouseWheel(const CPoint& p, int notches, int modifiers, bool broadcast) override {
+        Record("wheel", std::to_string(notches) + " " + PointText(p), broadcast);
+        lastModifiers = modifiers;
+        const bool children = gui::CWidget::OnMouseWheel(p, notches, modifiers, broadcast);
+        return answer || children;
+    }
     bool OnMouseUp(const CPoint& p, int button, int modifiers, bool broadcast) override {
         Record("up", PointText(p), broadcast);
+        lastButton = button;
+        lastModifiers = modifiers;
         RunHook();
         const bool children = gui::CWidget::OnMouseUp(p, button, modifiers, broadcast);
         return answer || children;
     }
     bool OnKeyDown(int key, int modifiers, int keyData, bool broadcast) override {
         Record("key", std::to_string(key), broadcast);
+        lastModifiers = modifiers;
         RunHook();
         gui::CWidget::OnKeyDown(key, modifiers, keyData, broadcast);
+        return answer;
+    }
+    bool OnKeyUp(int key, int modifiers, int keyData, bool broadcast) override {
+        Record("keyup", std::to_string(key), broadcast);
+        gui::CWidget::OnKeyUp(key, modifiers, keyData, broadcast);
+        return answer;
+    }
+    bool OnChar(char16_t character, int modifiers, int keyData, bool broadcast) override {
+        Record("char", std::to_string(static_cast<int>(character)), broadcast);
+        gui::CWidget::OnChar(character, modifiers, keyData, broadcast);
         return answer;
     }
     void OnUpdate() override {
