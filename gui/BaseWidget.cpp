@@ -107,93 +107,51 @@ bool CBaseWidget::OnKeyUp(int key, int modifiers, int keyData, bool broadcast) {
 }
 
 bool CBaseWidget::OnMouseMove(const CPoint& point, int modifiers, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::MouseMove;
-    event.modifiers = modifiers;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::MouseMove, 0, modifiers), broadcast);
 }
 
 bool CBaseWidget::OnMouseDown(const CPoint& point, int button, int modifiers, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::MouseDown;
-    event.button = button;
-    event.modifiers = modifiers;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::MouseDown, button, modifiers), broadcast);
 }
 
 bool CBaseWidget::OnMouseUp(const CPoint& point, int button, int modifiers, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::MouseUp;
-    event.button = button;
-    event.modifiers = modifiers;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::MouseUp, button, modifiers), broadcast);
 }
 
 bool CBaseWidget::OnDoubleClick(const CPoint& point, int modifiers, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::DoubleClick;
-    event.modifiers = modifiers;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::DoubleClick, 0, modifiers), broadcast);
 }
 
 bool CBaseWidget::OnMouseWheel(const CPoint& point, int notches, int modifiers, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::MouseWheel;
-    event.value = notches;
-    event.modifiers = modifiers;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::MouseWheel, 0, modifiers, notches), broadcast);
 }
 
 bool CBaseWidget::OnPointEventA(const CPoint& point, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::PointA;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::PointA), broadcast);
 }
 
 bool CBaseWidget::OnPointEventB(const CPoint& point, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::PointB;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::PointB), broadcast);
 }
 
 bool CBaseWidget::OnPointValueEventA(const CPoint& point, int value, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::PointValueA;
-    event.value = value;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::PointValueA, 0, 0, value), broadcast);
 }
 
 bool CBaseWidget::OnPointValueEventB(const CPoint& point, int value, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::PointValueB;
-    event.value = value;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::PointValueB, 0, 0, value), broadcast);
 }
 
 bool CBaseWidget::OnPointDeltaEventA(const CPoint& point, float dx, float dy, int value, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::PointDeltaA;
-    event.a = dx;
-    event.b = dy;
-    event.value = value;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::PointDeltaA, 0, 0, value, dx, dy), broadcast);
 }
 
 bool CBaseWidget::OnPointDeltaEventB(const CPoint& point, float dx, float dy, int value, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::PointDeltaB;
-    event.a = dx;
-    event.b = dy;
-    event.value = value;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::PointDeltaB, 0, 0, value, dx, dy), broadcast);
 }
 
 bool CBaseWidget::OnPointScaleEvent(const CPoint& point, float scale, int value, bool broadcast) {
-    CPointerEvent event;
-    event.kind = PointerKind::PointScale;
-    event.a = scale;
-    event.value = value;
-    return HandlePointerEvent(point, event, broadcast);
+    return HandlePointerEvent(point, MakeEvent(PointerKind::PointScale, 0, 0, value, scale), broadcast);
 }
 
 void CBaseWidget::LoadFromSettings(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) {
@@ -454,6 +412,18 @@ void CBaseWidget::UpdateLayoutPositions() {
 }
 
 // ---- dispatch --------------------------------------------------------------
+
+CBaseWidget::CPointerEvent CBaseWidget::MakeEvent(PointerKind kind, int button, int modifiers, int value, float a,
+                                                  float b) {
+    CPointerEvent event;
+    event.kind = kind;
+    event.button = button;
+    event.modifiers = modifiers;
+    event.value = value;
+    event.a = a;
+    event.b = b;
+    return event;
+}
 
 uint32_t CBaseWidget::EventBit(PointerKind kind) {
     switch (kind) {

@@ -251,6 +251,9 @@ protected:
     };
     enum class KeyKind { Char, KeyDown, KeyUp };
 
+    static CPointerEvent MakeEvent(PointerKind kind, int button = 0, int modifiers = 0, int value = 0, float a = 0,
+                                   float b = 0);
+
     static uint32_t EventBit(PointerKind kind);
     static uint32_t EventBit(KeyKind kind);
     // Calls the widget's virtual operation of the event.

@@ -401,46 +401,43 @@ void CGuiManager::OnChar(char16_t character, int modifiers, platform::LParam lPa
     if (const WindowPtr root = InputRoot()) root->OnChar(character, modifiers, static_cast<int>(lParam), false);
 }
 
-void CGuiManager::SendPointEventA(const CPoint& pixels) {
+template <class Call> void CGuiManager::SendFromPixels(const CPoint& pixels, const Call& call) {
     const CPoint point = ScreenToRoot(pixels);
     if (const WindowPtr root = InputRoot())
-        BothPasses(root, [&](gui::CBaseWindow& w, bool b) { w.OnPointEventA(point, b); });
+        BothPasses(root, [&](gui::CBaseWindow& w, bool broadcast) { call(w, point, broadcast); });
+}
+
+void CGuiManager::SendPointEventA(const CPoint& pixels) {
+    SendFromPixels(pixels, [](gui::CBaseWindow& w, const CPoint& p, bool b) { w.OnPointEventA(p, b); });
 }
 
 void CGuiManager::SendPointEventB(const CPoint& pixels) {
-    const CPoint point = ScreenToRoot(pixels);
-    if (const WindowPtr root = InputRoot())
-        BothPasses(root, [&](gui::CBaseWindow& w, bool b) { w.OnPointEventB(point, b); });
+    SendFromPixels(pixels, [](gui::CBaseWindow& w, const CPoint& p, bool b) { w.OnPointEventB(p, b); });
 }
 
 void CGuiManager::SendPointValueEventA(const CPoint& pixels, int value) {
-    const CPoint point = ScreenToRoot(pixels);
-    if (const WindowPtr root = InputRoot())
-        BothPasses(root, [&](gui::CBaseWindow& w, bool b) { w.OnPointValueEventA(point, value, b); });
+    SendFromPixels(pixels,
+                   [value](gui::CBaseWindow& w, const CPoint& p, bool b) { w.OnPointValueEventA(p, value, b); });
 }
 
 void CGuiManager::SendPointValueEventB(const CPoint& pixels, int value) {
-    const CPoint point = ScreenToRoot(pixels);
-    if (const WindowPtr root = InputRoot())
-        BothPasses(root, [&](gui::CBaseWindow& w, bool b) { w.OnPointValueEventB(point, value, b); });
+    SendFromPixels(pixels,
+                   [value](gui::CBaseWindow& w, const CPoint& p, bool b) { w.OnPointValueEventB(p, value, b); });
 }
 
 void CGuiManager::SendPointDeltaEventA(const CPoint& pixels, float dx, float dy, int value) {
-    const CPoint point = ScreenToRoot(pixels);
-    if (const WindowPtr root = InputRoot())
-        BothPasses(root, [&](gui::CBaseWindow& w, bool b) { w.OnPointDeltaEventA(point, dx, dy, value, b); });
+    SendFromPixels(pixels,
+                   [=](gui::CBaseWindow& w, const CPoint& p, bool b) { w.OnPointDeltaEventA(p, dx, dy, value, b); });
 }
 
 void CGuiManager::SendPointDeltaEventB(const CPoint& pixels, float dx, float dy, int value) {
-    const CPoint point = ScreenToRoot(pixels);
-    if (const WindowPtr root = InputRoot())
-        BothPasses(root, [&](gui::CBaseWindow& w, bool b) { w.OnPointDeltaEventB(point, dx, dy, value, b); });
+    SendFromPixels(pixels,
+                   [=](gui::CBaseWindow& w, const CPoint& p, bool b) { w.OnPointDeltaEventB(p, dx, dy, value, b); });
 }
 
 void CGuiManager::SendPointScaleEvent(const CPoint& pixels, float scale, int value) {
-    const CPoint point = ScreenToRoot(pixels);
-    if (const WindowPtr root = InputRoot())
-        BothPasses(root, [&](gui::CBaseWindow& w, bool b) { w.OnPointScaleEvent(point, scale, value, b); });
+    SendFromPixels(pixels,
+                   [=](gui::CBaseWindow& w, const CPoint& p, bool b) { w.OnPointScaleEvent(p, scale, value, b); });
 }
 
 // ---- coordinates ---------------------------------------------------------------------

@@ -197,6 +197,8 @@ private:
     // Runs both passes of a pointer event on the root; the broadcast pass
     // only while the root still takes input.
     template <class Call> void BothPasses(const WindowPtr& root, const Call& call);
+    // Both passes of a point event given in window pixels.
+    template <class Call> void SendFromPixels(const CPoint& pixels, const Call& call);
     void HandleMouseMoveMessage(platform::WParam wParam, platform::LParam lParam, uint32_t time);
 
     WindowPtr m_PendingRoot;

@@ -1,6 +1,7 @@
 #include "gui/LayoutBox.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/Settings.h"
 #include "gui/Widget.h"
@@ -14,6 +15,21 @@ CVector2 Max(const CVector2& a, const CVector2& b) { return CVector2(std::max(a.
 
 bool Differs(const CVector2& a, const CVector2& b) { return a.x != b.x || a.y != b.y; }
 
+// The index of the key's value among the words (compared exactly); other
+// values and an absent key leave out unchanged.
+void ReadKeyword(const core::CSettingsGroup& element, const char* key, std::initializer_list<const char*> words,
+                 int& out) {
+    const std::string& value = element.GetValue(key);
+    int index = 0;
+    for (const char* word : words) {
+        if (value == word) {
+            out = index;
+            return;
+        }
+        ++index;
+    }
+}
+
 } // namespace
 
 CBaseWidget::CLayoutBox::CLayoutBox(CBaseWidget* widget, bool horizontal)
@@ -26,31 +42,12 @@ void CBaseWidget::CLayoutBox::Load(const Ptr& box, const core::CSettingsGroup& e
     box->SetMinSize(element.GetFloat("width"), element.GetFloat("height"));
     element.ReadBool("abs_pos", box->m_Absolute);
 
-    const std::string& orient = element.GetValue("orient");
-    if (orient == "horizontal")
-        box->m_Horizontal = true;
-    else if (orient == "vertical")
-        box->m_Horizontal = false;
-
+    int horizontal = -1;
+    ReadKeyword(element, "orient", {"vertical", "horizontal"}, horizontal);
+    if (horizontal >= 0) box->m_Horizontal = horizontal == 1;
     element.ReadUInt("flex", box->m_Flex);
-
-    const std::string& align = element.GetValue("align");
-    if (align == "stretch")
-        box->m_Align = AlignStretch;
-    else if (align == "start")
-        box->m_Align = AlignStart;
-    else if (align == "center")
-        box->m_Align = AlignCenter;
-    else if (align == "end")
-        box->m_Align = AlignEnd;
-
-    const std::string& pack = element.GetValue("pack");
-    if (pack == "start")
-        box->m_Pack = PackStart;
-    else if (pack == "center")
-        box->m_Pack = PackCenter;
-    else if (pack == "end")
-        box->m_Pack = PackEnd;
+    ReadKeyword(element, "align", {"stretch", "start", "center", "end"}, box->m_Align);
+    ReadKeyword(element, "pack", {"start", "center", "end"}, box->m_Pack);
 
     // The settings tree registers by name only what a "named_object" wraps;
     // a plain child element of that name counts as well.
@@ -100,6 +97,12 @@ CWidgetInsets CBaseWidget::CLayoutBox::GetInsets() {
 void CBaseWidget::CLayoutBox::SetInsets(const CWidgetInsets& insets) {
     m_Insets = insets;
     if (m_Widget) m_Widget->SetInsets(insets);
+}
+
+CVector2 CBaseWidget::CLayoutBox::InnerSize() {
+    const CVector2 size = GetSize();
+    const CWidgetInsets insets = GetInsets();
+    return CVector2(size.x - insets.left - insets.right, size.y - insets.top - insets.bottom);
 }
 
 void CBaseWidget::CLayoutBox::AddChild(const Ptr& child) {
@@ -167,11 +170,8 @@ void CBaseWidget::CLayoutBox::Measure() {
 }
 
 void CBaseWidget::CLayoutBox::Arrange() {
-    const CVector2 size = GetSize();
-    const CWidgetInsets insets = GetInsets();
-    const float availableMain = m_Horizontal ? size.x - insets.left - insets.right : size.y - insets.top - insets.bottom;
-    const float availableCross =
-        m_Horizontal ? size.y - insets.top - insets.bottom : size.x - insets.left - insets.right;
+    const CVector2 inner = InnerSize();
+    const float availableMain = Main(inner), availableCross = Cross(inner);
     const std::vector<Ptr> children = m_Children;
     std::vector<CVector2> sizes;
     sizes.reserve(children.size());
@@ -199,11 +199,9 @@ void CBaseWidget::CLayoutBox::Place(float x, float y, bool root) {
     } else if (root) {
         x = y = 0;
     }
-    const CVector2 size = GetSize();
-    const CWidgetInsets insets = GetInsets();
-    const float availableMain = m_Horizontal ? size.x - insets.left - insets.right : size.y - insets.top - insets.bottom;
-    const float availableCross =
-        m_Horizontal ? size.y - insets.top - insets.bottom : size.x - insets.left - insets.right;
+    const CVector2 inner = InnerSize();
+    const CWidgetInsets insets = CurrentInsets();
+    const float availableMain = Main(inner), availableCross = Cross(inner);
     const std::vector<Ptr> children = m_Children;
 
     float cursorMain = m_Horizontal ? x + insets.left : y + insets.top;

@@ -92,6 +92,8 @@ private:
     // widget's preferred size.
     CVector2 ContainerSize(const FlowTotals& totals, const CWidgetInsets& insets) const;
     CWidgetInsets CurrentInsets() const;
+    // The size less the insets: the available space.
+    CVector2 InnerSize();
 
     CBaseWidget* m_Widget;
     std::vector<Ptr> m_Children;

@@ -359,3 +359,29 @@ TEST(DoubleClickDetector, NearClicksWithinTheTimeWindowMatch) {
     EXPECT_EQ(bf::test::PointText(detector.GetLastDoubleClick()), "-1,-1");
     EXPECT_FALSE(detector.IsNearLastDoubleClick(CPoint(-1, -1)));
 }
+
+TEST_F(GuiManagerTest, PointEventSendersCarryTheirArgumentsThroughBothPasses) {
+    struct CPointProbe : CWidget {
+        CPointProbe() : CWidget(bf::test::Name("points"), 0, kEventPointDeltaA | kEventPointScale) {}
+        bool OnPointDeltaEventA(const CPoint& p, float dx, float dy, int value, bool broadcast) override {
+            heard.push_back("delta " + bf::test::PointText(p) + " " + std::to_string(dx + dy) + " " +
+                            std::to_string(value) + (broadcast ? " broadcast" : " hit"));
+            return false;
+        }
+        bool OnPointScaleEvent(const CPoint& p, float scale, int value, bool broadcast) override {
+            heard.push_back("scale " + bf::test::PointText(p) + " " + std::to_string(scale) + " " +
+                            std::to_string(value) + (broadcast ? " broadcast" : " hit"));
+            return false;
+        }
+        std::vector<std::string> heard;
+    };
+    const boost::intrusive_ptr<CPointProbe> points(new CPointProbe);
+    points->SetSize(400, 300);
+    root->AddChild(points);
+    manager->SendPointDeltaEventA(CPoint(300, 250), 1.5f, 2.0f, 7);
+    manager->SendPointScaleEvent(CPoint(300, 250), 0.5f, 3);
+    manager->SendPointEventA(CPoint(300, 250)); // not subscribed, not overridden: nothing
+    EXPECT_EQ(points->heard,
+              (std::vector<std::string>{"delta 100,100 3.500000 7 hit", "delta 100,100 3.500000 7 broadcast",
+                                        "scale 100,100 0.500000 3 hit", "scale 100,100 0.500000 3 broadcast"}));
+}
