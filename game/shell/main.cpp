@@ -12,6 +12,7 @@
 #include "core/StandaloneApplicationWindows.h"
 #include "core/TextConversion.h"
 #include "core/ThreadPool.h"
+#include "anim/ParticleStats.h"
 #include "graphics/Renderer.h"
 #include "gui/GuiManager.h"
 #include "sound/AudioManager.h"
@@ -59,7 +60,13 @@ void EnterExecutableFolder()
 void InstallServices()
 {
     bf::core::CApplication::SetServiceFactories({
-        [] { return std::unique_ptr<bf::core::CRendererInterface>(new bf::CRenderer); },
+        [] {
+            auto renderer = std::make_unique<bf::CRenderer>();
+            // The particle workload statistics advance with every rendered frame.
+            renderer->SetFrameHooks([] { bf::CParticleStats::GetInstance().NextFrame(); },
+                                    [] { bf::CParticleStats::GetInstance().EndFrame(); });
+            return std::unique_ptr<bf::core::CRendererInterface>(std::move(renderer));
+        },
         [] { return std::unique_ptr<bf::core::CGuiManagerInterface>(new bf::CGuiManager); },
     });
     bf::core::CApplication::CMediaHooks hooks;
