@@ -31,7 +31,7 @@ function(bf_add_tests subsystem)
       continue()
     endif()
     set(target test_${subsystem}_${stem})
-    add_executable(${target} ${src})
+    add_executable(${target} ${src} ${PROJECT_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} bf_testsupport GTest::gtest GTest::gmock GTest::gtest_main bf_warnings)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "BF_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")

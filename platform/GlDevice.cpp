@@ -15,13 +15,9 @@
 #include <string>
 #include <vector>
 
-// The GL driver keeps allocations of its own until the process ends. Kept
-// loaded to the end (below), its frames have names, and a leak check of a
-// sanitizer build leaves them out of its report.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\n"
-           "leak:libglapi\n";
-}
+// The GL driver keeps allocations of its own until the process ends. It is
+// kept loaded to the end (below), so that its frames have names and the
+// test programs' leak check can leave them out by name.
 
 namespace platform {
 

@@ -3,33 +3,14 @@
 // and passes messages, and shutdown takes the window down.
 #include "tests/core/ApplicationTestDoubles.h"
 
-#include <dlfcn.h>
-#include <link.h>
+#include "support/TestSupport.h"
 
 #include "core/StandaloneApplicationWindows.h"
 
-// The GL drivers behind the offscreen window keep some allocations to the end
-// of the process; they are the drivers', not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libLLVM\nleak:libgallium\nleak:libEGL_mesa\nleak:_dri.so\nleak:libglapi\n";
-}
 
 namespace bf::test {
 namespace {
 
-// Keeps the loaded libraries mapped to the end, so that a leak report can
-// name the driver it came from.
-void KeepLibrariesLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 using namespace platform;
 
@@ -69,7 +50,7 @@ TEST_F(SystemIntegrationSdl, AWindowOfTheOffscreenDriverRunsTheLoop)
     ASSERT_TRUE(app.SetWindowSize(false, true, 640, 480));
     const WindowHandle window = system.GetWindowHandle();
     ASSERT_NE(window, nullptr);
-    KeepLibrariesLoaded();
+    PinLoadedLibraries();
     EXPECT_EQ(GetMainWindow(), window);
     EXPECT_EQ(GetWindowText(window), u"Tide Offscreen");
     CRect client;

@@ -10,33 +10,14 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <link.h>
+#include "support/TestSupport.h"
 #include <vector>
 
 using namespace platform;
 
-// The GL drivers the offscreen driver loads keep a few allocations to the
-// end of the process; they are theirs, not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libLLVM\nleak:libgallium\nleak:libEGL_mesa\nleak:_dri.so\nleak:libglapi\n";
-}
 
 namespace {
 
-// Keeps every loaded library mapped to the end, so that a leak report can
-// name the library it came from.
-void PinLoadedLibraries()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 std::vector<uint32_t> g_Messages;
 
@@ -78,7 +59,7 @@ protected:
         AdjustWindowRect(r, kStyle);
         WindowHandle w = CreateMainWindow(u"SdlTest", u"Window \u00e9", kStyle, 40 + r.left, 30 + r.top,
                                           r.Width(), r.Height());
-        PinLoadedLibraries();
+        bf::test::PinLoadedLibraries();
         return w;
     }
 

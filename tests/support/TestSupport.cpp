@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 namespace bf::test {
@@ -36,6 +38,16 @@ ScopedCurrentDir::ScopedCurrentDir(const std::string& path) {
 
 ScopedCurrentDir::~ScopedCurrentDir() {
     EXPECT_EQ(chdir(m_Previous.c_str()), 0) << "cannot return to " << m_Previous;
+}
+
+void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {

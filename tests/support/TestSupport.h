@@ -34,6 +34,10 @@ private:
     std::string m_Previous;
 };
 
+// Keeps every library loaded now mapped to the end of the process, so that a
+// leak report names the library (a GL driver, say) that a frame came from.
+void PinLoadedLibraries();
+
 // Writes bytes to a file, creating it; returns false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
