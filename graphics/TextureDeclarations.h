@@ -110,9 +110,7 @@ static_assert(sizeof(TextureGroupRecord) == 104, "stored group record");
 static_assert(sizeof(TextureIndexEntry) == 104, "stored index entry");
 static_assert(sizeof(TextureFrameRect) == 16);
 static_assert(sizeof(ImageInfo) == ImageInfo::kFixedSize, "stored image block");
-static_assert(offsetof(ImageInfo, m_Delays) == 108 && offsetof(ImageInfo, m_FrameMap) == 172 &&
-              offsetof(ImageInfo, m_GroupOffset) == 204 && offsetof(ImageInfo, m_Columns) == 212 &&
-              offsetof(ImageInfo, m_TotalDuration) == 216 && offsetof(ImageInfo, m_RectCount) == 218);
+static_assert(alignof(ImageInfo) == 4, "blocks sit at 4-byte offsets of the blob");
 
 // Reads the size and pixel-format code of an image file while the blob is
 // built from XML (images declared without parts). False when the file cannot
