@@ -74,7 +74,7 @@ public:
 private:
     const uint8_t* m_Data = nullptr;
     uint32_t m_Size = 0;
-    std::vector<uint16_t> m_Heap;            // aligned copy of a dump the file system gave unaligned
+    std::vector<uint32_t> m_Heap;            // aligned copy of a dump the file system gave unaligned
     const char* m_FileData = nullptr;
     CVirtualFileSystem* m_Files = nullptr;
 };
