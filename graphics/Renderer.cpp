@@ -7,6 +7,8 @@
 #include "graphics/D3DDevice.h"
 #include "graphics/PixelShader.h"
 #include "graphics/RendererTextures.h"
+#include "graphics/TextRender.h"
+#include "graphics/Surface.h"
 #include "platform/Window.h"
 
 namespace bf {
@@ -37,9 +39,12 @@ void AppSetWindowSize(bool fullscreen, bool trueColour, int width, int height) {
 CRenderer::CRenderer() {
     m_StateStack = new CRenderStateStack;
     m_Batch = new CRenderBatch;
+    CSurface::AddReleaseListener(m_Batch);
 }
 
 CRenderer::~CRenderer() {
+    delete m_TextRender;
+    CSurface::RemoveReleaseListener(m_Batch);
     delete m_Batch;
     delete m_StateStack;
 }

@@ -9,6 +9,7 @@
 // Drawing happens only between a BeginFrame that returned true and the
 // matching EndFrame. Main thread only.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Color.h"
@@ -24,6 +25,7 @@ class CTexture;
 class CSurface;
 
 namespace graphics {
+class CFont;
 class CPixelShader;
 class CTextRender;
 } // namespace graphics
@@ -128,6 +130,20 @@ public:
     void FillQuad(const CQuad& quad, const CColor& color) override;
     void DrawLine(const CVector2& from, const CVector2& to, const CColor& color);
     void DrawRect(const CRectF& rect, const CColor& color);
+    // Text through the text render (graphics/TextRender.h): laid out in the
+    // box with the layout flags; a length of 0 runs to the terminator.
+    bool DrawTextBox(const graphics::CFont* font, const std::u16string& text, const CRect& box, int flags, int length,
+                     const CColor& color, const CColor& backgroundColor, const CColor& selectedTextColor,
+                     const CColor& selectionColor, int selectionStart, int selectionEnd);
+    bool DrawTextBoxRaw(const graphics::CFont* font, const char16_t* text, const CRect& box, int flags, int length,
+                        const CColor& color, const CColor& backgroundColor, const CColor& selectedTextColor,
+                        const CColor& selectionColor, int selectionStart, int selectionEnd);
+    // Anchored at (x, y): hAlign / vAlign 0 centre, 1 right / bottom, other
+    // values left / top. The scale is accepted and has no effect.
+    void DrawTextAt(const graphics::CFont* font, const std::u16string& text, float x, float y, int hAlign, int vAlign,
+                    float scale, const CColor& color, const CColor& backgroundColor);
+    void DrawTextAtRaw(const graphics::CFont* font, const char16_t* text, float x, float y, int hAlign, int vAlign,
+                       float scale, const CColor& color, const CColor& backgroundColor);
     // Clears the whole render target the next draws go to (buffered vertices
     // are drawn first).
     void Clear(const CColor& color);
