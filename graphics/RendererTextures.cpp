@@ -1,29 +1,42 @@
 #include "graphics/RendererTextures.h"
 
+#include "graphics/Surface.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
+
 namespace bf {
 
 namespace {
 
-// Before the texture code is installed: no texture has a surface.
-class CNoTextures final : public CRendererTextures {
+// The texture handles, surfaces and texture manager of the program.
+class CManagedTextures final : public CRendererTextures {
 public:
-    CSurface* GetSurface(const CTexture*) override { return nullptr; }
-    float GetWidth(const CTexture*) override { return 0; }
-    float GetHeight(const CTexture*) override { return 0; }
-    CRectF GetFrameRect(const CTexture*, int) override { return CRectF(); }
-    CRectF GetUVRect(const CTexture*) override { return CRectF(); }
-    platform::ITexture* GetD3DTexture(CSurface*) override { return nullptr; }
-    int GetSurfaceWidth(const CSurface*) override { return 0; }
-    int GetSurfaceHeight(const CSurface*) override { return 0; }
-    bool IsRenderTarget(const CSurface*) override { return false; }
-    int GetVideoMemory(const CSurface*) override { return 0; }
-    const char* GetFileName(const CSurface*) override { return ""; }
-    CSurface* FindByTexture(platform::ITexture*) override { return nullptr; }
-    void ReleaseTextures(bool) override {}
+    CSurface* GetSurface(const CTexture* texture) override { return texture ? texture->GetSurface() : nullptr; }
+    float GetWidth(const CTexture* texture) override { return static_cast<float>(texture->GetWidth()); }
+    float GetHeight(const CTexture* texture) override { return static_cast<float>(texture->GetHeight()); }
+    CRectF GetFrameRect(const CTexture* texture, int frame) override { return texture->GetFrameRect(frame); }
+    CRectF GetUVRect(const CTexture* texture) override { return texture->GetUVRect(); }
+    platform::ITexture* GetD3DTexture(CSurface* surface) override { return surface->GetD3DTexture(); }
+    int GetSurfaceWidth(const CSurface* surface) override { return surface->GetWidth(); }
+    int GetSurfaceHeight(const CSurface* surface) override { return surface->GetHeight(); }
+    bool IsRenderTarget(const CSurface* surface) override {
+        return (surface->GetFlags() & kSurfaceRenderTarget) != 0;
+    }
+    int GetVideoMemory(const CSurface* surface) override { return surface->GetVideoMemory(); }
+    const char* GetFileName(const CSurface* surface) override { return surface->GetPath(); }
+    CSurface* FindByTexture(platform::ITexture* texture) override {
+        return CTextureManager::GetInstance().FindSurfaceByTexture(texture);
+    }
+    void ReleaseTextures(bool renderTargetsOnly) override {
+        if (renderTargetsOnly)
+            CTextureManager::GetInstance().ReleaseRenderTargets();
+        else
+            CTextureManager::GetInstance().ReleaseAll();
+    }
 };
 
-CNoTextures g_NoTextures;
-CRendererTextures* g_Textures = &g_NoTextures;
+CManagedTextures g_ManagedTextures;
+CRendererTextures* g_Textures = &g_ManagedTextures;
 
 } // namespace
 
@@ -32,7 +45,7 @@ CRendererTextures& GetRendererTextures() {
 }
 
 void SetRendererTextures(CRendererTextures* textures) {
-    g_Textures = textures ? textures : &g_NoTextures;
+    g_Textures = textures ? textures : &g_ManagedTextures;
 }
 
 } // namespace bf

@@ -1,9 +1,8 @@
 #pragma once
 // What the renderer reads of textures, surfaces and the texture manager.
 //
-// The texture code installs its implementation with SetRendererTextures;
-// until then no texture has a surface, so textured draws draw nothing, and
-// the device release has no textures to release.
+// By default these are the texture handles, surfaces and texture manager
+// of the program; test suites install stand-ins with SetRendererTextures.
 #include <cstdint>
 
 #include "core/Geometry.h"
@@ -44,7 +43,7 @@ public:
     virtual void ReleaseTextures(bool renderTargetsOnly) = 0;
 };
 
-// The implementation in use; never null. Null installs the empty one.
+// The implementation in use; never null. Null installs the default one.
 CRendererTextures& GetRendererTextures();
 void SetRendererTextures(CRendererTextures* textures);
 
