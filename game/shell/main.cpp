@@ -13,7 +13,10 @@
 #include "core/TextConversion.h"
 #include "core/ThreadPool.h"
 #include "anim/ParticleStats.h"
+#include "anim/ParticleSystem.h"
 #include "graphics/Renderer.h"
+#include "graphics/TextureDeclarations.h"
+#include "graphics/TextureManager.h"
 #include "gui/GuiManager.h"
 #include "sound/AudioManager.h"
 
@@ -70,6 +73,11 @@ void InstallServices()
         [] { return std::unique_ptr<bf::core::CGuiManagerInterface>(new bf::CGuiManager); },
     });
     bf::core::CApplication::CMediaHooks hooks;
+    hooks.setTexturesOnDemand = [](bool on) { bf::CTextureManager::GetInstance().SetLoadOnDemand(on); };
+    hooks.updateTextures = [] { bf::CTextureManager::GetInstance().Update(); };
+    bf::SetParticleTextureLookup([](const bf::CFixedStringBase<char>& name) {
+        return bf::CTextureManager::GetInstance().GetTexture(name.Chars());
+    });
     hooks.setSoundsOnDemand = [](bool on) { bf::sound::CAudioManager::GetInstance()->SetAllOnDemand(on); };
     hooks.updateSounds = [] { bf::sound::CAudioManager::GetInstance()->Update(); };
     hooks.pauseSounds = [](bool pause) { bf::sound::CAudioManager::GetInstance()->PauseAll(pause); };
@@ -88,6 +96,9 @@ bool Init(bf::core::CApplication& app)
     app.SetFrameRate(kFrameRate);
     if (!app.Init())
         return false;
+    // Image handles exist from here on; fonts look theirs up by name.
+    bf::CTextureDeclarations::GetInstance().Load();
+    bf::CTextureManager::GetInstance().BuildTextures(bf::CTextureDeclarations::GetInstance());
     bf::mt::CThreadPool::GetInstance()->Start();
     // A window of the design size until the player's stored screen mode is
     // applied at start.
