@@ -8,6 +8,7 @@
 #include "core/StandaloneApplicationWindows.h"
 #include "graphics/Renderer.h"
 #include "graphics/RendererTextures.h"
+#include "graphics/TextureManager.h"
 
 namespace bf {
 
@@ -26,9 +27,11 @@ const BuiltIn kBuiltIns[] = {
     {kCursorHourglass, "gui_cursors_hourglass", platform::IDC_WAIT},
 };
 
-// The texture of an image name. Textures by name come with the texture
-// manager; until it exists every cursor image is missing.
-CTexture* FindTexture(const CFixedStringBase<char>&) { return nullptr; }
+// The texture manager's handle of an image name; null until the textures
+// are built or for an undeclared name.
+CTexture* FindTexture(const CFixedStringBase<char>& name) {
+    return CTextureManager::GetInstance().GetTexture(name.Chars());
+}
 
 bool IsApplicationActive() {
     const core::CApplication* app = core::CApplication::GetInstance();
