@@ -188,8 +188,8 @@ bool CSurface::UploadData(const void* data, unsigned, int width, int height, uns
     if (!m_Texture || !data || width != m_Width || height != m_Height)
         return false;
     platform::LockedRect locked;
-    if (!LogIfFailed(m_Texture->LockRect(0, &locked, nullptr, platform::D3DLOCK_DISCARD | platform::D3DLOCK_NOSYSLOCK),
-                     "LockRect", 3))
+    if (LogIfFailed(m_Texture->LockRect(0, &locked, nullptr, platform::D3DLOCK_DISCARD | platform::D3DLOCK_NOSYSLOCK),
+                    "LockRect", 3))
         return false;
     const auto* source = static_cast<const uint8_t*>(data);
     auto* target = static_cast<uint8_t*>(locked.bits);
@@ -257,7 +257,7 @@ bool CSurfaceList::CreateTexture(CSurface* surface) {
                                                      renderTarget ? platform::D3DUSAGE_RENDERTARGET : 0, format,
                                                      renderTarget ? platform::D3DPOOL_DEFAULT : platform::D3DPOOL_MANAGED,
                                                      &texture);
-    if (!LogIfFailed(result, "Create texture", 3) || !texture) {
+    if (LogIfFailed(result, "Create texture", 3) || !texture) {
         if (texture)
             texture->Release();
         return false;
