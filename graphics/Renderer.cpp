@@ -40,6 +40,7 @@ CRenderer::CRenderer() {
     m_StateStack = new CRenderStateStack;
     m_Batch = new CRenderBatch;
     CSurface::AddReleaseListener(m_Batch);
+    m_TextRender = new graphics::CTextRender;
 }
 
 CRenderer::~CRenderer() {
