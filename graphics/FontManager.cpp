@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "core/VirtualFileSystem.h"
 #include "graphics/RendererTextures.h"
+#include "graphics/TextureManager.h"
 
 namespace bf::core {
 
@@ -20,7 +21,8 @@ CFontManager& CFontManager::GetInstance() {
 bool CFontManager::LoadOne(const FontDeclaration& declaration, graphics::CFont& font) {
     font.m_Name.Assign(declaration.m_Id.GetText());
     font.m_Color = declaration.m_Color;
-    font.m_Texture = m_TextureLookup ? m_TextureLookup(declaration.m_Image.GetText()) : nullptr;
+    const char* image = declaration.m_Image.GetText();
+    font.m_Texture = m_TextureLookup ? m_TextureLookup(image) : CTextureManager::GetInstance().GetTexture(image);
     if (!font.m_Texture) {
         CLog::GetInstance().Print("font", 3, "Cannot find '%s' font's texture '%s'", declaration.m_Id.GetText(),
                                   declaration.m_Image.GetText());

@@ -36,8 +36,8 @@ protected:
 
 class CFontManager : public CResourceManager<graphics::CFont, FontDeclaration> {
 public:
-    // The texture of a declaration's image id, or null; installed by the
-    // texture code (null: no font finds its texture).
+    // The texture of a declaration's image id, or null (none installed: the
+    // texture manager's).
     using TextureLookup = CTexture* (*)(const char* image);
 
     // Created on first use, never destroyed.
