@@ -20,6 +20,11 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+// libjpeg-turbo's colour spaces with an alpha byte.
+#ifndef JCS_ALPHA_EXTENSIONS
+#error "libjpeg-turbo is needed (JCS_EXT_BGRA)"
+#endif
+
 #include "core/Files.h"
 #include "core/VirtualFileSystem.h"
 
@@ -297,27 +302,30 @@ bool CJPEGDecoder::Run(const void* data, size_t size, int* outWidth, int* outHei
         return true;
     }
 
-    // Colour and grey files decode to RGB; CMYK files are refused.
+    // Colour and grey files decode to colour; CMYK files are refused.
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    info.out_color_space = JCS_RGB;
+    // The library writes blue, green, red and an alpha of 0xFF straight into
+    // the pixels: the values 0xFF000000 | r << 16 | g << 8 | b.
+    info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3)
+    if (info.output_components != 4)
         ERREXIT(&info, JERR_BAD_J_COLORSPACE);
     const JDIMENSION width = info.output_width;
-    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                               width * 3, 1);
     pixels = AllocatePixels(width, info.output_height);
     if (!pixels)
         ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
+    JSAMPROW rows[16];
     while (info.output_scanline < info.output_height) {
-        uint32_t* out = pixels + static_cast<size_t>(info.output_scanline) * width;
-        jpeg_read_scanlines(&info, row, 1);
-        const JSAMPLE* in = row[0];
-        for (JDIMENSION x = 0; x < width; ++x, in += 3)
-            out[x] = 0xFF000000u | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | uint32_t(in[2]);
+        const JDIMENSION first = info.output_scanline;
+        JDIMENSION count = info.output_height - first;
+        if (count > 16)
+            count = 16;
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = reinterpret_cast<JSAMPROW>(pixels + static_cast<size_t>(first + i) * width);
+        jpeg_read_scanlines(&info, rows, count);
     }
     jpeg_finish_decompress(&info);
     const int height = static_cast<int>(info.output_height);

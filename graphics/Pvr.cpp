@@ -1,4 +1,4 @@
-// PVR version-2 files and ".pvrlzo" files (LZO1X-packed PVR files).
+// PVR version-2 headers and ".pvrlzo" files (LZO1X-packed PVR files).
 #include "graphics/Pvr.h"
 
 #include <lzo/lzo1x.h>
@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/VirtualFileSystem.h"
+#include "graphics/PvrFile.h"
 #include "graphics/Surface.h"
 
 namespace bf {
@@ -17,21 +18,6 @@ constexpr uint32_t kMagicOffset = 44;
 
 uint32_t ReadU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-bool IsPackedPath(const char* path) { return std::strstr(path, ".pvrlzo") != nullptr; }
-
-bool IsBlockCompressed(unsigned format) {
-    return format == SurfaceFormatDxt1 || format == 13 || format == SurfaceFormatDxt5;
-}
-
-// Bytes of the first level as the surface upload reads them: rows of 4 x 4
-// blocks for the block-compressed formats, rows of pixels otherwise.
-uint64_t UploadBytes(unsigned format, uint64_t width, uint64_t height) {
-    const uint64_t bits = GetBitsPerPixel(format);
-    if (IsBlockCompressed(format))
-        return bits * width / 2 * ((height + 3) / 4);
-    return bits * width / 8 * height;
 }
 
 // The size of a PVRTC level from its block counts (8 x 4 blocks at 2 bits a
@@ -47,39 +33,24 @@ uint32_t PvrtcBytes(uint8_t format, uint32_t width, uint32_t height) {
     return columns * rows * 8;
 }
 
-// A file read through the virtual file system, unpacked when it is a
-// ".pvrlzo" file; frees what it holds when it goes away.
-class CPvrFile {
-public:
-    explicit CPvrFile(const char* path) {
-        CVirtualFileSystem& vfs = CVirtualFileSystem::GetInstance();
-        m_File = vfs.ReadFile(path, &m_Size);
-        if (!m_File)
-            return;
-        m_Data = reinterpret_cast<const uint8_t*>(m_File);
-        if (IsPackedPath(path) && !UnpackPvrLzo(m_File, m_Size, m_Data, m_Heap))
-            m_Data = nullptr;
-    }
-    ~CPvrFile() {
-        if (m_Heap)
-            delete[] m_Data;
-        if (m_File)
-            CVirtualFileSystem::GetInstance().FreeFile(m_File);
-    }
-    CPvrFile(const CPvrFile&) = delete;
-    CPvrFile& operator=(const CPvrFile&) = delete;
-
-    const uint8_t* Data() const { return m_Data; }
-    uint32_t Size() const { return m_Size; }
-
-private:
-    const char* m_File = nullptr;
-    const uint8_t* m_Data = nullptr;
-    uint32_t m_Size = 0;
-    bool m_Heap = false;
-};
-
 } // namespace
+
+CPvrFile::CPvrFile(const char* path) {
+    CVirtualFileSystem& vfs = CVirtualFileSystem::GetInstance();
+    m_File = vfs.ReadFile(path, &m_Size);
+    if (!m_File)
+        return;
+    m_Data = reinterpret_cast<const uint8_t*>(m_File);
+    if (std::strstr(path, ".pvrlzo") && !UnpackPvrLzo(m_File, m_Size, m_Data, m_Heap))
+        m_Data = nullptr;
+}
+
+CPvrFile::~CPvrFile() {
+    if (m_Heap)
+        delete[] m_Data;
+    if (m_File)
+        CVirtualFileSystem::GetInstance().FreeFile(m_File);
+}
 
 uint8_t PvrTypeToFormat(uint32_t pvrType) {
     switch (pvrType) {
@@ -132,28 +103,6 @@ bool ReadPvrHeader(const char* path, int* width, int* height, uint8_t* format) {
     if (format)
         *format = header.format;
     return true;
-}
-
-bool UploadPvr(const void* data, uint32_t size, CSurface* surface) {
-    SPvrHeader header;
-    if (!surface || !ParsePvrHeader(data, size, header))
-        return false;
-    // The upload copies by the surface's own format and size: both must be
-    // the file's, and the file must hold every byte it copies.
-    if (header.format != surface->GetFormat())
-        return false;
-    if (UploadBytes(header.format, header.width, header.height) > size - kPvrHeaderSize)
-        return false;
-    return surface->UploadData(static_cast<const uint8_t*>(data) + kPvrHeaderSize, header.dataSize,
-                               static_cast<int>(header.width), static_cast<int>(header.height),
-                               header.format);
-}
-
-bool LoadPvrIntoSurface(const char* path, CSurface* surface) {
-    if (!path || !*path || !surface)
-        return false;
-    CPvrFile file(path);
-    return file.Data() && UploadPvr(file.Data(), file.Size(), surface);
 }
 
 bool UnpackPvrLzo(const void* data, uint32_t& size, const uint8_t*& buffer, bool& heap) {
