@@ -13,6 +13,7 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 #include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/graphics/TextureTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace bf {
@@ -20,28 +21,9 @@ namespace {
 
 using platform::NullDevice;
 
-class SurfaceTest : public ::testing::Test {
+class SurfaceTest : public test::TextureManagerFixture {
 protected:
-    test::NullDeviceWindow window{64, 64};
-    CManualTimeSource clock{1000};
-    CTextureManager& manager = CTextureManager::GetInstance();
     CSurfaceList& list = manager.GetSurfaceList();
-
-    void SetUp() override {
-        manager.ResetForTests();
-        CTimeManager::GetInstance().SetTimeSource(clock);
-        CTimeManager::GetInstance().Update();
-        ASSERT_TRUE(CD3DDevice::GetInstance().CreateOrReset(window.Window(), 64, 64, false));
-        NullDevice().ClearRecord();
-    }
-    void TearDown() override {
-        manager.ResetForTests();
-        CD3DDevice::GetInstance().ReleaseAll();
-    }
-    void NextFrame() {
-        clock.Advance(20);
-        CTimeManager::GetInstance().Update();
-    }
     static std::vector<CSurface*> Resident() {
         std::vector<CSurface*> order;
         for (CSurface* s = CSurface::GetLeastRecentlyUsed(); s; s = s->GetNext())

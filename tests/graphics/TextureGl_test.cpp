@@ -15,7 +15,7 @@
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
 #include "tests/graphics/GraphicsTestSupport.h"
-#include "tests/graphics/TextureBlob.h"
+#include "tests/graphics/TextureTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace bf {

@@ -16,7 +16,7 @@
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
 #include "tests/graphics/GraphicsTestSupport.h"
-#include "tests/graphics/TextureBlob.h"
+#include "tests/graphics/TextureTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace bf {
@@ -38,26 +38,8 @@ private:
     double m_Cost;
 };
 
-class TextureManagerTest : public ::testing::Test {
+class TextureManagerTest : public test::TextureManagerFixture {
 protected:
-    test::NullDeviceWindow window{64, 64};
-    CManualTimeSource clock{1000};
-    CTextureManager& manager = CTextureManager::GetInstance();
-
-    void SetUp() override {
-        manager.ResetForTests();
-        CTimeManager::GetInstance().SetTimeSource(clock);
-        ASSERT_TRUE(CD3DDevice::GetInstance().CreateOrReset(window.Window(), 64, 64, false));
-        NullDevice().ClearRecord();
-    }
-    void TearDown() override {
-        manager.ResetForTests();
-        CD3DDevice::GetInstance().ReleaseAll();
-    }
-    void NextFrame() {
-        clock.Advance(20);
-        CTimeManager::GetInstance().Update();
-    }
     // Builds over the blob (kept alive by the fixture).
     void Build(const std::vector<SurfaceDecl>& surfaces, const std::vector<ImageDecl>& images) {
         blob = MakeBlob(surfaces, images);

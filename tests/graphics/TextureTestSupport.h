@@ -1,11 +1,18 @@
 #pragma once
 // Texture declarations for the texture suites: a "TEX" 1 blob built in
-// memory from a list of surfaces and single-frame images.
+// memory from a list of surfaces and single-frame images; and a fixture with
+// a fresh texture manager on the null device and a manual frame clock.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/TimeManager.h"
+#include "graphics/D3DDevice.h"
 #include "graphics/TextureDeclarations.h"
+#include "graphics/TextureManager.h"
+#include "tests/graphics/GraphicsTestSupport.h"
 
 namespace bf::test {
 
@@ -63,5 +70,29 @@ inline std::vector<uint8_t> MakeBlob(const std::vector<SurfaceDecl>& surfaces, c
     }
     return blob;
 }
+
+class TextureManagerFixture : public ::testing::Test {
+protected:
+    NullDeviceWindow window{64, 64};
+    CManualTimeSource clock{1000};
+    CTextureManager& manager = CTextureManager::GetInstance();
+
+    void SetUp() override {
+        manager.ResetForTests();
+        CTimeManager::GetInstance().SetTimeSource(clock);
+        CTimeManager::GetInstance().Update();
+        ASSERT_TRUE(CD3DDevice::GetInstance().CreateOrReset(window.Window(), 64, 64, false));
+        platform::NullDevice().ClearRecord();
+    }
+    void TearDown() override {
+        manager.ResetForTests();
+        CD3DDevice::GetInstance().ReleaseAll();
+    }
+    // The next frame, 20 ms later.
+    void NextFrame() {
+        clock.Advance(20);
+        CTimeManager::GetInstance().Update();
+    }
+};
 
 } // namespace bf::test
