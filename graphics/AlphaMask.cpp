@@ -34,11 +34,6 @@ uint32_t ReadU32(const uint8_t* p) {
     return value;
 }
 
-bool IsValidStoredId(const CFixedStringBase<char>& s) {
-    if (s.m_Capacity != 88 || s.m_Length >= 88 || s.GetChar(s.m_Length) != 0) return false;
-    return s.m_Hash == 0 || s.m_Hash == CFixedStringBase<char>::HashOf(s.Chars(), s.m_Length);
-}
-
 } // namespace
 
 CTextureAlphaMasks& CTextureAlphaMasks::GetInstance() {
@@ -59,43 +54,18 @@ bool CTextureAlphaMasks::Load(CVirtualFileSystem& files) {
     uint32_t size = 0;
     const char* data = files.ReadFile(kDumpPath, &size);
     if (!data) return false;
-    const bool aligned = reinterpret_cast<std::uintptr_t>(data) % alignof(uint32_t) == 0;
-    if (!aligned) {
-        // Entries are read in place: give an unaligned file an aligned copy.
-        m_Heap.assign((size + 3) / 4, 0);
-        std::memcpy(m_Heap.data(), data, size);
-    }
-    const uint8_t* blob = aligned ? reinterpret_cast<const uint8_t*>(data) : reinterpret_cast<const uint8_t*>(m_Heap.data());
-    if (!CheckDump(blob, size)) {
-        const unsigned revision = size >= 4 ? unsigned(ReadU32(blob) >> 24) : 0u;
+    uint32_t magic = 0;
+    if (!m_Memory.TakeFile(data, size, files, CheckDump, &magic)) {
         CLog::GetInstance().Print(kChannel, 3,
                                   "Textures alpha bindump is corrupted or has another version. Current revision: %u, "
                                   "bindump's revision%u",
-                                  unsigned(kAlphaDumpRevision), revision);
-        files.FreeFile(data);
-        m_Heap.clear();
+                                  unsigned(kAlphaDumpRevision), unsigned(magic >> 24));
         return false;
     }
-    if (aligned) {
-        m_FileData = data;
-        m_Files = &files;
-    } else {
-        files.FreeFile(data);
-    }
-    m_Data = blob;
-    m_Size = size;
     return true;
 }
 
-void CTextureAlphaMasks::Unload() {
-    if (m_FileData && m_Files) m_Files->FreeFile(m_FileData);
-    m_FileData = nullptr;
-    m_Files = nullptr;
-    m_Heap.clear();
-    m_Heap.shrink_to_fit();
-    m_Data = nullptr;
-    m_Size = 0;
-}
+void CTextureAlphaMasks::Unload() { m_Memory.Release(); }
 
 bool CTextureAlphaMasks::CheckDump(const uint8_t* data, std::size_t size) {
     if (!data || size < kHeaderSize || size > UINT32_MAX || ReadU32(data) != kAlphaDumpMagic) return false;
@@ -106,7 +76,7 @@ bool CTextureAlphaMasks::CheckDump(const uint8_t* data, std::size_t size) {
         // Read through a copy: the bytes need not be aligned here.
         AlphaMaskEntry entry;
         std::memcpy(static_cast<void*>(&entry), data + kHeaderSize + std::size_t(i) * kEntrySize, kEntrySize);
-        if (!IsValidStoredId(entry.m_Id) || (i > 0 && previous.m_Id.Compare(entry.m_Id) > 0)) return false;
+        if (!IsValidStoredString(entry.m_Id, 88) || (i > 0 && previous.m_Id.Compare(entry.m_Id) > 0)) return false;
         if (!entry.m_Uniform &&
             (entry.m_RunLength % 2 != 0 || uint64_t(entry.m_RunOffset) + entry.m_RunLength > size))
             return false;
@@ -116,19 +86,9 @@ bool CTextureAlphaMasks::CheckDump(const uint8_t* data, std::size_t size) {
 }
 
 const AlphaMaskEntry* CTextureAlphaMasks::FindEntry(const CFixedStringBase<char>& id) const {
-    if (!m_Data) return nullptr;
-    const auto* entries = reinterpret_cast<const AlphaMaskEntry*>(m_Data + kHeaderSize);
-    uint32_t low = 0, high = ReadU32(m_Data + 4);
-    while (low < high) {
-        const uint32_t middle = low + (high - low) / 2;
-        const AlphaMaskEntry& entry = entries[middle];
-        if (entry.m_Id.Equals(id)) return &entry;
-        if (entry.m_Id.Compare(id) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return nullptr;
+    const uint8_t* data = m_Memory.GetData();
+    if (!data) return nullptr;
+    return FindEntryById(reinterpret_cast<const AlphaMaskEntry*>(data + kHeaderSize), ReadU32(data + 4), id);
 }
 
 bool CTextureAlphaMasks::IsOpaqueAt(const ImageInfo& image, int x, int y) const {
@@ -144,7 +104,7 @@ bool CTextureAlphaMasks::IsOpaqueAt(const CFixedStringBase<char>& id, int x, int
     const int64_t index = entry->m_Order == 1 ? int64_t(x) + int64_t(y) * entry->m_Width
                                               : int64_t(y) + int64_t(x) * entry->m_Height;
     if (index < 0) return false;
-    const uint8_t* run = m_Data + entry->m_RunOffset;
+    const uint8_t* run = m_Memory.GetData() + entry->m_RunOffset;
     const uint8_t* end = run + entry->m_RunLength;
     uint64_t runEnd = 0;
     for (; run + 2 <= end; run += 2) {

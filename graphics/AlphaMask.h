@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/FixedString.h"
+#include "graphics/TextureDeclarationsDump.h"
 
 namespace bf {
 
@@ -53,7 +54,7 @@ public:
     // line for a wrong version or a malformed dump.
     bool Load();
     bool Load(CVirtualFileSystem& files);
-    bool IsLoaded() const { return m_Data != nullptr; }
+    bool IsLoaded() const { return m_Memory.GetData() != nullptr; }
     // Releases the blob.
     void Unload();
 
@@ -63,8 +64,8 @@ public:
     bool IsOpaqueAt(const CFixedStringBase<char>& id, int x, int y) const;
     const AlphaMaskEntry* FindEntry(const CFixedStringBase<char>& id) const;
 
-    const uint8_t* GetData() const { return m_Data; }
-    uint32_t GetSize() const { return m_Size; }
+    const uint8_t* GetData() const { return m_Memory.GetData(); }
+    uint32_t GetSize() const { return m_Memory.GetSize(); }
 
     // True when the bytes are a well-formed dump: the magic, entries that
     // fit, valid fixed-string ids in sorted order, and run data inside the
@@ -72,11 +73,7 @@ public:
     static bool CheckDump(const uint8_t* data, std::size_t size);
 
 private:
-    const uint8_t* m_Data = nullptr;
-    uint32_t m_Size = 0;
-    std::vector<uint32_t> m_Heap;            // aligned copy of a dump the file system gave unaligned
-    const char* m_FileData = nullptr;
-    CVirtualFileSystem* m_Files = nullptr;
+    CDumpMemory m_Memory;
 };
 
 // One image's opacity, row by row: opaque[x + y x width] != 0.

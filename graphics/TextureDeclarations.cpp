@@ -28,21 +28,7 @@ constexpr uint32_t kIndexSize = sizeof(TextureIndexEntry);
 // The largest blob the builder makes; declarations past it are dropped.
 constexpr std::size_t kMaxBlobSize = 0x1000000;
 
-uint32_t ReadU32(const void* p) {
-    uint32_t value;
-    std::memcpy(&value, p, sizeof(value));
-    return value;
-}
-
 bool Contains(const CFixedStringBase<char>& text, const char* needle) { return text.Find(needle) >= 0; }
-
-// A fixed-string image from a file: the expected capacity, a length below
-// it, its terminator, and no cached hash or the right one.
-bool IsValidStoredString(const CFixedStringBase<char>& s, uint16_t capacity) {
-    if (s.m_Capacity != capacity || s.m_Length >= capacity) return false;
-    if (s.GetChar(s.m_Length) != 0) return false;
-    return s.m_Hash == 0 || s.m_Hash == CFixedStringBase<char>::HashOf(s.Chars(), s.m_Length);
-}
 
 // Text up to its first zero byte, so that stored strings and map keys agree.
 std::string_view Slice(const char* begin, uint32_t length) {
@@ -525,11 +511,7 @@ CTextureDeclarations::CTextureDeclarations(const void* data, uint32_t size)
 CTextureDeclarations::~CTextureDeclarations() { Unload(); }
 
 void CTextureDeclarations::Unload() {
-    if (m_FileData && m_Files) m_Files->FreeFile(m_FileData);
-    m_FileData = nullptr;
-    m_Files = nullptr;
-    m_Heap.clear();
-    m_Heap.shrink_to_fit();
+    m_Memory.Release();
     m_Data = nullptr;
     m_Size = 0;
     m_Owned = false;
@@ -547,35 +529,16 @@ bool CTextureDeclarations::LoadFile(const char* path, CVirtualFileSystem& files)
     uint32_t size = 0;
     const char* data = files.ReadFile(path, &size);
     if (!data) return BuildFromXml(kXmlPath, files);
-    return UseData(data, size, &files);
-}
-
-bool CTextureDeclarations::UseData(const char* data, uint32_t size, CVirtualFileSystem* files) {
-    const bool aligned = reinterpret_cast<std::uintptr_t>(data) % alignof(uint32_t) == 0;
-    if (!aligned) {
-        // Records are read in place: give an unaligned file an aligned copy.
-        m_Heap.assign((size + 3) / 4, 0);
-        std::memcpy(m_Heap.data(), data, size);
-    }
-    const uint8_t* blob = aligned ? reinterpret_cast<const uint8_t*>(data) : reinterpret_cast<const uint8_t*>(m_Heap.data());
-    if (!CheckDump(blob, size)) {
-        const unsigned revision = size >= 4 ? unsigned(ReadU32(data) >> 24) : 0u;
+    uint32_t magic = 0;
+    if (!m_Memory.TakeFile(data, size, files, CheckDump, &magic)) {
         CLog::GetInstance().Print(kChannel, 3,
                                   "Textures bindump is corrupted or has another version. Current revision: %u, "
                                   "bindump's revision%u",
-                                  unsigned(kTextureDumpRevision), revision);
-        files->FreeFile(data);
-        m_Heap.clear();
+                                  unsigned(kTextureDumpRevision), unsigned(magic >> 24));
         return false;
     }
-    if (aligned) {
-        m_FileData = data;
-        m_Files = files;
-    } else {
-        files->FreeFile(data);
-    }
-    m_Data = blob;
-    m_Size = size;
+    m_Data = m_Memory.GetData();
+    m_Size = m_Memory.GetSize();
     m_Owned = false;
     return true;
 }
@@ -588,10 +551,9 @@ bool CTextureDeclarations::BuildFromXml(const char* path, CVirtualFileSystem& fi
     std::vector<uint8_t> blob;
     BuildBlob(data, size, blob, files);
     files.FreeFile(data);
-    m_Heap.assign((blob.size() + 3) / 4, 0);
-    std::memcpy(m_Heap.data(), blob.data(), blob.size());
-    m_Data = reinterpret_cast<const uint8_t*>(m_Heap.data());
-    m_Size = uint32_t(blob.size());
+    m_Memory.TakeCopy(blob.data(), blob.size());
+    m_Data = m_Memory.GetData();
+    m_Size = m_Memory.GetSize();
     m_Owned = true;
     return true;
 }
@@ -740,18 +702,7 @@ const TextureGroupRecord* CTextureDeclarations::GetGroup(uint32_t offset) const 
 }
 
 const TextureIndexEntry* CTextureDeclarations::FindImage(const CFixedStringBase<char>& id) const {
-    const TextureIndexEntry* entries = GetFirstIndexEntry();
-    uint32_t low = 0, high = GetImageCount();
-    while (low < high) {
-        const uint32_t middle = low + (high - low) / 2;
-        const TextureIndexEntry& entry = entries[middle];
-        if (entry.m_Id.Equals(id)) return &entry;
-        if (entry.m_Id.Compare(id) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return nullptr;
+    return FindEntryById(GetFirstIndexEntry(), GetImageCount(), id);
 }
 
 const TextureIndexEntry* CTextureDeclarations::FindImage(const char* id) const {

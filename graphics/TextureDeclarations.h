@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/FixedString.h"
+#include "graphics/TextureDeclarationsDump.h"
 
 namespace bf {
 
@@ -188,14 +189,10 @@ public:
                           TextureImageSizeReader sizeReader = ReadTextureImageSize);
 
 private:
-    bool UseData(const char* data, uint32_t size, CVirtualFileSystem* files);
-
     const uint8_t* m_Data = nullptr;
     uint32_t m_Size = 0;
     bool m_Owned = false;
-    std::vector<uint32_t> m_Heap;            // a built blob, or an aligned copy of a dump
-    const char* m_FileData = nullptr;        // the file system's buffer of a dump
-    CVirtualFileSystem* m_Files = nullptr;   // the file system holding m_FileData
+    CDumpMemory m_Memory;  // holds m_Data unless it was given to the constructor
 };
 
 } // namespace bf
