@@ -17,9 +17,10 @@ namespace {
 CSurface* g_Head = nullptr; // least recently used
 CSurface* g_Tail = nullptr; // most recently used
 
+// Never destroyed: renderers may unregister during static teardown.
 std::vector<CRenderBatch*>& ReleaseListeners() {
-    static std::vector<CRenderBatch*> listeners;
-    return listeners;
+    static auto* listeners = new std::vector<CRenderBatch*>;
+    return *listeners;
 }
 
 const SurfacePath& EmptyRecord() {
