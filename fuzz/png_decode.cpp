@@ -1,22 +1,6 @@
-// Decodes arbitrary bytes as a PNG file: the size probe, then the whole
-// decode when the image is small enough (1 MiB of pixels) to keep the
-// fuzzer fast and its memory bounded.
-#include <cstddef>
-#include <cstdint>
-
-#include "graphics/ImageDecoding.h"
+// Decodes arbitrary bytes as a PNG file.
+#include "fuzz/image_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    bf::misc::imagelib::CPNGDecoder decoder;
-    int width = 0, height = 0;
-    if (!decoder.ReadSizeFromMemory(data, size, width, height))
-        return 0;
-    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > (1u << 18))
-        return 0;
-    bf::CImageBuffer image;
-    if (decoder.DecodeFromMemory(data, size, image)) {
-        volatile uint32_t sink = image.pixels[static_cast<size_t>(image.width) * image.height - 1];
-        (void)sink;
-    }
-    return 0;
+    return FuzzImageDecode<bf::misc::imagelib::CPNGDecoder>(data, size);
 }
