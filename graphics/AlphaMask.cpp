@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/VirtualFileSystem.h"
 #include "graphics/ImageDecoding.h"
+#include "graphics/Texture.h"
 #include "graphics/TextureDeclarations.h"
 
 namespace bf {
@@ -89,6 +90,11 @@ const AlphaMaskEntry* CTextureAlphaMasks::FindEntry(const CFixedStringBase<char>
     const uint8_t* data = m_Memory.GetData();
     if (!data) return nullptr;
     return FindEntryById(reinterpret_cast<const AlphaMaskEntry*>(data + kHeaderSize), ReadU32(data + 4), id);
+}
+
+bool CTextureAlphaMasks::IsOpaqueAt(const CTexture& texture, int x, int y) const {
+    const ImageInfo* info = texture.GetInfo();
+    return info && IsOpaqueAt(*info, x, y);
 }
 
 bool CTextureAlphaMasks::IsOpaqueAt(const ImageInfo& image, int x, int y) const {

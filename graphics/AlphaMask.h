@@ -18,6 +18,7 @@
 
 namespace bf {
 
+class CTexture;
 class CVirtualFileSystem;
 struct ImageInfo;
 
@@ -60,6 +61,7 @@ public:
 
     // Opacity of pixel (x, y) of the image in its logical pixels; false for
     // an image without an entry and for points past the runs.
+    bool IsOpaqueAt(const CTexture& texture, int x, int y) const;
     bool IsOpaqueAt(const ImageInfo& image, int x, int y) const;
     bool IsOpaqueAt(const CFixedStringBase<char>& id, int x, int y) const;
     const AlphaMaskEntry* FindEntry(const CFixedStringBase<char>& id) const;

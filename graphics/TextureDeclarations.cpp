@@ -143,8 +143,10 @@ void OnElementStart(void* context, XmlLevel* levels, int depth) {
         if (build->EstimatedSize(kGroupSize) > kMaxBlobSize) {
             CLog::GetInstance().Print(kChannel, 3, "Texture declarations exceed %u bytes: group dropped",
                                       unsigned(kMaxBlobSize));
-            // Still nested, so that the end tag pops the right entry.
+            // Still nested, so that the end tag pops the right entry; its
+            // attributes go nowhere.
             build->m_GroupStack.push_back(build->m_GroupStack.empty() ? -1 : build->m_GroupStack.back());
+            build->m_CurrentGroup = -1;
             return;
         }
         TextureGroupRecord record{};

@@ -9,6 +9,7 @@
 
 #include "core/Log.h"
 #include "core/VirtualFileSystem.h"
+#include "graphics/Texture.h"
 #include "graphics/TextureDeclarations.h"
 #include "support/TestSupport.h"
 
@@ -96,6 +97,13 @@ TEST_F(AlphaMaskFiles, RunsAnswerInBothPixelOrders) {
         EXPECT_EQ(m_Masks.IsOpaqueAt(CFixedString<char, 88>(c.m_Id), c.m_X, c.m_Y), c.m_Opaque)
             << c.m_Id << " " << c.m_X << "," << c.m_Y;
     }
+    // A texture answers by the name of its image.
+    CTexture texture;
+    EXPECT_FALSE(m_Masks.IsOpaqueAt(texture, 3, 0));
+    texture.SetSingleFrame(CFixedString<char, 88>("rows"), 4, 4);
+    EXPECT_TRUE(m_Masks.IsOpaqueAt(texture, 3, 0));
+    EXPECT_FALSE(m_Masks.IsOpaqueAt(texture, 1, 1));
+
     m_Masks.Unload();
     EXPECT_FALSE(m_Masks.IsLoaded());
     EXPECT_FALSE(m_Masks.IsOpaqueAt(CFixedString<char, 88>("full"), 0, 0));
