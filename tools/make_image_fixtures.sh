@@ -4,7 +4,7 @@
 # follow simple formulas that the suite computes again:
 #   red   (x*37 + y*11) & 255      green (x*13 + y*29) & 255
 #   blue  (x*7 + y*53 + 100) & 255 alpha (x*23 + y*41 + 17) & 255
-#   grey  (x*31 + y*17) & 255
+#   grey  (x*31 + y*17) & 255      grey4 ((x + y*3) & 15) * 17
 #   palette: the colour above, transparent black where (x + y) % 3 == 0
 # The JPEG files are 16 x 16 in four flat 8 x 8 blocks (see block colours).
 #   tools/make_image_fixtures.sh [output folder]
@@ -16,7 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 convert=/usr/bin/convert
 
-# raw <kind> <width> <height> <file>: rgba, rgb, grey, palette or blocks.
+# raw <kind> <width> <height> <file>: rgba, rgb, grey, grey4, palette or blocks.
 raw() {
   perl -e '
     my ($kind, $w, $h) = @ARGV;
@@ -29,6 +29,7 @@ raw() {
         if ($kind eq "rgba") { print pack("C4", $r, $g, $b, $a) }
         elsif ($kind eq "rgb") { print pack("C3", $r, $g, $b) }
         elsif ($kind eq "grey") { print pack("C", ($x*31 + $y*17) & 255) }
+        elsif ($kind eq "grey4") { print pack("C", (($x + $y*3) & 15) * 17) }
         elsif ($kind eq "palette") {
           print(($x + $y) % 3 == 0 ? pack("C4", 0, 0, 0, 0) : pack("C4", $r, $g, $b, 255));
         } else {
@@ -50,6 +51,9 @@ raw rgb 8 6 "$work/rgb.raw"
 raw grey 8 6 "$work/grey.raw"
 "$convert" -size 8x6 -depth 8 "gray:$work/grey.raw" "${strip[@]}" \
   -define png:color-type=0 -define png:bit-depth=8 "$out/grey8.png"
+raw grey4 8 6 "$work/grey4.raw"
+"$convert" -size 8x6 -depth 8 "gray:$work/grey4.raw" "${strip[@]}" \
+  -define png:color-type=0 -define png:bit-depth=4 "$out/grey4.png"
 raw palette 8 6 "$work/palette.raw"
 "$convert" -size 8x6 -depth 8 "rgba:$work/palette.raw" "${strip[@]}" PNG8:"$out/palette.png"
 

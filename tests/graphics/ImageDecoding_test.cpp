@@ -32,6 +32,10 @@ uint32_t PatternGrey(int x, int y) {
     const uint32_t v = (x * 31 + y * 17) & 255;
     return Argb(255, v, v, v);
 }
+uint32_t PatternGrey4(int x, int y) {
+    const uint32_t v = ((x + y * 3) & 15) * 17;
+    return Argb(255, v, v, v);
+}
 uint32_t PatternPalette(int x, int y) { return (x + y) % 3 == 0 ? 0u : PatternRgb(x, y); }
 
 const uint32_t kBlocks[4][3] = {{200, 30, 40}, {20, 180, 60}, {40, 50, 220}, {230, 220, 40}};
@@ -91,6 +95,7 @@ TEST_F(ImageDecoding, DecodesEveryKindOfFixtureToArgb) {
         {"rgba8.png", 8, 6, PatternRgba, 0},
         {"rgb16.png", 8, 6, PatternRgb, 0},        // 16-bit channels stripped to 8
         {"grey8.png", 8, 6, PatternGrey, 0},       // grey to RGB, opaque filler
+        {"grey4.png", 8, 6, PatternGrey4, 0},      // grey below 8 bits expanded
         {"palette.png", 8, 6, PatternPalette, 0},  // palette and transparency chunk
         {"interlaced.png", 13, 11, PatternRgba, 0},
         {"rgb.jpg", 16, 16, PatternBlocks, 4},
