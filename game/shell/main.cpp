@@ -14,6 +14,7 @@
 #include "core/ThreadPool.h"
 #include "anim/ParticleStats.h"
 #include "anim/ParticleSystem.h"
+#include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
@@ -99,6 +100,8 @@ bool Init(bf::core::CApplication& app)
     // Image handles exist from here on; fonts look theirs up by name.
     bf::CTextureDeclarations::GetInstance().Load();
     bf::CTextureManager::GetInstance().BuildTextures(bf::CTextureDeclarations::GetInstance());
+    app.GetDeclarations().LoadFile("properties/fonts.xml");
+    bf::core::CFontManager::GetInstance().LoadGroup(app.GetDeclarations(), nullptr);
     bf::mt::CThreadPool::GetInstance()->Start();
     // A window of the design size until the player's stored screen mode is
     // applied at start.
