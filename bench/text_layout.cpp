@@ -78,8 +78,8 @@ void LayoutParagraph(benchmark::State& state) {
         benchmark::DoNotOptimize(index);
     }
     state.counters["glyphs"] = static_cast<double>(text.size());
-    // Seconds per (glyph / 1e9): nanoseconds per glyph.
-    state.counters["ns_per_glyph"] = benchmark::Counter(static_cast<double>(text.size()) / 1e9,
+    // Seconds per glyph, printed with its SI prefix (ns).
+    state.counters["time_per_glyph"] = benchmark::Counter(static_cast<double>(text.size()),
                                                         benchmark::Counter::kIsIterationInvariantRate |
                                                             benchmark::Counter::kInvert);
 }
