@@ -11,8 +11,8 @@ make DejaVuSerif-Bold.ttf       28 font_title     512
 make DejaVuSans.ttf             18 font_interface 512
 make DejaVuSans-Bold.ttf        18 font_button    512
 make DejaVuSans.ttf             15 font_hint      256
-make DejaVuSans-Oblique.ttf     15 Font_hint2     256
-make DejaVuSansCondensed.ttf    14 Font_box       256
-make DejaVuSans-Bold.ttf        16 Font_predmet   256
-make DejaVuSerif.ttf            17 Font_jurnal    512
+make DejaVuSans-Oblique.ttf     15 font_hint2     256
+make DejaVuSansCondensed.ttf    14 font_box       256
+make DejaVuSans-Bold.ttf        16 font_predmet   256
+make DejaVuSerif.ttf            17 font_jurnal    512
 make DejaVuSansMono.ttf         14 cheatfont      256

@@ -21,7 +21,10 @@
 
 NO_SANITIZE void CrashTestNullWrite()
 {
-    *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1;
+    // The address comes through a volatile, so the compiler cannot see (and
+    // warn about) the bad pointer it is about to write through.
+    volatile uintptr_t address = 16;
+    *reinterpret_cast<volatile int*>(address) = 1;
 }
 
 NO_SANITIZE void CrashTestDivideByZero()
