@@ -18,6 +18,20 @@ using CVertex = platform::Vertex;
 constexpr uint32_t kVertexFormat = platform::kVertexFvf; // 0x1C4
 constexpr uint32_t kVertexStride = sizeof(CVertex);      // 32
 
+// Fills a pre-transformed vertex in place (z 0, rhw 1, no specular):
+// building whole records on the stack and copying them costs
+// store-forwarding stalls on the drawing paths.
+inline void SetVertex(CVertex& out, float x, float y, uint32_t argb, float u, float v) {
+    out.x = x;
+    out.y = y;
+    out.z = 0;
+    out.rhw = 1;
+    out.diffuse = argb;
+    out.specular = 0;
+    out.u = u;
+    out.v = v;
+}
+
 // Returns false for a success code. For a failure, logs "<what> failed,
 // result: <hex>" on the channel "graphics" at the level and returns true.
 bool LogIfFailed(platform::HRESULT result, const char* what, int level);

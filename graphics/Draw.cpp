@@ -10,23 +10,6 @@
 
 namespace bf {
 
-namespace {
-
-// Fills a vertex in place: building whole records on the stack and copying
-// them costs store-forwarding stalls on this hot path.
-inline void SetVertex(CVertex& out, float x, float y, uint32_t argb, float u, float v) {
-    out.x = x;
-    out.y = y;
-    out.z = 0;
-    out.rhw = 1;
-    out.diffuse = argb;
-    out.specular = 0;
-    out.u = u;
-    out.v = v;
-}
-
-} // namespace
-
 bool CRenderer::VertexColor(const CColor& color, bool modulateWhite, uint32_t& argb) const {
     const CColor& current = m_StateStack->GetColor();
     if (color.alpha == 0 || current.alpha == 0)

@@ -20,17 +20,6 @@ bool IsSpace(char16_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
 
 bool HasOneBitAtMost(uint32_t bits) { return (bits & (bits - 1)) == 0; }
 
-void SetVertex(CVertex& v, float x, float y, uint32_t argb, float u, float tv) {
-    v.x = x;
-    v.y = y;
-    v.z = 0;
-    v.rhw = 1;
-    v.diffuse = argb;
-    v.specular = 0;
-    v.u = u;
-    v.v = tv;
-}
-
 void FillRect(CRenderer* renderer, float x, float y, float width, float height, const CColor& color) {
     renderer->FillQuad(CQuad::FromRect(x, y, width, height), color);
 }
