@@ -3,6 +3,8 @@
 // missing images) and the icon beside the system cursor.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -10,12 +12,14 @@
 
 #include "core/StandaloneApplicationWindows.h"
 #include "core/TimeManager.h"
+#include "core/VirtualFileSystem.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
 #include "gui/CursorManager.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/graphics/TextureTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace bf {
 namespace {
@@ -231,6 +235,39 @@ TEST_F(CursorDrawTest, SystemModeDrawsTheIconBesideThePointer) {
     const auto& draws = DrawAt(511, 41);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_FLOAT_EQ(ExtentOf(draws[0]).left, 2.0f * (15 - 5) + 480);
+}
+
+// The demo's declarations name every cursor image the table and the game's
+// set use: 32 x 32 cursors and 16 x 16 icons, sized from their files.
+TEST(DemoCursors, EveryNamedCursorImageIsDeclaredWithItsSize) {
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(test::FixturePath("../../data").c_str()), 0);
+    CVirtualFileSystem files;
+    CTextureDeclarations declarations;
+    const bool built = declarations.BuildFromXml(CTextureDeclarations::kXmlPath, files);
+    ASSERT_EQ(chdir(previous), 0);
+    ASSERT_TRUE(built);
+    CTextureManager& textures = CTextureManager::GetInstance();
+    textures.ResetForTests();
+    textures.BuildTextures(declarations);
+    const struct {
+        const char* name;
+        int size;
+    } images[] = {{"gui_cursors_pointer", 32},         {"gui_cursors_hand", 32},
+                  {"gui_cursors_text", 32},            {"gui_cursors_hourglass", 32},
+                  {"gui_cursors_pointer_gear", 32},    {"gui_cursors_magnifier", 32},
+                  {"gui_cursors_magnifier_puzzle", 32}, {"gui_cursors_magic", 32},
+                  {"gui_cursors_hand_fist", 32},       {"gui_cursors_icon_gear", 16},
+                  {"gui_cursors_icon_magnifier", 16},  {"gui_cursors_icon_boy", 16},
+                  {"gui_cursors_icon_hand_point", 16}};
+    for (const auto& image : images) {
+        const CTexture* texture = textures.GetTexture(image.name);
+        ASSERT_NE(texture, nullptr) << image.name;
+        EXPECT_EQ(texture->GetWidth(), image.size) << image.name;
+        EXPECT_EQ(texture->GetHeight(), image.size) << image.name;
+    }
+    textures.ResetForTests();
 }
 
 } // namespace
