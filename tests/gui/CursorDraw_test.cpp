@@ -57,7 +57,6 @@ Extent ExtentOf(const platform::NullDraw& draw) {
 class CursorDrawTest : public ::testing::Test {
 protected:
     test::NullDeviceWindow window{1920, 1080};
-    CManualTimeSource clock{1000};
     std::unique_ptr<CRenderer> renderer = std::make_unique<CRenderer>();
     std::unique_ptr<core::CStandaloneApplicationWindows> system;
     std::vector<uint8_t> blob;
@@ -66,6 +65,8 @@ protected:
 
     void SetUp() override {
         system = std::make_unique<core::CStandaloneApplicationWindows>(false);
+        // The time manager keeps the clock after the test: it lives on.
+        static CManualTimeSource clock{1000};
         CTimeManager::GetInstance().SetTimeSource(clock);
         CTimeManager::GetInstance().Update();
         CTextureManager::GetInstance().ResetForTests();
