@@ -13,6 +13,7 @@
 #include "core/StandaloneApplicationWindows.h"
 #include "core/TimeManager.h"
 #include "core/VirtualFileSystem.h"
+#include "graphics/ImageDecoding.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
@@ -239,19 +240,18 @@ TEST_F(CursorDrawTest, SystemModeDrawsTheIconBesideThePointer) {
 }
 
 // The demo's declarations name every cursor image the table and the game's
-// set use: 32 x 32 cursors and 16 x 16 icons, sized from their files.
-TEST(DemoCursors, EveryNamedCursorImageIsDeclaredWithItsSize) {
+// set use: 32 x 32 cursors and 16 x 16 icons, sized from their files, which
+// decode to pictures with transparent surroundings.
+TEST(DemoCursors, EveryNamedCursorImageIsDeclaredAndDecodes) {
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(test::FixturePath("../../data").c_str()), 0);
     CVirtualFileSystem files;
     CTextureDeclarations declarations;
     const bool built = declarations.BuildFromXml(CTextureDeclarations::kXmlPath, files);
-    ASSERT_EQ(chdir(previous), 0);
-    ASSERT_TRUE(built);
     CTextureManager& textures = CTextureManager::GetInstance();
     textures.ResetForTests();
-    textures.BuildTextures(declarations);
+    if (built) textures.BuildTextures(declarations);
     const struct {
         const char* name;
         int size;
@@ -263,12 +263,22 @@ TEST(DemoCursors, EveryNamedCursorImageIsDeclaredWithItsSize) {
                   {"gui_cursors_icon_magnifier", 16},  {"gui_cursors_icon_boy", 16},
                   {"gui_cursors_icon_hand_point", 16}};
     for (const auto& image : images) {
-        const CTexture* texture = textures.GetTexture(image.name);
-        ASSERT_NE(texture, nullptr) << image.name;
-        EXPECT_EQ(texture->GetWidth(), image.size) << image.name;
-        EXPECT_EQ(texture->GetHeight(), image.size) << image.name;
+        SCOPED_TRACE(image.name);
+        const CTexture* texture = built ? textures.GetTexture(image.name) : nullptr;
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetWidth(), image.size);
+        EXPECT_EQ(texture->GetHeight(), image.size);
+        CImageBuffer pixels;
+        ASSERT_TRUE(misc::imagelib::LoadImage(texture->GetFilePath(), pixels));
+        ASSERT_EQ(pixels.width, image.size);
+        ASSERT_EQ(pixels.height, image.size);
+        const uint32_t* begin = pixels.pixels;
+        const uint32_t* end = begin + image.size * image.size;
+        EXPECT_EQ(pixels.pixels[0] >> 24, 0u);
+        EXPECT_TRUE(std::any_of(begin, end, [](uint32_t argb) { return argb >> 24 == 0xFF; }));
     }
     textures.ResetForTests();
+    ASSERT_EQ(chdir(previous), 0);
 }
 
 } // namespace
