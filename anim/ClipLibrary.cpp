@@ -9,7 +9,7 @@
 #include "core/Files.h"
 #include "core/Log.h"
 #include "core/MessageBox.h"
-#include "core/StringTable.h"
+#include "core/DataNumbers.h"
 #include "core/TextConversion.h"
 #include "core/VirtualFileSystem.h"
 #include "core/XmlParse.h"

@@ -1,9 +1,6 @@
 #include "anim/DeclarationParsing.h"
 
-#include <clocale>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 #include "core/Files.h"
 #include "core/GamePackWriter.h"
@@ -11,39 +8,6 @@
 #include "core/VirtualFileSystem.h"
 
 namespace bf {
-
-namespace {
-
-locale_t CLocale() {
-    static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-// strtof in the C locale; end == text when nothing was read.
-float ReadFloat(const char* text, char** end) {
-    if (const locale_t locale = CLocale()) return strtof_l(text, end, locale);
-    return std::strtof(text, end);
-}
-
-} // namespace
-
-float ParseDataFloat(const char* text) {
-    char* end = nullptr;
-    const float value = ReadFloat(text, &end);
-    return end == text ? 0.0f : value;
-}
-
-int ParseDataFloats(const char* text, float* out, int count) {
-    const char* p = text;
-    for (int i = 0; i < count; ++i) {
-        char* end = nullptr;
-        const float value = ReadFloat(p, &end);
-        if (end == p) return i;
-        out[i] = value;
-        p = end;
-    }
-    return count;
-}
 
 void CopyAttributeValue(const XmlText& name, const XmlText& value, char* buffer, std::size_t capacity,
                         const char* channel) {

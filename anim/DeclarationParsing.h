@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/DataNumbers.h"
 #include "core/FixedString.h"
 #include "core/XmlParse.h"
 
@@ -25,13 +26,6 @@ inline void PutDataU32(uint8_t* p, uint32_t value) {
     std::memcpy(p, &value, sizeof(value));
 }
 
-// One float as the standard string-to-float conversion reads it, in the C
-// locale whatever the process locale is; 0 when nothing is readable.
-float ParseDataFloat(const char* text);
-// Up to count floats separated by white space, like sscanf with "%f %f ...":
-// reading stops at the first field that cannot be read, and the fields from
-// there on keep their values. Returns the number of fields read.
-int ParseDataFloats(const char* text, float* out, int count);
 
 // Copies an attribute value into buffer (capacity bytes, terminator
 // included). A longer value is cut and logged on the channel under the

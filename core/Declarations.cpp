@@ -6,7 +6,7 @@
 
 #include "core/FixedString.h"
 #include "core/Log.h"
-#include "core/StringTable.h"
+#include "core/DataNumbers.h"
 #include "core/TextConversion.h"
 #include "core/VirtualFileSystem.h"
 #include "core/XmlParse.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/DataNumbers.h"
 #include "core/Files.h"
 #include "core/Log.h"
 #include "core/MessageBox.h"
@@ -86,20 +87,6 @@ void OnText(void* context, XmlLevel* levels, int depth, bool) {
 }
 
 } // namespace
-
-int ParseDataInt(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t(INT_MAX) + 1) value = int64_t(INT_MAX) + 1;
-    }
-    if (negative) return int(-value);
-    return value > INT_MAX ? INT_MAX : int(value);
-}
 
 CStringTable& CStringTable::GetInstance() {
     static CStringTable* instance = new CStringTable;  // never destroyed

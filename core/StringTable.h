@@ -16,9 +16,6 @@ namespace bf {
 
 class CVirtualFileSystem;
 
-// A decimal number from data as atoi reads it (spaces, a sign, digits up to
-// the first other character; no digits give 0), saturating at the int limits.
-int ParseDataInt(std::string_view text);
 
 constexpr uint32_t kStringDumpMagic = 0x01363153u;    // "S16" 1: properties/strings.bindump
 constexpr uint32_t kStringImageMagic = 0x4C363153u;   // "S16L": UTF-16 image

@@ -10,7 +10,7 @@
 
 #include "core/GamePackWriter.h"
 #include "core/Log.h"
-#include "core/StringTable.h"
+#include "core/DataNumbers.h"
 #include "core/VirtualFileSystem.h"
 #include "core/XmlParse.h"
 #include "graphics/ImageDecoding.h"

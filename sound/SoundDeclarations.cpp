@@ -1,8 +1,5 @@
 #include "sound/SoundDeclarations.h"
 
-#include <locale.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cstdlib>
@@ -10,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/DataNumbers.h"
 #include "core/GamePackWriter.h"
 #include "core/Log.h"
-#include "core/StringTable.h"
 #include "core/VirtualFileSystem.h"
 #include "core/XmlParse.h"
 
@@ -32,21 +29,6 @@ uint32_t ReadU32(const uint8_t* p) {
     uint32_t value;
     std::memcpy(&value, p, sizeof(value));
     return value;
-}
-
-// A decimal float as atof reads it in the C locale (the text ends at the
-// first character that is not part of a number; none gives 0). Finite
-// values beyond the float range saturate.
-float ParseDataFloat(std::string_view text) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    char buffer[kValueBufferSize];
-    const size_t length = std::min(text.size(), sizeof(buffer) - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = 0;
-    const double value = cLocale ? strtod_l(buffer, nullptr, cLocale) : std::strtod(buffer, nullptr);
-    if (value > FLT_MAX && value <= DBL_MAX) return FLT_MAX;
-    if (value < -FLT_MAX && value >= -DBL_MAX) return -FLT_MAX;
-    return float(value);
 }
 
 bool CheckFixedString(const CFixedStringBase<char>& text, uint16_t capacity) {
