@@ -14,6 +14,7 @@
 #include "core/ThreadPool.h"
 #include "anim/ParticleStats.h"
 #include "anim/ParticleSystem.h"
+#include "graphics/Flash.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureDeclarations.h"
@@ -82,6 +83,21 @@ void InstallServices()
     hooks.setSoundsOnDemand = [](bool on) { bf::sound::CAudioManager::GetInstance()->SetAllOnDemand(on); };
     hooks.updateSounds = [] { bf::sound::CAudioManager::GetInstance()->Update(); };
     hooks.pauseSounds = [](bool pause) { bf::sound::CAudioManager::GetInstance()->PauseAll(pause); };
+    hooks.pauseFlash = [](bool pause) { bf::graphics::CFlash::PauseAll(pause); };
+    // A movie's sound type plays through the audio manager.
+    bf::graphics::CFlashSoundHooks flashSound;
+    flashSound.play = [](const bf::CFixedStringBase<char>& name) {
+        bf::sound::CAudioManager::Name type;
+        type.Assign(name);
+        return bf::sound::CAudioManager::GetInstance()->PlaySound(type);
+    };
+    flashSound.pause = [](int handle, bool pause) { bf::sound::CAudioManager::GetInstance()->PauseSound(handle, pause); };
+    flashSound.stop = [](int handle, float fade) { bf::sound::CAudioManager::GetInstance()->StopSound(handle, fade); };
+    flashSound.getVolume = [](int handle) { return bf::sound::CAudioManager::GetInstance()->GetSoundVolume(handle); };
+    flashSound.setVolume = [](int handle, float volume, float fade, float delay) {
+        bf::sound::CAudioManager::GetInstance()->SetSoundVolume(handle, volume, fade, delay);
+    };
+    bf::graphics::CFlash::SetSoundHooks(std::move(flashSound));
     bf::core::CApplication::SetMediaHooks(std::move(hooks));
 }
 
