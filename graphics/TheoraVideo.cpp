@@ -1,0 +1,581 @@
+#include "graphics/TheoraVideo.h"
+
+#include <ogg/ogg.h>
+#include <theora/theoradec.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/TimeManager.h"
+#include "core/VirtualFileSystem.h"
+#include "graphics/Surface.h"
+
+namespace bf::graphics {
+
+namespace {
+
+// Bytes handed to the Ogg layer per feed: 32 KiB for files of 64 KiB or
+// more, else an eighth of the next power of two.
+uint32_t ChunkSizeFor(uint32_t size) {
+    if (size >= 65536)
+        return 32768;
+    uint32_t power = 1;
+    while (power < size)
+        power <<= 1;
+    return std::max<uint32_t>(power / 8, 1);
+}
+
+} // namespace
+
+// One Ogg/Theora file being decoded from memory.
+class CTheoraStream {
+public:
+    CTheoraStream() = default;
+    ~CTheoraStream() { Free(); }
+    CTheoraStream(const CTheoraStream&) = delete;
+    CTheoraStream& operator=(const CTheoraStream&) = delete;
+
+    // Reads the file and parses its three headers; false frees everything.
+    bool Open(const char* fileName);
+    void Free();
+
+    uint32_t FeedData();
+    // One packet into the decoder; true when it was a frame.
+    bool DecodePacket();
+    // Decodes while the frame time is before the position and data remain;
+    // true when any packet was taken.
+    bool DecodeUpTo(uint32_t position);
+    // Back to the file's start with a fresh decoder, holding the first frame.
+    void Restart();
+    // The length from the last pages of the file; rewinds the data.
+    uint32_t FindDuration();
+    // The decoder's last picture, cropped to the picture region.
+    bool TakePicture();
+
+    TheoraPicture picture;
+    bool hasPicture = false;
+    uint32_t frameTime = 0;
+    bool endOfData = false;
+
+private:
+    bool SearchHeaders();
+
+    ogg_stream_state m_Stream{};
+    ogg_sync_state m_Sync{};
+    ogg_page m_Page{};
+    ogg_packet m_Packet{};
+    th_comment m_Comment{};
+    th_info m_Info{};
+    th_setup_info* m_Setup = nullptr;
+    th_dec_ctx* m_Decoder = nullptr;
+    const char* m_Data = nullptr;
+    uint32_t m_Read = 0;
+    uint32_t m_Size = 0;
+    uint32_t m_Chunk = 0;
+    bool m_StreamInit = false;
+    bool m_SyncInit = false;
+};
+
+bool CTheoraStream::Open(const char* fileName) {
+    Free();
+    uint32_t size = 0;
+    const char* data = fileName ? CVirtualFileSystem::GetInstance().ReadFile(fileName, &size) : nullptr;
+    if (!data)
+        return false;
+    m_Data = data;
+    m_Size = size;
+    if (size == 0) {
+        Free();
+        return false;
+    }
+    m_Chunk = ChunkSizeFor(size);
+    ogg_sync_init(&m_Sync);
+    m_SyncInit = true;
+    th_info_init(&m_Info);
+    th_comment_init(&m_Comment);
+    if (!SearchHeaders() || m_Info.pic_width == 0 || m_Info.pic_height == 0 ||
+        m_Info.pic_x + m_Info.pic_width > m_Info.frame_width ||
+        m_Info.pic_y + m_Info.pic_height > m_Info.frame_height) {
+        Free();
+        return false;
+    }
+    m_Decoder = th_decode_alloc(&m_Info, m_Setup);
+    if (!m_Decoder) {
+        Free();
+        return false;
+    }
+    return true;
+}
+
+bool CTheoraStream::SearchHeaders() {
+    bool found = false;
+    int headers = 0;
+    // Beginning-of-stream pages: the first whose first packet is a Theora
+    // header names the stream; the first other page ends the search.
+    for (bool searching = true; searching;) {
+        int result = ogg_sync_pageout(&m_Sync, &m_Page);
+        if (result == 0) {
+            if (FeedData() == 0)
+                return false;
+            continue;
+        }
+        if (result < 0)
+            continue;
+        if (!ogg_page_bos(&m_Page)) {
+            if (!found)
+                return false;
+            ogg_stream_pagein(&m_Stream, &m_Page);
+            searching = false;
+            continue;
+        }
+        if (found)
+            continue;
+        ogg_stream_state trial;
+        ogg_stream_init(&trial, ogg_page_serialno(&m_Page));
+        ogg_stream_pagein(&trial, &m_Page);
+        if (ogg_stream_packetout(&trial, &m_Packet) != 1) {
+            ogg_stream_clear(&trial);
+            return false;
+        }
+        if (th_decode_headerin(&m_Info, &m_Comment, &m_Setup, &m_Packet) > 0) {
+            m_Stream = trial;
+            m_StreamInit = true;
+            found = true;
+            headers = 1;
+        } else {
+            ogg_stream_clear(&trial);
+        }
+    }
+    while (headers < 3) {
+        const int result = ogg_stream_packetout(&m_Stream, &m_Packet);
+        if (result < 0)
+            return false;
+        if (result > 0) {
+            if (th_decode_headerin(&m_Info, &m_Comment, &m_Setup, &m_Packet) <= 0)
+                return false;
+            ++headers;
+            continue;
+        }
+        if (ogg_sync_pageout(&m_Sync, &m_Page) > 0)
+            ogg_stream_pagein(&m_Stream, &m_Page); // other streams' pages are refused
+        else if (FeedData() == 0)
+            return false;
+    }
+    return true;
+}
+
+void CTheoraStream::Free() {
+    if (m_Decoder)
+        th_decode_free(m_Decoder);
+    if (m_Setup)
+        th_setup_free(m_Setup);
+    if (m_StreamInit)
+        ogg_stream_clear(&m_Stream);
+    if (m_SyncInit) {
+        ogg_sync_clear(&m_Sync);
+        th_comment_clear(&m_Comment);
+        th_info_clear(&m_Info);
+    }
+    if (m_Data)
+        CVirtualFileSystem::GetInstance().FreeFile(m_Data);
+    m_Stream = ogg_stream_state{};
+    m_Sync = ogg_sync_state{};
+    m_Page = ogg_page{};
+    m_Packet = ogg_packet{};
+    m_Comment = th_comment{};
+    m_Info = th_info{};
+    m_Setup = nullptr;
+    m_Decoder = nullptr;
+    m_Data = nullptr;
+    m_Read = m_Size = m_Chunk = 0;
+    m_StreamInit = m_SyncInit = false;
+    picture = TheoraPicture();
+    hasPicture = false;
+    frameTime = 0;
+    endOfData = false;
+}
+
+uint32_t CTheoraStream::FeedData() {
+    const uint32_t n = std::min(m_Chunk, m_Size - m_Read);
+    if (n == 0)
+        return 0;
+    char* buffer = ogg_sync_buffer(&m_Sync, long(n));
+    if (!buffer)
+        return 0;
+    std::memcpy(buffer, m_Data + m_Read, n);
+    ogg_sync_wrote(&m_Sync, long(n));
+    m_Read += n;
+    return n;
+}
+
+bool CTheoraStream::DecodePacket() {
+    if (!m_Decoder)
+        return false;
+    for (;;) {
+        const int result = ogg_stream_packetout(&m_Stream, &m_Packet);
+        if (result > 0)
+            break;
+        if (result < 0)
+            continue; // a gap in the stream: take the next packet
+        if (FeedData() == 0) {
+            endOfData = true;
+            return false;
+        }
+        while (ogg_sync_pageout(&m_Sync, &m_Page) > 0)
+            ogg_stream_pagein(&m_Stream, &m_Page);
+    }
+    ogg_int64_t granule = 0;
+    if (th_decode_packetin(m_Decoder, &m_Packet, &granule) < 0)
+        return false; // a header or damaged packet
+    frameTime = uint32_t(th_granule_time(m_Decoder, granule) * 1000.0);
+    return true;
+}
+
+bool CTheoraStream::DecodeUpTo(uint32_t position) {
+    bool decoded = false;
+    while (frameTime < position && !endOfData) {
+        DecodePacket();
+        decoded = true;
+    }
+    return decoded;
+}
+
+void CTheoraStream::Restart() {
+    if (!m_Decoder)
+        return;
+    ogg_stream_reset(&m_Stream);
+    th_decode_free(m_Decoder);
+    m_Decoder = th_decode_alloc(&m_Info, m_Setup);
+    ogg_sync_reset(&m_Sync);
+    m_Read = 0;
+    frameTime = 0;
+    endOfData = false;
+    // The three headers are refused; the fourth packet is the first frame.
+    for (int i = 0; i < 4; ++i)
+        DecodePacket();
+}
+
+uint32_t CTheoraStream::FindDuration() {
+    uint32_t duration = 0;
+    const int serial = m_Stream.serialno;
+    for (uint32_t i = 1; i <= 16 && duration == 0 && m_Decoder; ++i) {
+        ogg_sync_reset(&m_Sync);
+        const uint32_t window = std::min(i * 4096, m_Size);
+        char* buffer = ogg_sync_buffer(&m_Sync, long(window));
+        if (!buffer)
+            break;
+        std::memcpy(buffer, m_Data + (m_Size - window), window);
+        ogg_sync_wrote(&m_Sync, long(window));
+        // Skip to the first page boundary; a page starting right at the
+        // window's start is passed over as well.
+        ogg_sync_pageseek(&m_Sync, &m_Page);
+        // The last page of the stream in the window that ends a packet.
+        for (;;) {
+            const int result = ogg_sync_pageout(&m_Sync, &m_Page);
+            if (result == 0)
+                break;
+            if (result < 0)
+                continue;
+            if (ogg_page_serialno(&m_Page) != serial)
+                continue;
+            const ogg_int64_t granule = ogg_page_granulepos(&m_Page);
+            if (granule >= 0)
+                duration = std::max(duration, uint32_t(th_granule_time(m_Decoder, granule) * 1000.0));
+        }
+        if (window == m_Size && duration == 0)
+            break; // larger windows hold nothing more
+    }
+    ogg_sync_reset(&m_Sync);
+    m_Read = 0;
+    frameTime = 0;
+    return duration;
+}
+
+bool CTheoraStream::TakePicture() {
+    th_ycbcr_buffer buffer;
+    if (!m_Decoder || th_decode_ycbcr_out(m_Decoder, buffer) != 0)
+        return false;
+    // Only the picture region is shown; the coded frame is padded to 16.
+    const int x = int(m_Info.pic_x);
+    const int y = int(m_Info.pic_y);
+    const int xShift = (m_Info.pixel_fmt & 1) ? 0 : 1;
+    const int yShift = (m_Info.pixel_fmt & 2) ? 0 : 1;
+    picture.lumaWidth = int(m_Info.pic_width);
+    picture.lumaHeight = int(m_Info.pic_height);
+    picture.lumaStride = buffer[0].stride;
+    picture.chromaWidth = buffer[1].width;
+    picture.chromaHeight = buffer[1].height;
+    picture.chromaStride = buffer[1].stride;
+    picture.luma = buffer[0].data + ptrdiff_t(y) * buffer[0].stride + x;
+    picture.cb = buffer[1].data + ptrdiff_t(y >> yShift) * buffer[1].stride + (x >> xShift);
+    picture.cr = buffer[2].data + ptrdiff_t(y >> yShift) * buffer[2].stride + (x >> xShift);
+    hasPicture = true;
+    return true;
+}
+
+// ---- states ----------------------------------------------------------------------
+
+struct CTheoraPlaybackState {
+    CTheoraStream stream;
+    std::vector<uint8_t> frameBuffer;
+    uint32_t position = 0;
+    uint32_t duration = 0;
+    int pauseCount = 0;
+    bool open = false;
+    bool loop = false;
+
+    // Releases the stream and zeroes everything, loop flag included.
+    void Reset() {
+        stream.Free();
+        frameBuffer = std::vector<uint8_t>();
+        position = duration = 0;
+        pauseCount = 0;
+        open = loop = false;
+    }
+};
+
+struct CTheoraTranslucentState {
+    CTheoraStream colour;
+    CTheoraStream alpha;
+    std::vector<uint8_t> frameBuffer;
+    uint32_t position = 0;
+    uint32_t duration = 0;
+    int pauseCount = 0;
+    bool open = false;
+    bool loop = false;
+
+    void Reset() {
+        colour.Free();
+        alpha.Free();
+        frameBuffer = std::vector<uint8_t>();
+        position = duration = 0;
+        pauseCount = 0;
+        open = loop = false;
+    }
+};
+
+namespace {
+
+uint32_t FrameDelta() { return uint32_t(CTimeManager::GetInstance().GetFrameDelta()); }
+
+// Creates the surface when missing and then shows the frame already made.
+bool EnsureSurface(CVideoTexture& texture, const TheoraPicture& picture, const std::vector<uint8_t>& frameBuffer) {
+    if (texture.GetSurface())
+        return true;
+    if (!texture.Ensure(picture.lumaWidth, picture.lumaHeight))
+        return false;
+    if (!frameBuffer.empty())
+        texture.Upload(frameBuffer.data());
+    return true;
+}
+
+} // namespace
+
+// ---- opaque ----------------------------------------------------------------------
+
+CTheoraOpaqueVideo::CTheoraOpaqueVideo() : m_State(new CTheoraPlaybackState) {}
+
+CTheoraOpaqueVideo::~CTheoraOpaqueVideo() { Close(); }
+
+bool CTheoraOpaqueVideo::Open(const char* fileName) {
+    if (m_State->open)
+        Close();
+    m_State->Reset();
+    CTheoraStream& stream = m_State->stream;
+    if (!stream.Open(fileName))
+        return false;
+    m_State->open = true;
+    m_State->duration = stream.FindDuration();
+    stream.Restart();
+    ConvertAndUpload();
+    return true;
+}
+
+void CTheoraOpaqueVideo::ConvertAndUpload() {
+    CTheoraStream& stream = m_State->stream;
+    if (!stream.TakePicture())
+        return;
+    const TheoraPicture& picture = stream.picture;
+    auto& buffer = m_State->frameBuffer;
+    if (buffer.empty())
+        buffer.assign(size_t(picture.lumaWidth) * size_t(picture.lumaHeight) * 4, 0xFF);
+    ConvertTheoraImage(buffer.data(), picture);
+    if (EnsureSurface(m_Texture, picture, buffer))
+        m_Texture.Upload(buffer.data());
+}
+
+void CTheoraOpaqueVideo::Close() {
+    if (m_State->open)
+        m_State->Reset();
+    m_Texture.Drop();
+}
+
+void CTheoraOpaqueVideo::Pause() { ++m_State->pauseCount; }
+void CTheoraOpaqueVideo::Resume() { --m_State->pauseCount; }
+
+void CTheoraOpaqueVideo::Seek(uint32_t ms) {
+    CTheoraPlaybackState& state = *m_State;
+    if (!state.open || ms > state.duration || ms == state.position)
+        return;
+    if (ms < state.position)
+        state.stream.Restart();
+    state.position = ms;
+    state.stream.DecodeUpTo(ms);
+    state.stream.endOfData = false;
+    ConvertAndUpload();
+}
+
+void CTheoraOpaqueVideo::Draw(CRenderer* renderer, float x, float y, float width, float height,
+                              const CColor* color) {
+    CTheoraPlaybackState& state = *m_State;
+    if (!EnsureSurface(m_Texture, state.stream.picture, state.frameBuffer))
+        return;
+    if (state.open) {
+        if (state.loop && state.duration > 0 && state.duration < state.position)
+            Seek(state.position % state.duration);
+        if (!state.stream.endOfData && state.stream.frameTime < state.position) {
+            state.stream.DecodeUpTo(state.position);
+            ConvertAndUpload();
+        }
+    }
+    m_Texture.Draw(renderer, x, y, width, height, color);
+}
+
+void CTheoraOpaqueVideo::Update() {
+    if (m_State->pauseCount == 0)
+        m_State->position += FrameDelta();
+}
+
+uint32_t CTheoraOpaqueVideo::GetPosition() { return m_State->position; }
+uint32_t CTheoraOpaqueVideo::GetDuration() { return m_State->duration; }
+
+int CTheoraOpaqueVideo::GetWidth() {
+    if (EnsureSurface(m_Texture, m_State->stream.picture, m_State->frameBuffer))
+        return m_Texture.GetSurface()->GetWidth();
+    return m_State->stream.picture.lumaWidth;
+}
+
+int CTheoraOpaqueVideo::GetHeight() {
+    if (EnsureSurface(m_Texture, m_State->stream.picture, m_State->frameBuffer))
+        return m_Texture.GetSurface()->GetHeight();
+    return m_State->stream.picture.lumaHeight;
+}
+
+void CTheoraOpaqueVideo::SetLoop(bool loop) { m_State->loop = loop; }
+
+// ---- translucent -------------------------------------------------------------------
+
+CTheoraTranslucentVideo::CTheoraTranslucentVideo() : m_State(new CTheoraTranslucentState) {}
+
+CTheoraTranslucentVideo::~CTheoraTranslucentVideo() { Close(); }
+
+bool CTheoraTranslucentVideo::Open(const char* colourFileName, const char* alphaFileName) {
+    if (m_State->open)
+        Close();
+    m_State->Reset();
+    CTheoraTranslucentState& state = *m_State;
+    if (!state.colour.Open(colourFileName) || !state.alpha.Open(alphaFileName)) {
+        m_State->Reset();
+        return false;
+    }
+    state.duration = state.colour.FindDuration();
+    state.colour.Restart();
+    // The alpha stream's headers went to the search: its next packet is the
+    // first frame.
+    state.alpha.DecodePacket();
+    // A pair whose pictures differ in size cannot be combined: refused.
+    if (!state.colour.TakePicture() || !state.alpha.TakePicture() ||
+        state.colour.picture.lumaWidth != state.alpha.picture.lumaWidth ||
+        state.colour.picture.lumaHeight != state.alpha.picture.lumaHeight) {
+        m_State->Reset();
+        return false;
+    }
+    state.open = true;
+    ConvertAndUpload();
+    return true;
+}
+
+void CTheoraTranslucentVideo::ConvertAndUpload() {
+    CTheoraTranslucentState& state = *m_State;
+    if (!state.colour.TakePicture() || !state.alpha.TakePicture())
+        return;
+    const TheoraPicture& colour = state.colour.picture;
+    const TheoraPicture& alpha = state.alpha.picture;
+    if (colour.lumaWidth != alpha.lumaWidth || colour.lumaHeight != alpha.lumaHeight)
+        return;
+    if (state.frameBuffer.empty())
+        state.frameBuffer.assign(size_t(colour.lumaWidth) * size_t(colour.lumaHeight) * 4, 0);
+    ConvertTheoraImageWithAlpha(state.frameBuffer.data(), colour, alpha);
+    if (EnsureSurface(m_Texture, colour, state.frameBuffer))
+        m_Texture.Upload(state.frameBuffer.data());
+}
+
+void CTheoraTranslucentVideo::Close() {
+    if (m_State->open)
+        m_State->Reset();
+    m_Texture.Drop();
+}
+
+void CTheoraTranslucentVideo::Pause() { ++m_State->pauseCount; }
+void CTheoraTranslucentVideo::Resume() { --m_State->pauseCount; }
+
+void CTheoraTranslucentVideo::Seek(uint32_t ms) {
+    CTheoraTranslucentState& state = *m_State;
+    if (!state.open || ms >= state.duration || ms == state.position)
+        return;
+    if (ms < state.position) {
+        state.colour.Restart();
+        state.alpha.Restart();
+    }
+    state.position = ms;
+    for (CTheoraStream* stream : {&state.colour, &state.alpha}) {
+        stream->endOfData = false;
+        stream->DecodeUpTo(ms);
+    }
+    ConvertAndUpload();
+}
+
+void CTheoraTranslucentVideo::Draw(CRenderer* renderer, float x, float y, float width, float height,
+                                   const CColor* color) {
+    CTheoraTranslucentState& state = *m_State;
+    if (!EnsureSurface(m_Texture, state.colour.picture, state.frameBuffer))
+        return;
+    if (state.open) {
+        if (state.loop && state.duration > 0 && state.duration < state.position)
+            Seek(state.position % state.duration);
+        if (!(state.colour.endOfData && state.alpha.endOfData)) {
+            bool decoded = false;
+            for (CTheoraStream* stream : {&state.colour, &state.alpha})
+                if (stream->frameTime < state.position)
+                    decoded = stream->DecodeUpTo(state.position) || decoded;
+            if (decoded)
+                ConvertAndUpload();
+        }
+    }
+    m_Texture.Draw(renderer, x, y, width, height, color);
+}
+
+void CTheoraTranslucentVideo::Update() {
+    if (m_State->pauseCount == 0)
+        m_State->position += FrameDelta();
+}
+
+uint32_t CTheoraTranslucentVideo::GetPosition() { return m_State->position; }
+uint32_t CTheoraTranslucentVideo::GetDuration() { return m_State->duration; }
+
+int CTheoraTranslucentVideo::GetWidth() {
+    if (EnsureSurface(m_Texture, m_State->colour.picture, m_State->frameBuffer))
+        return m_Texture.GetSurface()->GetWidth();
+    return m_State->colour.picture.lumaWidth;
+}
+
+int CTheoraTranslucentVideo::GetHeight() {
+    if (EnsureSurface(m_Texture, m_State->colour.picture, m_State->frameBuffer))
+        return m_Texture.GetSurface()->GetHeight();
+    return m_State->colour.picture.lumaHeight;
+}
+
+void CTheoraTranslucentVideo::SetLoop(bool loop) { m_State->loop = loop; }
+
+} // namespace bf::graphics

@@ -1,0 +1,79 @@
+#pragma once
+// Theora clips in Ogg files: one colour file, or a colour and an alpha file
+// played in step. The whole file is read into memory at open; decoding runs
+// on the main thread inside Draw, up to the position Update has moved to.
+#include <cstdint>
+#include <memory>
+
+#include "graphics/Video.h"
+
+namespace bf::graphics {
+
+struct CTheoraPlaybackState;
+struct CTheoraTranslucentState;
+
+class CTheoraOpaqueVideo : public CVideo {
+public:
+    CTheoraOpaqueVideo();
+    ~CTheoraOpaqueVideo() override;
+    CTheoraOpaqueVideo(const CTheoraOpaqueVideo&) = delete;
+    CTheoraOpaqueVideo& operator=(const CTheoraOpaqueVideo&) = delete;
+
+    // Reads and parses the file and shows its first frame; false leaves the
+    // video closed. Opening resets the loop flag.
+    bool Open(const char* fileName);
+    void Close() override;
+    void Pause() override;
+    void Resume() override;
+    void Seek(uint32_t ms) override;
+    using CVideo::Draw;
+    void Draw(CRenderer* renderer, float x, float y, float width, float height, const CColor* color) override;
+    void Update() override;
+    uint32_t GetPosition() override;
+    uint32_t GetDuration() override;
+    int GetWidth() override;
+    int GetHeight() override;
+    void SetLoop(bool loop) override;
+
+    // The surface the frames go to; null until it could be made.
+    CSurface* GetSurface() const { return m_Texture.GetSurface(); }
+
+private:
+    void ConvertAndUpload();
+
+    std::unique_ptr<CTheoraPlaybackState> m_State;
+    CVideoTexture m_Texture;
+};
+
+class CTheoraTranslucentVideo : public CVideo {
+public:
+    CTheoraTranslucentVideo();
+    ~CTheoraTranslucentVideo() override;
+    CTheoraTranslucentVideo(const CTheoraTranslucentVideo&) = delete;
+    CTheoraTranslucentVideo& operator=(const CTheoraTranslucentVideo&) = delete;
+
+    // Both files must hold Theora pictures of the same size.
+    bool Open(const char* colourFileName, const char* alphaFileName);
+    void Close() override;
+    void Pause() override;
+    void Resume() override;
+    void Seek(uint32_t ms) override;
+    using CVideo::Draw;
+    void Draw(CRenderer* renderer, float x, float y, float width, float height, const CColor* color) override;
+    void Update() override;
+    uint32_t GetPosition() override;
+    uint32_t GetDuration() override;
+    int GetWidth() override;
+    int GetHeight() override;
+    void SetLoop(bool loop) override;
+
+    CSurface* GetSurface() const { return m_Texture.GetSurface(); }
+
+private:
+    void ConvertAndUpload();
+
+    std::unique_ptr<CTheoraTranslucentState> m_State;
+    CVideoTexture m_Texture;
+};
+
+} // namespace bf::graphics

@@ -1,0 +1,101 @@
+#pragma once
+// The one interface of a playing video clip, the factory that picks a kind
+// from the file name, and the conversion of decoded YUV 4:2:0 pictures into
+// a frame buffer: width x height pixels, rows top to bottom without padding,
+// each pixel the bytes blue, green, red, alpha.
+#include <cstdint>
+
+#include "core/Color.h"
+#include "graphics/Texture.h"
+
+namespace bf {
+class CRenderer;
+class CSurface;
+} // namespace bf
+
+namespace bf::graphics {
+
+class CVideo {
+public:
+    virtual ~CVideo() = default;
+    // Stops decoding, frees the decoder and frame buffer, drops the texture.
+    virtual void Close() = 0;
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    // Moves the position and shows the frame at it.
+    virtual void Seek(uint32_t ms) = 0;
+    // Draws the current frame; a negative width or height is the video's.
+    virtual void Draw(CRenderer* renderer, float x, float y, float width, float height, const CColor* color) = 0;
+    void Draw(CRenderer* renderer, float x, float y, float width, float height);
+    void Draw(CRenderer* renderer, float x, float y);
+    // Advances the position by the frame's time unless paused.
+    virtual void Update() = 0;
+    // Milliseconds; keeps growing past the end of a video that does not loop.
+    virtual uint32_t GetPosition() = 0;
+    virtual uint32_t GetDuration() = 0;
+    virtual int GetWidth() = 0;
+    virtual int GetHeight() = 0;
+    virtual void SetLoop(bool loop) = 0;
+};
+
+// The creating kinds return the object even when it could not be opened
+// (after a message box; *opened, when given, says which). The caller owns it.
+// A name holding ".ogv" makes a Theora video, any other a WebM video.
+CVideo* CreateOpaqueVideo(const char* fileName, bool* opened);
+CVideo* CreateTranslucentVideo(const char* colourFileName, const char* alphaFileName, bool* opened);
+
+// A decoded VP8 image: display size, the Y, Cb and Cr planes and their strides.
+struct VpxImageView {
+    int width = 0;
+    int height = 0;
+    const uint8_t* planes[3] = {};
+    int strides[3] = {};
+};
+
+// A decoded Theora picture: luma size and stride, one stride for both chroma
+// planes, and the Y, Cb and Cr planes.
+struct TheoraPicture {
+    int lumaWidth = 0;
+    int lumaHeight = 0;
+    int lumaStride = 0;
+    int chromaWidth = 0;
+    int chromaHeight = 0;
+    int chromaStride = 0;
+    const uint8_t* luma = nullptr;
+    const uint8_t* cb = nullptr;
+    const uint8_t* cr = nullptr;
+};
+
+// Fixed-point BT.601 (13 fractional bits). The plain kinds leave each alpha
+// byte as it was; the alpha kinds take it from the alpha picture's luma.
+// Pure: callable from any thread.
+void ConvertYuvToArgb(uint8_t* destination, int width, int height, int lumaStride, int cbStride, int crStride,
+                      const uint8_t* luma, const uint8_t* cb, const uint8_t* cr);
+void ConvertYuvaToArgb(uint8_t* destination, int width, int height, int lumaStride, int cbStride, int crStride,
+                       const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, int alphaStride,
+                       const uint8_t* alpha);
+void ConvertVpxImage(uint8_t* destination, const VpxImageView& image);
+void ConvertVpxImageWithAlpha(uint8_t* destination, const VpxImageView& colour, const VpxImageView& alpha);
+void ConvertTheoraImage(uint8_t* destination, const TheoraPicture& picture);
+void ConvertTheoraImageWithAlpha(uint8_t* destination, const TheoraPicture& colour, const TheoraPicture& alpha);
+
+// What every kind shares: the surface sized to the video and the texture on it.
+class CVideoTexture {
+public:
+    ~CVideoTexture();
+    // Creates the surface and texture when missing; false when that fails.
+    bool Ensure(int width, int height);
+    // Uploads a whole frame buffer when the surface exists.
+    void Upload(const uint8_t* frameBuffer);
+    // Draws the texture as the video's rectangle (nothing without a surface).
+    void Draw(CRenderer* renderer, float x, float y, float width, float height, const CColor* color);
+    // Drops the texture and forgets the surface.
+    void Drop();
+    CSurface* GetSurface() const { return m_Surface; }
+
+private:
+    CSurface* m_Surface = nullptr;
+    CTexture m_Texture;
+};
+
+} // namespace bf::graphics

@@ -1,0 +1,209 @@
+// Theora playback on the null device: opening, timing, seeking, looping,
+// the picture region, and the colour and alpha pair.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/Surface.h"
+#include "graphics/TheoraVideo.h"
+#include "tests/graphics/TextureTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace bf::graphics {
+namespace {
+
+std::string FixtureClip(const char* name) { return test::FixturePath(std::string("video/") + name); }
+// Videos are read through the virtual file system, relative to the
+// current folder, which the suites set to the clips' folder.
+std::string Clip(const char* name) { return name; }
+
+// The surface's pixels as bytes blue, green, red, alpha.
+std::vector<uint8_t> Pixels(CSurface* surface) {
+    if (!surface)
+        return {};
+    surface->AllocSystemCopy();
+    surface->ReadBack();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(surface->GetSystemCopy());
+    std::vector<uint8_t> pixels(bytes, bytes + size_t(surface->GetWidth()) * surface->GetHeight() * 4);
+    surface->FreeSystemCopy();
+    return pixels;
+}
+
+// A reference picture (raw Y, Cb and Cr planes of a decoded frame) converted
+// as an opaque frame.
+std::vector<uint8_t> Reference(const char* name, int width, int height) {
+    const std::string yuv = test::ReadFileBytes(FixtureClip(name));
+    const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+    EXPECT_EQ(yuv.size(), size_t(width) * height + 2 * size_t(chromaWidth) * chromaHeight);
+    const auto* luma = reinterpret_cast<const uint8_t*>(yuv.data());
+    const uint8_t* cb = luma + size_t(width) * height;
+    const uint8_t* cr = cb + size_t(chromaWidth) * chromaHeight;
+    std::vector<uint8_t> out(size_t(width) * height * 4, 0xFF);
+    ConvertYuvToArgb(out.data(), width, height, width, chromaWidth, chromaWidth, luma, cb, cr);
+    return out;
+}
+
+class TheoraVideoTest : public test::TextureManagerFixture {
+protected:
+    test::ScopedCurrentDir m_Folder{test::FixturePath("video")};
+
+    // Moves every video's clock by ms in 20 ms frames.
+    void Advance(CVideo& video, uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 20) {
+            NextFrame();
+            video.Update();
+        }
+    }
+};
+
+TEST_F(TheoraVideoTest, OpensBesideAnAudioTrackAndShowsTheFirstFrame) {
+    CTheoraOpaqueVideo video;
+    ASSERT_TRUE(video.Open(Clip("opaque.ogv").c_str()));
+    EXPECT_EQ(video.GetWidth(), 64);
+    EXPECT_EQ(video.GetHeight(), 48);
+    // Ten frames at ten a second, measured from the last pages.
+    EXPECT_EQ(video.GetDuration(), 1000u);
+    EXPECT_EQ(video.GetPosition(), 0u);
+    ASSERT_NE(video.GetSurface(), nullptr);
+    EXPECT_EQ(video.GetSurface()->GetWidth(), 64);
+    const std::vector<uint8_t> first = Pixels(video.GetSurface());
+    for (size_t i = 3; i < first.size(); i += 4)
+        ASSERT_EQ(first[i], 255);
+    video.Close();
+    EXPECT_EQ(video.GetSurface(), nullptr);
+    EXPECT_EQ(video.GetDuration(), 0u);
+}
+
+TEST_F(TheoraVideoTest, BrokenOrMissingFilesAreRefused) {
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "truncated.ogv", test::ReadFileBytes(FixtureClip("truncated.ogv")));
+    test::WriteFileBytes(dir / "noise.ogv", std::string(5000, 'x'));
+    test::WriteFileBytes(dir / "empty.ogv", "");
+    // A file without a Theora stream fails once its data are exhausted.
+    test::WriteFileBytes(dir / "audio_only.ogv", test::ReadFileBytes(FixtureClip("audio_only.ogv")));
+    test::ScopedCurrentDir inside(dir.Path());
+    for (const std::string path : {"truncated.ogv", "missing.ogv", "noise.ogv", "empty.ogv", "audio_only.ogv"}) {
+        SCOPED_TRACE(path);
+        CTheoraOpaqueVideo video;
+        EXPECT_FALSE(video.Open(path.c_str()));
+        EXPECT_EQ(video.GetWidth(), 0);
+        EXPECT_EQ(video.GetDuration(), 0u);
+        video.Update();
+        video.Seek(0);
+        video.Draw(nullptr, 0, 0);
+        EXPECT_EQ(video.GetSurface(), nullptr);
+    }
+}
+
+TEST_F(TheoraVideoTest, DrawDecodesUpToThePositionAndUpdateNeverDecodes) {
+    CTheoraOpaqueVideo video;
+    ASSERT_TRUE(video.Open(Clip("opaque.ogv").c_str()));
+    const std::vector<uint8_t> first = Pixels(video.GetSurface());
+    Advance(video, 440);
+    EXPECT_EQ(video.GetPosition(), 440u);
+    EXPECT_EQ(Pixels(video.GetSurface()), first); // not drawn: nothing decoded
+    video.Draw(nullptr, 0, 0);
+    // The frame that ends at 500 ms is the fifth.
+    EXPECT_EQ(Pixels(video.GetSurface()), Reference("opaque_frame4.yuv", 64, 48));
+
+    // Paused, the clock holds; a negative count holds it too.
+    video.Pause();
+    Advance(video, 100);
+    video.Resume();
+    video.Resume();
+    Advance(video, 100);
+    video.Pause();
+    EXPECT_EQ(video.GetPosition(), 440u);
+}
+
+TEST_F(TheoraVideoTest, SeekingBackRestartsAndSeekLimits) {
+    CTheoraOpaqueVideo video;
+    ASSERT_TRUE(video.Open(Clip("opaque.ogv").c_str()));
+    Advance(video, 900);
+    video.Draw(nullptr, 0, 0);
+    video.Seek(450);
+    EXPECT_EQ(video.GetPosition(), 450u);
+    EXPECT_EQ(Pixels(video.GetSurface()), Reference("opaque_frame4.yuv", 64, 48));
+    video.Seek(1001); // beyond the end: ignored
+    EXPECT_EQ(video.GetPosition(), 450u);
+    video.Seek(1000); // exactly the end is accepted
+    EXPECT_EQ(video.GetPosition(), 1000u);
+}
+
+TEST_F(TheoraVideoTest, LoopingWrapsThePositionAndOtherwiseItKeepsGrowing) {
+    CTheoraOpaqueVideo looping, once;
+    once.SetLoop(true); // lost: opening resets the flag
+    ASSERT_TRUE(looping.Open(Clip("opaque.ogv").c_str()));
+    ASSERT_TRUE(once.Open(Clip("opaque.ogv").c_str()));
+    looping.SetLoop(true);
+    for (int i = 0; i < 72; ++i) { // 1440 ms
+        NextFrame();
+        looping.Update();
+        once.Update();
+        looping.Draw(nullptr, 0, 0);
+        once.Draw(nullptr, 0, 0);
+    }
+    EXPECT_LT(looping.GetPosition(), 1000u);
+    EXPECT_EQ(once.GetPosition(), 1440u);
+    // Back at 440 ms after the wrap: the fifth frame again.
+    looping.Seek(450);
+    EXPECT_EQ(Pixels(looping.GetSurface()), Reference("opaque_frame4.yuv", 64, 48));
+}
+
+TEST_F(TheoraVideoTest, OnlyThePictureRegionIsShown) {
+    CTheoraOpaqueVideo video;
+    ASSERT_TRUE(video.Open(Clip("odd.ogv").c_str()));
+    EXPECT_EQ(video.GetWidth(), 60);
+    EXPECT_EQ(video.GetHeight(), 44);
+    EXPECT_EQ(Pixels(video.GetSurface()), Reference("odd_frame0.yuv", 60, 44));
+}
+
+TEST_F(TheoraVideoTest, ATextureThatCannotBeMadeDrawsNothingAndIsRetried) {
+    platform::NullDevice().FailCall("CreateTexture", platform::E_OUTOFMEMORY, 2);
+    CTheoraOpaqueVideo video;
+    ASSERT_TRUE(video.Open(Clip("odd.ogv").c_str()));
+    EXPECT_EQ(video.GetSurface(), nullptr);
+    video.Draw(nullptr, 0, 0);
+    EXPECT_EQ(video.GetSurface(), nullptr);
+    video.Draw(nullptr, 0, 0);
+    ASSERT_NE(video.GetSurface(), nullptr);
+    EXPECT_EQ(Pixels(video.GetSurface()), Reference("odd_frame0.yuv", 60, 44));
+}
+
+TEST_F(TheoraVideoTest, AlphaComesFromThePartnersLuma) {
+    CTheoraTranslucentVideo video;
+    ASSERT_TRUE(video.Open(Clip("opaque.ogv").c_str(), Clip("alpha.ogv").c_str()));
+    EXPECT_EQ(video.GetWidth(), 64);
+    EXPECT_EQ(video.GetDuration(), 1000u);
+    std::vector<uint8_t> pixels = Pixels(video.GetSurface());
+    ASSERT_EQ(pixels.size(), 64u * 48 * 4);
+    // The partner is a ramp of luma 4 x column: transparent at the left,
+    // opaque at the right, half way in the middle.
+    for (int y = 0; y < 48; y += 12) {
+        const uint8_t* row = &pixels[size_t(y) * 64 * 4];
+        EXPECT_EQ(row[3], 0);
+        EXPECT_NEAR(row[32 * 4 + 3], 130, 4);
+        EXPECT_EQ(row[63 * 4 + 3], 255);
+    }
+    // The colour matches the opaque video's frame.
+    video.Seek(450);
+    pixels = Pixels(video.GetSurface());
+    const std::vector<uint8_t> reference = Reference("opaque_frame4.yuv", 64, 48);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        ASSERT_EQ(std::memcmp(&pixels[i], &reference[i], 3), 0) << i / 4;
+    video.Seek(1000); // the pair refuses exactly the end
+    EXPECT_EQ(video.GetPosition(), 450u);
+}
+
+TEST_F(TheoraVideoTest, APairOfDifferentSizesIsRefused) {
+    CTheoraTranslucentVideo video;
+    EXPECT_FALSE(video.Open(Clip("opaque.ogv").c_str(), Clip("odd.ogv").c_str()));
+    EXPECT_FALSE(video.Open(Clip("opaque.ogv").c_str(), Clip("truncated.ogv").c_str()));
+    EXPECT_EQ(video.GetSurface(), nullptr);
+    EXPECT_EQ(video.GetWidth(), 0);
+}
+
+} // namespace
+} // namespace bf::graphics
