@@ -51,6 +51,21 @@ bool HasSounds(const CClipObject* object) {
     return false;
 }
 
+// Drops the object's pairs the test accepts; the last pair moves into each
+// freed place.
+template <class Test>
+void RemoveSounds(const CClipObject* object, Test test) {
+    auto& sounds = Registry();
+    for (std::size_t i = 0; i < sounds.size();) {
+        if (sounds[i].object == object && test(sounds[i].handle)) {
+            sounds[i] = sounds.back();
+            sounds.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
 } // namespace
 
 // --- the clip-sound registry ---------------------------------------------------
@@ -60,30 +75,16 @@ void RegisterClipSound(const CClipObject* object, int handle) { Registry().push_
 void PruneClipSounds(const CClipObject* object) {
     if (!HasSounds(object)) return;
     sound::CAudioManager* audio = sound::CAudioManager::GetInstance();
-    auto& sounds = Registry();
-    for (std::size_t i = 0; i < sounds.size();) {
-        if (sounds[i].object == object && !audio->IsSoundPlaying(sounds[i].handle)) {
-            sounds[i] = sounds.back();
-            sounds.pop_back();
-        } else {
-            ++i;
-        }
-    }
+    RemoveSounds(object, [audio](int handle) { return !audio->IsSoundPlaying(handle); });
 }
 
 void StopClipSounds(const CClipObject* object) {
     if (!HasSounds(object)) return;
     sound::CAudioManager* audio = sound::CAudioManager::GetInstance();
-    auto& sounds = Registry();
-    for (std::size_t i = 0; i < sounds.size();) {
-        if (sounds[i].object == object) {
-            audio->StopSound(sounds[i].handle, 0);
-            sounds[i] = sounds.back();
-            sounds.pop_back();
-        } else {
-            ++i;
-        }
-    }
+    RemoveSounds(object, [audio](int handle) {
+        audio->StopSound(handle, 0);
+        return true;
+    });
 }
 
 void PauseClipSounds(const CClipObject* object, bool pause) {
