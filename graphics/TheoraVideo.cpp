@@ -296,6 +296,9 @@ bool CTheoraStream::TakePicture() {
     th_ycbcr_buffer buffer;
     if (!m_Decoder || th_decode_ycbcr_out(m_Decoder, buffer) != 0)
         return false;
+    // Before any frame was decoded the decoder has no picture to give.
+    if (!buffer[0].data || !buffer[1].data || !buffer[2].data)
+        return false;
     // Only the picture region is shown; the coded frame is padded to 16.
     const int x = int(m_Info.pic_x);
     const int y = int(m_Info.pic_y);
@@ -316,65 +319,82 @@ bool CTheoraStream::TakePicture() {
 
 // ---- states ----------------------------------------------------------------------
 
-struct CTheoraPlaybackState {
-    CTheoraStream stream;
+struct CTheoraTiming {
     std::vector<uint8_t> frameBuffer;
     uint32_t position = 0;
     uint32_t duration = 0;
     int pauseCount = 0;
     bool open = false;
     bool loop = false;
+
+    void ResetTiming() {
+        frameBuffer = std::vector<uint8_t>();
+        position = duration = 0;
+        pauseCount = 0;
+        open = loop = false;
+    }
+};
+
+struct CTheoraPlaybackState : CTheoraTiming {
+    CTheoraStream stream;
 
     // Releases the stream and zeroes everything, loop flag included.
     void Reset() {
         stream.Free();
-        frameBuffer = std::vector<uint8_t>();
-        position = duration = 0;
-        pauseCount = 0;
-        open = loop = false;
+        ResetTiming();
     }
 };
 
-struct CTheoraTranslucentState {
+struct CTheoraTranslucentState : CTheoraTiming {
     CTheoraStream colour;
     CTheoraStream alpha;
-    std::vector<uint8_t> frameBuffer;
-    uint32_t position = 0;
-    uint32_t duration = 0;
-    int pauseCount = 0;
-    bool open = false;
-    bool loop = false;
 
     void Reset() {
         colour.Free();
         alpha.Free();
-        frameBuffer = std::vector<uint8_t>();
-        position = duration = 0;
-        pauseCount = 0;
-        open = loop = false;
+        ResetTiming();
     }
 };
 
-namespace {
+// ---- shared ----------------------------------------------------------------------
 
-uint32_t FrameDelta() { return uint32_t(CTimeManager::GetInstance().GetFrameDelta()); }
+void CTheoraVideoBase::Pause() { ++m_Timing->pauseCount; }
+void CTheoraVideoBase::Resume() { --m_Timing->pauseCount; }
 
-// Creates the surface when missing and then shows the frame already made.
-bool EnsureSurface(CVideoTexture& texture, const TheoraPicture& picture, const std::vector<uint8_t>& frameBuffer) {
-    if (texture.GetSurface())
+void CTheoraVideoBase::Update() {
+    if (m_Timing->pauseCount == 0)
+        m_Timing->position += uint32_t(CTimeManager::GetInstance().GetFrameDelta());
+}
+
+uint32_t CTheoraVideoBase::GetPosition() { return m_Timing->position; }
+uint32_t CTheoraVideoBase::GetDuration() { return m_Timing->duration; }
+
+int CTheoraVideoBase::GetWidth() { return EnsureSurface() ? GetSurface()->GetWidth() : m_Picture->lumaWidth; }
+int CTheoraVideoBase::GetHeight() { return EnsureSurface() ? GetSurface()->GetHeight() : m_Picture->lumaHeight; }
+
+void CTheoraVideoBase::SetLoop(bool loop) { m_Timing->loop = loop; }
+
+bool CTheoraVideoBase::EnsureSurface() {
+    if (GetSurface())
         return true;
-    if (!texture.Ensure(picture.lumaWidth, picture.lumaHeight))
+    if (!m_Texture.Ensure(m_Picture->lumaWidth, m_Picture->lumaHeight))
         return false;
-    if (!frameBuffer.empty())
-        texture.Upload(frameBuffer.data());
+    if (!m_Timing->frameBuffer.empty())
+        m_Texture.Upload(m_Timing->frameBuffer.data());
     return true;
 }
 
-} // namespace
+void CTheoraVideoBase::WrapLoop() {
+    if (m_Timing->loop && m_Timing->duration > 0 && m_Timing->duration < m_Timing->position)
+        Seek(m_Timing->position % m_Timing->duration);
+}
 
 // ---- opaque ----------------------------------------------------------------------
 
-CTheoraOpaqueVideo::CTheoraOpaqueVideo() : m_State(new CTheoraPlaybackState) {}
+CTheoraOpaqueVideo::CTheoraOpaqueVideo() : m_State(new CTheoraPlaybackState) {
+    m_Timing = m_State.get();
+    m_Picture = &m_State->stream.picture;
+}
 
 CTheoraOpaqueVideo::~CTheoraOpaqueVideo() { Close(); }
 
@@ -401,7 +421,7 @@ void CTheoraOpaqueVideo::ConvertAndUpload() {
     if (buffer.empty())
         buffer.assign(size_t(picture.lumaWidth) * size_t(picture.lumaHeight) * 4, 0xFF);
     ConvertTheoraImage(buffer.data(), picture);
-    if (EnsureSurface(m_Texture, picture, buffer))
+    if (EnsureSurface())
         m_Texture.Upload(buffer.data());
 }
 
@@ -410,9 +430,6 @@ void CTheoraOpaqueVideo::Close() {
         m_State->Reset();
     m_Texture.Drop();
 }
-
-void CTheoraOpaqueVideo::Pause() { ++m_State->pauseCount; }
-void CTheoraOpaqueVideo::Resume() { --m_State->pauseCount; }
 
 void CTheoraOpaqueVideo::Seek(uint32_t ms) {
     CTheoraPlaybackState& state = *m_State;
@@ -429,11 +446,10 @@ void CTheoraOpaqueVideo::Seek(uint32_t ms) {
 void CTheoraOpaqueVideo::Draw(CRenderer* renderer, float x, float y, float width, float height,
                               const CColor* color) {
     CTheoraPlaybackState& state = *m_State;
-    if (!EnsureSurface(m_Texture, state.stream.picture, state.frameBuffer))
+    if (!EnsureSurface())
         return;
     if (state.open) {
-        if (state.loop && state.duration > 0 && state.duration < state.position)
-            Seek(state.position % state.duration);
+        WrapLoop();
         if (!state.stream.endOfData && state.stream.frameTime < state.position) {
             state.stream.DecodeUpTo(state.position);
             ConvertAndUpload();
@@ -442,31 +458,13 @@ void CTheoraOpaqueVideo::Draw(CRenderer* renderer, float x, float y, float width
     m_Texture.Draw(renderer, x, y, width, height, color);
 }
 
-void CTheoraOpaqueVideo::Update() {
-    if (m_State->pauseCount == 0)
-        m_State->position += FrameDelta();
-}
-
-uint32_t CTheoraOpaqueVideo::GetPosition() { return m_State->position; }
-uint32_t CTheoraOpaqueVideo::GetDuration() { return m_State->duration; }
-
-int CTheoraOpaqueVideo::GetWidth() {
-    if (EnsureSurface(m_Texture, m_State->stream.picture, m_State->frameBuffer))
-        return m_Texture.GetSurface()->GetWidth();
-    return m_State->stream.picture.lumaWidth;
-}
-
-int CTheoraOpaqueVideo::GetHeight() {
-    if (EnsureSurface(m_Texture, m_State->stream.picture, m_State->frameBuffer))
-        return m_Texture.GetSurface()->GetHeight();
-    return m_State->stream.picture.lumaHeight;
-}
-
-void CTheoraOpaqueVideo::SetLoop(bool loop) { m_State->loop = loop; }
 
 // ---- translucent -------------------------------------------------------------------
 
-CTheoraTranslucentVideo::CTheoraTranslucentVideo() : m_State(new CTheoraTranslucentState) {}
+CTheoraTranslucentVideo::CTheoraTranslucentVideo() : m_State(new CTheoraTranslucentState) {
+    m_Timing = m_State.get();
+    m_Picture = &m_State->colour.picture;
+}
 
 CTheoraTranslucentVideo::~CTheoraTranslucentVideo() { Close(); }
 
@@ -507,7 +505,7 @@ void CTheoraTranslucentVideo::ConvertAndUpload() {
     if (state.frameBuffer.empty())
         state.frameBuffer.assign(size_t(colour.lumaWidth) * size_t(colour.lumaHeight) * 4, 0);
     ConvertTheoraImageWithAlpha(state.frameBuffer.data(), colour, alpha);
-    if (EnsureSurface(m_Texture, colour, state.frameBuffer))
+    if (EnsureSurface())
         m_Texture.Upload(state.frameBuffer.data());
 }
 
@@ -516,9 +514,6 @@ void CTheoraTranslucentVideo::Close() {
         m_State->Reset();
     m_Texture.Drop();
 }
-
-void CTheoraTranslucentVideo::Pause() { ++m_State->pauseCount; }
-void CTheoraTranslucentVideo::Resume() { --m_State->pauseCount; }
 
 void CTheoraTranslucentVideo::Seek(uint32_t ms) {
     CTheoraTranslucentState& state = *m_State;
@@ -539,11 +534,10 @@ void CTheoraTranslucentVideo::Seek(uint32_t ms) {
 void CTheoraTranslucentVideo::Draw(CRenderer* renderer, float x, float y, float width, float height,
                                    const CColor* color) {
     CTheoraTranslucentState& state = *m_State;
-    if (!EnsureSurface(m_Texture, state.colour.picture, state.frameBuffer))
+    if (!EnsureSurface())
         return;
     if (state.open) {
-        if (state.loop && state.duration > 0 && state.duration < state.position)
-            Seek(state.position % state.duration);
+        WrapLoop();
         if (!(state.colour.endOfData && state.alpha.endOfData)) {
             bool decoded = false;
             for (CTheoraStream* stream : {&state.colour, &state.alpha})
@@ -555,27 +549,5 @@ void CTheoraTranslucentVideo::Draw(CRenderer* renderer, float x, float y, float 
     }
     m_Texture.Draw(renderer, x, y, width, height, color);
 }
-
-void CTheoraTranslucentVideo::Update() {
-    if (m_State->pauseCount == 0)
-        m_State->position += FrameDelta();
-}
-
-uint32_t CTheoraTranslucentVideo::GetPosition() { return m_State->position; }
-uint32_t CTheoraTranslucentVideo::GetDuration() { return m_State->duration; }
-
-int CTheoraTranslucentVideo::GetWidth() {
-    if (EnsureSurface(m_Texture, m_State->colour.picture, m_State->frameBuffer))
-        return m_Texture.GetSurface()->GetWidth();
-    return m_State->colour.picture.lumaWidth;
-}
-
-int CTheoraTranslucentVideo::GetHeight() {
-    if (EnsureSurface(m_Texture, m_State->colour.picture, m_State->frameBuffer))
-        return m_Texture.GetSurface()->GetHeight();
-    return m_State->colour.picture.lumaHeight;
-}
-
-void CTheoraTranslucentVideo::SetLoop(bool loop) { m_State->loop = loop; }
 
 } // namespace bf::graphics

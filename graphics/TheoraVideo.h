@@ -11,23 +11,14 @@ namespace bf::graphics {
 
 struct CTheoraPlaybackState;
 struct CTheoraTranslucentState;
+struct CTheoraTiming;
 
-class CTheoraOpaqueVideo : public CVideo {
+// What both kinds share: the clock, the loop flag and the size, read
+// through the state the kind owns.
+class CTheoraVideoBase : public CVideo {
 public:
-    CTheoraOpaqueVideo();
-    ~CTheoraOpaqueVideo() override;
-    CTheoraOpaqueVideo(const CTheoraOpaqueVideo&) = delete;
-    CTheoraOpaqueVideo& operator=(const CTheoraOpaqueVideo&) = delete;
-
-    // Reads and parses the file and shows its first frame; false leaves the
-    // video closed. Opening resets the loop flag.
-    bool Open(const char* fileName);
-    void Close() override;
     void Pause() override;
     void Resume() override;
-    void Seek(uint32_t ms) override;
-    using CVideo::Draw;
-    void Draw(CRenderer* renderer, float x, float y, float width, float height, const CColor* color) override;
     void Update() override;
     uint32_t GetPosition() override;
     uint32_t GetDuration() override;
@@ -38,14 +29,41 @@ public:
     // The surface the frames go to; null until it could be made.
     CSurface* GetSurface() const { return m_Texture.GetSurface(); }
 
+protected:
+    // The kind's timing and the picture that gives the size.
+    CTheoraTiming* m_Timing = nullptr;
+    const TheoraPicture* m_Picture = nullptr;
+    CVideoTexture m_Texture;
+
+    // Creates the surface from the picture when missing, showing the frame
+    // already made; false when it cannot be made.
+    bool EnsureSurface();
+    // With loop and a known length, a position past the end wraps.
+    void WrapLoop();
+};
+
+class CTheoraOpaqueVideo : public CTheoraVideoBase {
+public:
+    CTheoraOpaqueVideo();
+    ~CTheoraOpaqueVideo() override;
+    CTheoraOpaqueVideo(const CTheoraOpaqueVideo&) = delete;
+    CTheoraOpaqueVideo& operator=(const CTheoraOpaqueVideo&) = delete;
+
+    // Reads and parses the file and shows its first frame; false leaves the
+    // video closed. Opening resets the loop flag.
+    bool Open(const char* fileName);
+    void Close() override;
+    void Seek(uint32_t ms) override;
+    using CVideo::Draw;
+    void Draw(CRenderer* renderer, float x, float y, float width, float height, const CColor* color) override;
+
 private:
     void ConvertAndUpload();
 
     std::unique_ptr<CTheoraPlaybackState> m_State;
-    CVideoTexture m_Texture;
 };
 
-class CTheoraTranslucentVideo : public CVideo {
+class CTheoraTranslucentVideo : public CTheoraVideoBase {
 public:
     CTheoraTranslucentVideo();
     ~CTheoraTranslucentVideo() override;
@@ -55,25 +73,14 @@ public:
     // Both files must hold Theora pictures of the same size.
     bool Open(const char* colourFileName, const char* alphaFileName);
     void Close() override;
-    void Pause() override;
-    void Resume() override;
     void Seek(uint32_t ms) override;
     using CVideo::Draw;
     void Draw(CRenderer* renderer, float x, float y, float width, float height, const CColor* color) override;
-    void Update() override;
-    uint32_t GetPosition() override;
-    uint32_t GetDuration() override;
-    int GetWidth() override;
-    int GetHeight() override;
-    void SetLoop(bool loop) override;
-
-    CSurface* GetSurface() const { return m_Texture.GetSurface(); }
 
 private:
     void ConvertAndUpload();
 
     std::unique_ptr<CTheoraTranslucentState> m_State;
-    CVideoTexture m_Texture;
 };
 
 } // namespace bf::graphics
