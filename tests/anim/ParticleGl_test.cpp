@@ -43,16 +43,8 @@ CColor Argb(int a, int r, int g, int b) {
 
 TEST(ParticleGlTest, ParticlesPaintTheirSquares) {
     test::LoadParticleDeclarations(kDeclarations);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    platform::WindowClass windowClass;
-    windowClass.name = u"ParticleGlTest";
-    windowClass.proc = &platform::DefWindowProc;
-    ASSERT_TRUE(platform::RegisterWindowClass(windowClass));
-    platform::WindowHandle window =
-        platform::CreateMainWindow(u"ParticleGlTest", u"Particle test", platform::WS_POPUP, 0, 0, kSize, kSize);
-    ASSERT_NE(window, nullptr);
-    platform::SetDeviceBackend(platform::DeviceBackend::OpenGL);
-    CD3DDevice::GetInstance().ReleaseAll();
+    test::OpenGlWindow window(kSize, kSize);
+    ASSERT_NE(window.Window(), nullptr);
     auto renderer = std::make_unique<CRenderer>();
     renderer->SetSourceSize(kSize, kSize);
     ASSERT_TRUE(renderer->SetMode(false, true, kSize, kSize));
@@ -107,9 +99,6 @@ TEST(ParticleGlTest, ParticlesPaintTheirSquares) {
     surface.texture->Release();
     renderer->ReleaseDevice(false);
     renderer.reset();
-    CD3DDevice::GetInstance().ReleaseAll();
-    platform::DestroyWindow(window);
-    platform::UnregisterWindowClass(u"ParticleGlTest");
 }
 
 } // namespace

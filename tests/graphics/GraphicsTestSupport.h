@@ -4,6 +4,7 @@
 // its texture interface.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,35 @@ public:
         platform::UnregisterWindowClass(u"graphics-test");
         platform::headless::Enable(false);
     }
+    platform::WindowHandle Window() const { return m_Window; }
+
+private:
+    platform::WindowHandle m_Window = nullptr;
+};
+
+// A real main window of the given client size in SDL's offscreen driver,
+// with the OpenGL device backend chosen and no device made yet.
+class OpenGlWindow {
+public:
+    OpenGlWindow(int width, int height) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        platform::WindowClass windowClass;
+        windowClass.name = u"graphics-gl-test";
+        windowClass.proc = &platform::DefWindowProc;
+        EXPECT_TRUE(platform::RegisterWindowClass(windowClass));
+        m_Window = platform::CreateMainWindow(u"graphics-gl-test", u"test", platform::WS_POPUP, 0, 0, width, height);
+        EXPECT_NE(m_Window, nullptr);
+        platform::SetDeviceBackend(platform::DeviceBackend::OpenGL);
+        CD3DDevice::GetInstance().ReleaseAll();
+    }
+    ~OpenGlWindow() {
+        CD3DDevice::GetInstance().ReleaseAll();
+        if (m_Window)
+            platform::DestroyWindow(m_Window);
+        platform::UnregisterWindowClass(u"graphics-gl-test");
+    }
+    OpenGlWindow(const OpenGlWindow&) = delete;
+    OpenGlWindow& operator=(const OpenGlWindow&) = delete;
     platform::WindowHandle Window() const { return m_Window; }
 
 private:

@@ -34,21 +34,12 @@ CColor Argb(int a, int r, int g, int b) {
 class RendererGlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        platform::WindowClass windowClass;
-        windowClass.name = u"RendererGlTest";
-        windowClass.proc = &platform::DefWindowProc;
-        ASSERT_TRUE(platform::RegisterWindowClass(windowClass));
-        s_Window = platform::CreateMainWindow(u"RendererGlTest", u"Renderer test", platform::WS_POPUP, 0, 0,
-                                              kWindowWidth, kWindowHeight);
-        ASSERT_NE(s_Window, nullptr);
-        platform::SetDeviceBackend(platform::DeviceBackend::OpenGL);
-        CD3DDevice::GetInstance().ReleaseAll();
+        s_Window = new test::OpenGlWindow(kWindowWidth, kWindowHeight);
+        ASSERT_NE(s_Window->Window(), nullptr);
     }
     static void TearDownTestSuite() {
-        CD3DDevice::GetInstance().ReleaseAll();
-        platform::DestroyWindow(s_Window);
-        platform::UnregisterWindowClass(u"RendererGlTest");
+        delete s_Window;
+        s_Window = nullptr;
     }
 
     void SetUp() override {
@@ -76,11 +67,11 @@ protected:
         return pixels[static_cast<size_t>(y) * kWindowWidth + static_cast<size_t>(x)];
     }
 
-    static platform::WindowHandle s_Window;
+    static test::OpenGlWindow* s_Window;
     std::unique_ptr<CRenderer> renderer;
 };
 
-platform::WindowHandle RendererGlTest::s_Window = nullptr;
+test::OpenGlWindow* RendererGlTest::s_Window = nullptr;
 
 } // namespace
 

@@ -23,7 +23,7 @@ constexpr int kHeight = 100;
 
 class TextRenderGlTest : public ::testing::Test {
 protected:
-    platform::WindowHandle window = nullptr;
+    std::unique_ptr<test::OpenGlWindow> window;
     std::unique_ptr<CRenderer> renderer;
     test::FakeTextures textures;
     test::FakeSurface surface;
@@ -33,15 +33,8 @@ protected:
     CImageBuffer atlas;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        platform::WindowClass windowClass;
-        windowClass.name = u"TextRenderGlTest";
-        windowClass.proc = &platform::DefWindowProc;
-        ASSERT_TRUE(platform::RegisterWindowClass(windowClass));
-        window = platform::CreateMainWindow(u"TextRenderGlTest", u"text", platform::WS_POPUP, 0, 0, kWidth, kHeight);
-        ASSERT_NE(window, nullptr);
-        platform::SetDeviceBackend(platform::DeviceBackend::OpenGL);
-        CD3DDevice::GetInstance().ReleaseAll();
+        window = std::make_unique<test::OpenGlWindow>(kWidth, kHeight);
+        ASSERT_NE(window->Window(), nullptr);
         renderer = std::make_unique<CRenderer>();
         renderer->SetSourceSize(kWidth, kHeight);
         ASSERT_TRUE(renderer->SetMode(false, true, kWidth, kHeight));
@@ -81,10 +74,8 @@ protected:
             }
             renderer->ReleaseDevice(false);
         }
-        CD3DDevice::GetInstance().ReleaseAll();
-        if (window)
-            platform::DestroyWindow(window);
-        platform::UnregisterWindowClass(u"TextRenderGlTest");
+        renderer.reset();
+        window.reset();
     }
 };
 

@@ -2,8 +2,6 @@
 // from its file at the first draw, it lands texel for texel at 1:1.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -24,16 +22,8 @@ namespace {
 constexpr int kWidth = 64, kHeight = 48;
 
 TEST(TextureGl, DeclaredSpriteLandsTexelForTexel) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    platform::WindowClass windowClass;
-    windowClass.name = u"TextureGlTest";
-    windowClass.proc = &platform::DefWindowProc;
-    ASSERT_TRUE(platform::RegisterWindowClass(windowClass));
-    platform::WindowHandle window =
-        platform::CreateMainWindow(u"TextureGlTest", u"Texture test", platform::WS_POPUP, 0, 0, kWidth, kHeight);
-    ASSERT_NE(window, nullptr);
-    platform::SetDeviceBackend(platform::DeviceBackend::OpenGL);
-    CD3DDevice::GetInstance().ReleaseAll();
+    test::OpenGlWindow window(kWidth, kHeight);
+    ASSERT_NE(window.Window(), nullptr);
 
     test::TempDir dir;
     const std::string png = test::ReadFileBytes(test::FixturePath("images/rgba8.png"));
@@ -45,10 +35,8 @@ TEST(TextureGl, DeclaredSpriteLandsTexelForTexel) {
     CTextureManager& manager = CTextureManager::GetInstance();
     manager.ResetForTests();
     manager.BuildTextures(declarations);
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
-    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     {
+        test::ScopedCurrentDir cd(dir.Path());
         auto renderer = std::make_unique<CRenderer>();
         renderer->SetSourceSize(kWidth, kHeight);
         ASSERT_TRUE(renderer->SetMode(false, true, kWidth, kHeight));
@@ -77,11 +65,7 @@ TEST(TextureGl, DeclaredSpriteLandsTexelForTexel) {
         renderer->EndFrame();
         renderer->ReleaseDevice(false);
     }
-    ASSERT_EQ(chdir(old), 0);
     manager.ResetForTests();
-    CD3DDevice::GetInstance().ReleaseAll();
-    platform::DestroyWindow(window);
-    platform::UnregisterWindowClass(u"TextureGlTest");
 }
 
 } // namespace
