@@ -18,6 +18,7 @@
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
 #include "gui/CursorManager.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/graphics/GraphicsTestSupport.h"
 #include "tests/graphics/TextureTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -26,14 +27,6 @@ namespace bf {
 namespace {
 
 using platform::NullDevice;
-
-CCursorDescriptor Entry(int id, const char* image, const char* icon) {
-    CCursorDescriptor descriptor;
-    descriptor.id = id;
-    descriptor.imageName = image;
-    descriptor.iconName = icon;
-    return descriptor;
-}
 
 // The screen rectangle a draw covers: the extent of its vertices, back from
 // the half-pixel offset.
@@ -86,9 +79,9 @@ protected:
         CCursorManager& m = manager();
         m.ReplaceCursors(CCursorSet());
         CCursorSet game;
-        game.Add(Entry(2, "gui_cursors_magnifier", "gui_cursors_icon_magnifier"));
-        game.Add(Entry(3, "gui_cursors_magnifier_puzzle", ""));
-        game.Add(Entry(5, "gui_cursors_hand_fist", "gui_cursors_icon_hand_point"));
+        game.Add(test::CursorEntry(2, "gui_cursors_magnifier", "gui_cursors_icon_magnifier"));
+        game.Add(test::CursorEntry(3, "gui_cursors_magnifier_puzzle", ""));
+        game.Add(test::CursorEntry(5, "gui_cursors_hand_fist", "gui_cursors_icon_hand_point"));
         m.AddCursors(game);
         m.SetHidden(false);
         m.SetFrozen(false);

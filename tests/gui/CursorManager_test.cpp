@@ -5,19 +5,12 @@
 #include "core/StandaloneApplicationWindows.h"
 #include "graphics/Renderer.h"
 #include "gui/CursorManager.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "platform/WindowHeadless.h"
 
 using namespace bf;
 
 namespace {
-
-CCursorDescriptor Entry(int id, const char* image, const char* icon) {
-    CCursorDescriptor descriptor;
-    descriptor.id = id;
-    descriptor.imageName = image;
-    descriptor.iconName = icon;
-    return descriptor;
-}
 
 // The process-wide manager back at its built-in table and defaults, on a
 // headless platform object that records the system cursor.
@@ -72,7 +65,7 @@ TEST_F(CursorManagerTest, SystemModeShowsTheEntrysCursorAndKeepsItsIcon) {
     EXPECT_EQ(ShownCursor(), platform::IDC_HAND);
 
     CCursorSet game;
-    game.Add(Entry(2, "gui_cursors_magnifier", "gui_cursors_icon_magnifier"));
+    game.Add(test::CursorEntry(2, "gui_cursors_magnifier", "gui_cursors_icon_magnifier"));
     manager().AddCursors(game);
     manager().SetCursor(2);
     manager().Refresh();
@@ -134,8 +127,8 @@ TEST_F(CursorManagerTest, CustomModeDrawsTheEntrysImageFromTheNextApply) {
 
 TEST_F(CursorManagerTest, TheTableHoldsThirtyTwoEntries) {
     CCursorSet many;
-    for (int id = 0; id < CCursorSet::kCapacity; ++id) EXPECT_TRUE(many.Add(Entry(id, "image", "")));
-    EXPECT_FALSE(many.Add(Entry(99, "image", "")));
+    for (int id = 0; id < CCursorSet::kCapacity; ++id) EXPECT_TRUE(many.Add(test::CursorEntry(id, "image", "")));
+    EXPECT_FALSE(many.Add(test::CursorEntry(99, "image", "")));
     EXPECT_EQ(many.GetCount(), 32);
 
     // After the four built-ins only 28 fit.

@@ -7,6 +7,7 @@
 
 #include "core/Settings.h"
 #include "gui/BaseWindow.h"
+#include "gui/CursorManager.h"
 #include "gui/Widget.h"
 
 namespace bf::test {
@@ -162,5 +163,14 @@ struct CElement {
     explicit CElement(const std::string& xml) { settings.ParseXmlString("<?xml version=\"1.0\"?>" + xml); }
     const core::CSettingsGroup& Get() const { return settings.GetFirstChild(); }
 };
+
+// A cursor table entry: an id with the names of its image and icon.
+inline CCursorDescriptor CursorEntry(int id, const char* image, const char* icon) {
+    CCursorDescriptor descriptor;
+    descriptor.id = id;
+    descriptor.imageName = image;
+    descriptor.iconName = icon;
+    return descriptor;
+}
 
 } // namespace bf::test
