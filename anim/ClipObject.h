@@ -12,9 +12,13 @@
 #include "core/Geometry.h"
 #include "core/TimeManager.h"
 
-namespace bf::graphics {
+namespace bf {
 class CRenderer;
+// The renderer of graphics/Renderer.h under the subsystem's name.
+namespace graphics {
+using CRenderer = bf::CRenderer;
 }
+} // namespace bf
 
 namespace bf::misc::anim {
 
