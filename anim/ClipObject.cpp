@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "anim/Clip.h"
 #include "sound/AudioManager.h"
 
 namespace bf::misc::anim {
@@ -136,16 +137,26 @@ CClipTransform CClipTransform::Identity() { return CClipTransform(); }
 
 CClipTransform CClipTransform::FromClip(const ClipDeclaration& declaration, const CVector2& position, float width,
                                         float height, float angle, int flipFlags) {
+    return FromClip(CRectF(declaration.m_X, declaration.m_Y, declaration.m_Width, declaration.m_Height), position,
+                    width, height, angle, flipFlags);
+}
+
+CClipTransform CClipTransform::FromClip(const CClip& clip) {
+    const CVector2 size = clip.GetStoredSize();
+    return FromClip(clip.GetDeclaredRect(), clip.GetPosition(), size.x, size.y, clip.GetAngle(), clip.GetFlags());
+}
+
+CClipTransform CClipTransform::FromClip(const CRectF& declaration, const CVector2& position, float width,
+                                        float height, float angle, int flipFlags) {
     CClipTransform transform;
-    transform.m_Scale.x = declaration.m_Width != 0 ? width / declaration.m_Width : 1.0f;
-    transform.m_Scale.y = declaration.m_Height != 0 ? height / declaration.m_Height : 1.0f;
+    transform.m_Scale.x = declaration.width != 0 ? width / declaration.width : 1.0f;
+    transform.m_Scale.y = declaration.height != 0 ? height / declaration.height : 1.0f;
     if (flipFlags & 1) transform.m_Scale.x = -transform.m_Scale.x;
     if (flipFlags & 2) transform.m_Scale.y = -transform.m_Scale.y;
     transform.m_Translation = position;
     // The declared rectangle's centre goes onto the clip position, as drawing
     // places it.
-    transform.m_Origin = CVector2(-(declaration.m_X + declaration.m_Width / 2),
-                                  -(declaration.m_Y + declaration.m_Height / 2));
+    transform.m_Origin = CVector2(-(declaration.x + declaration.width / 2), -(declaration.y + declaration.height / 2));
     transform.m_Angle = angle;
     transform.m_Identity = 0;
     return transform;
@@ -286,7 +297,7 @@ void CClipObject::SetPositionOnPath(const CVector2& point) {
         SetPosition(point);
 }
 
-void CClipObject::LoadFromDeclaration(const ClipItemDeclaration& item, CClipPathFinder* paths) {
+void CClipObject::LoadFromDeclaration(const ClipItemDeclaration& item, LoadPathHelper* paths) {
     ReleaseKeyPoints();
     StopSounds();
     m_Declaration = &item;

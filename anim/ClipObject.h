@@ -22,6 +22,7 @@ using CRenderer = bf::CRenderer;
 
 namespace bf::misc::anim {
 
+class CClip;
 class CClipObject;
 
 // A position, corners relative to it and an angle (radians).
@@ -53,6 +54,11 @@ struct CClipTransform {
     // height of 0 scales that axis by 1.
     static CClipTransform FromClip(const ClipDeclaration& declaration, const CVector2& position, float width,
                                    float height, float angle, int flipFlags);
+    static CClipTransform FromClip(const CRectF& declared, const CVector2& position, float width, float height,
+                                   float angle, int flipFlags);
+    // The placement of a clip: its position, stored size, angle and flags
+    // over its declared rectangle.
+    static CClipTransform FromClip(const CClip& clip);
 
     CVector2 TransformPoint(const CVector2& point) const;
     float TransformAngle(float angle) const;
@@ -80,13 +86,6 @@ public:
     virtual bool IsPathClosed() const = 0;
 };
 
-// Finds a clip's path by id for LoadFromDeclaration.
-class CClipPathFinder {
-public:
-    virtual ~CClipPathFinder() = default;
-    virtual CClipPath* FindPath(const ClipId& id) = 0;
-};
-
 // The process-wide list of the sounds clip objects started.
 void RegisterClipSound(const CClipObject* object, int handle);
 // Drops the object's sounds that no longer play.
@@ -102,6 +101,13 @@ int CountClipSounds(const CClipObject* object);
 class CClipObject {
 public:
     enum State : uint8_t { StatePlaying = 0, StatePaused = 1, StateStopped = 2 };
+
+    // Finds a clip's path by id for LoadFromDeclaration (null: none).
+    class LoadPathHelper {
+    public:
+        virtual ~LoadPathHelper() = default;
+        virtual CClipPath* FindPath(const ClipId& id) = 0;
+    };
 
     // With a clock the object runs on a timer of its own on that clock;
     // without one its clock is the root time since construction.
@@ -136,7 +142,7 @@ public:
     virtual COrientedQuad GetOrientedQuad() const;
     virtual bool ContainsPoint(const CVector2& point) const;
     virtual void RefreshResources() {}
-    virtual void LoadFromDeclaration(const ClipItemDeclaration& item, CClipPathFinder* paths);
+    virtual void LoadFromDeclaration(const ClipItemDeclaration& item, LoadPathHelper* paths);
     virtual const char* GetTypeName() const = 0;
     virtual CClipObject* Clone() const = 0;
     virtual void SetMuted(bool muted);
@@ -160,6 +166,8 @@ public:
     void SetPositionOnPath(const CVector2& point);
 
     ClipId GetId() const;
+    // The item the object was loaded from; null before loading.
+    const ClipItemDeclaration* GetDeclaration() const { return m_Declaration; }
     void SetEventListener(CClipEventListener* listener) { m_Listener = listener; }
     void SetUserFlags(int flags) { m_UserFlags = flags; }
     int GetUserFlags() const { return m_UserFlags; }
@@ -221,5 +229,8 @@ private:
     int m_StartTime = 0;
     CClipEventListener* m_Listener = nullptr;
 };
+
+// The earlier name of the path lookup.
+using CClipPathFinder = CClipObject::LoadPathHelper;
 
 } // namespace bf::misc::anim
