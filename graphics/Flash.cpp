@@ -16,10 +16,11 @@ namespace bf::graphics {
 namespace {
 
 // The live movies in creation order, and the control library they share
-// from the first to the last.
+// from the first to the last. The list is never destroyed: a movie held by a
+// static object may go after it at exit.
 std::vector<CFlash*>& LiveMovies() {
-    static std::vector<CFlash*> movies;
-    return movies;
+    static auto* movies = new std::vector<CFlash*>;
+    return *movies;
 }
 void* g_Library = nullptr;
 
