@@ -12,4 +12,21 @@ void SeedRandom(uint32_t seed);
 // The next value, 0 to kRandomMax.
 int Random();
 
+// An integer range {min, max} of the game's random draws. Constructing one,
+// a copy included, reseeds the generator with the time manager's raw time in
+// whole milliseconds; assigning one range to another does not.
+class CRandomRange {
+public:
+    CRandomRange(int min, int max);
+    CRandomRange(const CRandomRange& other);
+    CRandomRange& operator=(const CRandomRange& other) = default;
+
+    int GetMin() const { return m_Min; }
+    int GetMax() const { return m_Max; }
+
+private:
+    int m_Min;
+    int m_Max;
+};
+
 } // namespace bf
