@@ -41,9 +41,11 @@ struct ClipSound {
     int handle;
 };
 
+// Never destroyed: a clip object held by a static object may go after it at
+// exit.
 std::vector<ClipSound>& Registry() {
-    static std::vector<ClipSound> sounds;
-    return sounds;
+    static auto* sounds = new std::vector<ClipSound>;
+    return *sounds;
 }
 
 bool HasSounds(const CClipObject* object) {
