@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "anim/ClipObjectTestSupport.h"
 #include "graphics/Flash.h"
 
 namespace bf::test {
@@ -16,6 +17,7 @@ namespace {
 // Constructed before the program entry, so destroyed after everything first
 // used later.
 std::unique_ptr<graphics::CFlash> g_StaticMovie;
+std::unique_ptr<CRecordingObject> g_StaticClipObject;
 
 class StaticTeardown : public ::testing::Test {
 protected:
@@ -29,6 +31,19 @@ TEST_F(StaticTeardown, MovieHeldByAStaticOutlivesTheMovieList)
     EXPECT_EXIT(
         {
             g_StaticMovie = std::make_unique<graphics::CFlash>(u"", 64, 64, CFixedString<char, 88>());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(StaticTeardown, ClipObjectHeldByAStaticOutlivesTheClipSoundList)
+{
+    EXPECT_EXIT(
+        {
+            g_StaticClipObject = std::make_unique<CRecordingObject>();
+            // Another object's sound is still listed when the program ends.
+            static CRecordingObject* const other = new CRecordingObject;
+            misc::anim::RegisterClipSound(other, 1);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
