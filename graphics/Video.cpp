@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "core/Log.h"
 #include "core/MessageBox.h"
 #include "graphics/Renderer.h"
 #include "graphics/Surface.h"
 #include "graphics/TextureManager.h"
 #include "graphics/TheoraVideo.h"
+#include "graphics/WebmVideo.h"
 
 namespace bf::graphics {
 
@@ -24,10 +24,30 @@ namespace {
 
 bool IsTheoraName(const char* name) { return name && std::strstr(name, ".ogv") != nullptr; }
 
-// WebM playback is not built yet: nothing is created for such names.
-CVideo* NoWebMVideo(const char* name) {
-    CLog::GetInstance().Print("graphics", 3, "WebM video is not available: %s", name ? name : "");
-    return nullptr;
+const char* OrEmpty(const char* text) { return text ? text : ""; }
+
+// A video that fails to open is still returned, after the message box.
+template <class Video>
+CVideo* OpenOpaque(const char* kind, const char* fileName, bool* opened) {
+    auto* video = new Video();
+    if (!video->Open(fileName)) {
+        ShowMessageFormat("Error", "Can't load opaque %s video: %s", kind, OrEmpty(fileName));
+        if (opened)
+            *opened = false;
+    }
+    return video;
+}
+
+template <class Video>
+CVideo* OpenTranslucent(const char* kind, const char* colourFileName, const char* alphaFileName, bool* opened) {
+    auto* video = new Video();
+    if (!video->Open(colourFileName, alphaFileName)) {
+        ShowMessageFormat("Error", "Can't load translucent %s video: '%s' and '%s'", kind, OrEmpty(colourFileName),
+                          OrEmpty(alphaFileName));
+        if (opened)
+            *opened = false;
+    }
+    return video;
 }
 
 } // namespace
@@ -35,36 +55,16 @@ CVideo* NoWebMVideo(const char* name) {
 CVideo* CreateOpaqueVideo(const char* fileName, bool* opened) {
     if (opened)
         *opened = true;
-    if (!IsTheoraName(fileName)) {
-        if (opened)
-            *opened = false;
-        return NoWebMVideo(fileName);
-    }
-    auto* video = new CTheoraOpaqueVideo();
-    if (!video->Open(fileName)) {
-        ShowMessageFormat("Error", "Can't load opaque Theora video: %s", fileName ? fileName : "");
-        if (opened)
-            *opened = false;
-    }
-    return video;
+    return IsTheoraName(fileName) ? OpenOpaque<CTheoraOpaqueVideo>("Theora", fileName, opened)
+                                  : OpenOpaque<CWebMOpaqueVideo>("WebM", fileName, opened);
 }
 
 CVideo* CreateTranslucentVideo(const char* colourFileName, const char* alphaFileName, bool* opened) {
     if (opened)
         *opened = true;
-    if (!IsTheoraName(colourFileName)) {
-        if (opened)
-            *opened = false;
-        return NoWebMVideo(colourFileName);
-    }
-    auto* video = new CTheoraTranslucentVideo();
-    if (!video->Open(colourFileName, alphaFileName)) {
-        ShowMessageFormat("Error", "Can't load translucent Theora video: '%s' and '%s'",
-                          colourFileName ? colourFileName : "", alphaFileName ? alphaFileName : "");
-        if (opened)
-            *opened = false;
-    }
-    return video;
+    return IsTheoraName(colourFileName)
+               ? OpenTranslucent<CTheoraTranslucentVideo>("Theora", colourFileName, alphaFileName, opened)
+               : OpenTranslucent<CWebMTranslucentVideo>("WebM", colourFileName, alphaFileName, opened);
 }
 
 // ---- colour conversion --------------------------------------------------------

@@ -23,3 +23,33 @@ head -c 600 "$out/opaque.ogv" >"$out/truncated.ogv"
 # frame of the 60 x 44 clip and the fifth of the opaque clip.
 "${ff[@]}" -i "$out/odd.ogv" -frames:v 1 -f rawvideo -pix_fmt yuv420p "$out/odd_frame0.yuv"
 "${ff[@]}" -i "$out/opaque.ogv" -vf "select=eq(n\,4)" -frames:v 1 -f rawvideo -pix_fmt yuv420p "$out/opaque_frame4.yuv"
+
+# ---- WebM (VP8) clips ----
+vp8=(-c:v libvpx -auto-alt-ref 0 -deadline good -cpu-used 4 -b:v 200k -pix_fmt yuv420p -fps_mode cfr -an)
+# 64 x 48, 10 frames at 10 per second, a key frame every fourth frame (0, 4, 8).
+"${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=10:duration=1" \
+    -cluster_time_limit 300 "${vp8[@]}" -frames:v 10 -g 4 -keyint_min 4 "$out/opaque.webm"
+# The alpha partner: a grey horizontal ramp of the same size and length.
+"${ff[@]}" -f lavfi -i "nullsrc=size=64x48:rate=10:duration=1,geq=lum=X*4:cb=128:cr=128" \
+    "${vp8[@]}" -frames:v 10 -g 4 -keyint_min 4 "$out/alpha.webm"
+# One pixel narrower than the colour clip: a pair that must be refused.
+"${ff[@]}" -f lavfi -i "nullsrc=size=63x48:rate=10:duration=1,geq=lum=X*4:cb=128:cr=128" \
+    "${vp8[@]}" -frames:v 10 "$out/alpha_narrow.webm"
+# 60 x 44: not a multiple of 16; three frames.
+"${ff[@]}" -f lavfi -i "testsrc=size=60x44:rate=10:duration=0.3" \
+    "${vp8[@]}" -frames:v 3 "$out/odd.webm"
+# The opaque clip without its Duration: the element becomes a Void of the same size.
+perl -0777 -pe 's/\x44\x89\x88.{8}/\xEC\x89\x00\x00\x00\x00\x00\x00\x00\x00\x00/s' \
+    "$out/opaque.webm" >"$out/no_duration.webm"
+# The opaque clip with a timecode scale of 2 ms: every time doubles.
+perl -0777 -pe 's/\x2A\xD7\xB1\x83\x0F\x42\x40/\x2A\xD7\xB1\x83\x1E\x84\x80/s' \
+    "$out/opaque.webm" >"$out/scale_2ms.webm"
+# VP9 in the same container: refused.
+"${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=10:duration=0.2" \
+    -c:v libvpx-vp9 -deadline realtime -b:v 100k -pix_fmt yuv420p -an -frames:v 2 "$out/vp9.webm"
+# The first 1000 bytes of the opaque clip: its clusters are cut short.
+head -c 1000 "$out/opaque.webm" >"$out/truncated.webm"
+# Reference pictures as raw 4:2:0 planes: the first frame of the 60 x 44
+# clip and the sixth of the opaque clip.
+"${ff[@]}" -i "$out/odd.webm" -frames:v 1 -f rawvideo -pix_fmt yuv420p "$out/odd_webm_frame0.yuv"
+"${ff[@]}" -i "$out/opaque.webm" -vf "select=eq(n\,5)" -frames:v 1 -f rawvideo -pix_fmt yuv420p "$out/opaque_webm_frame5.yuv"

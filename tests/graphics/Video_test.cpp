@@ -6,6 +6,7 @@
 
 #include "graphics/TheoraVideo.h"
 #include "graphics/Video.h"
+#include "graphics/WebmVideo.h"
 #include "platform/MessageBox.h"
 
 namespace bf::graphics {
@@ -134,14 +135,25 @@ TEST_F(VideoFactory, TheoraChosenByOgvAnywhereInTheName) {
     EXPECT_EQ(boxes[1].text, "Can't load translucent Theora video: 'a.ogv' and 'b.ogv'");
 }
 
-TEST_F(VideoFactory, OtherNamesAreWebMWhichIsNotAvailable) {
+TEST_F(VideoFactory, OtherNamesAreWebM) {
+    // The extension in capitals is not Theora's.
     for (const char* name : {"clip.webm", "CLIP.OGV"}) {
         bool opened = true;
-        EXPECT_EQ(CreateOpaqueVideo(name, &opened), nullptr) << name;
+        std::unique_ptr<CVideo> video(CreateOpaqueVideo(name, &opened));
+        EXPECT_NE(dynamic_cast<CWebMOpaqueVideo*>(video.get()), nullptr) << name;
         EXPECT_FALSE(opened);
-        EXPECT_EQ(CreateTranslucentVideo(name, "alpha.webm", &opened), nullptr) << name;
+        video->Draw(nullptr, 0, 0);
+        EXPECT_EQ(video->GetWidth(), 0);
+        opened = true;
+        std::unique_ptr<CVideo> pair(CreateTranslucentVideo(name, "alpha.webm", &opened));
+        EXPECT_NE(dynamic_cast<CWebMTranslucentVideo*>(pair.get()), nullptr) << name;
         EXPECT_FALSE(opened);
     }
+    const auto boxes = platform::GetRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].text, "Can't load opaque WebM video: clip.webm");
+    EXPECT_EQ(boxes[1].text, "Can't load translucent WebM video: 'clip.webm' and 'alpha.webm'");
 }
 
 } // namespace
