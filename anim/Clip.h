@@ -44,6 +44,7 @@ public:
     // the clip empty, when no clip has that id or the clip would show itself
     // through its clip views.
     bool Load(const CFixedStringBase<char>& id, bool reset);
+    bool Load(const char* id, bool reset) { return Load(ClipId(id), reset); }
     // Deletes the children and the paths.
     void Clear();
 

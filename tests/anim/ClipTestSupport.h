@@ -23,14 +23,15 @@
 
 namespace bf::test {
 
-// Fills the process's clip library from the clips of an XML document, read
-// as the game reads "properties/clips.xml".
+// Fills the process's clip library from clip elements, each a root of the
+// document (paths are read only as children of a root), read as the game
+// reads "properties/clips.xml".
 inline void LoadClipDeclarations(const std::string& clips) {
     TempDir dir;
     ScopedCurrentDir cd(dir.Path());
     std::filesystem::create_directories("properties");
     ASSERT_TRUE(WriteFileBytes("properties/clips.xml",
-                               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<clips>\n" + clips + "\n</clips>\n"));
+                               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + clips));
     CVirtualFileSystem files;
     CClipDeclarations::GetInstance().Load(files);
 }
