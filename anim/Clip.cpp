@@ -7,6 +7,7 @@
 #include "anim/ClipViewObject.h"
 #include "anim/ImageObject.h"
 #include "anim/PathObject.h"
+#include "anim/TextObject.h"
 #include "core/Log.h"
 #include "core/Matrix3.h"
 #include "graphics/Renderer.h"
@@ -68,6 +69,8 @@ CClipObject* CreateObject(int32_t kind) {
         return new CImageObject();
     case ClipItemView:
         return new CClipViewObject();
+    case ClipItemText:
+        return new CTextObject();
     default:
         return nullptr;
     }
