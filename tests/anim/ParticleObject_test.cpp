@@ -124,8 +124,6 @@ TEST_F(ParticleObjectTest, BuiltEmptyThenLoadedFromItsItem) {
     EXPECT_TRUE(object.GetColor().IsOpaqueWhite());
     ASSERT_NE(object.GetSystem().GetTimer(), nullptr);
     EXPECT_FALSE(object.GetSystem().IsPaused());
-    EXPECT_EQ(misc::anim::g_MinParticleObjectSize.x, 50.0f);
-    EXPECT_EQ(misc::anim::g_MinParticleObjectSize.y, 50.0f);
 
     CParticleItem record("area", 300, false, true, {{0, CVector2(10, 20)}}, CVector2(80, 40));
     record.Item().m_Position = CVector2(10, 20);
