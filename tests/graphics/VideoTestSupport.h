@@ -1,0 +1,61 @@
+#pragma once
+// Shared pieces of the video suites: a surface's pixels, reference pictures
+// stored as raw 4:2:0 planes, and a fixture whose current folder holds the
+// clips, with a frame clock of 20 ms steps.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/Surface.h"
+#include "graphics/Video.h"
+#include "tests/graphics/TextureTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace bf::test {
+
+inline std::string VideoFixture(const char* name) { return FixturePath(std::string("video/") + name); }
+
+// The surface's pixels as bytes blue, green, red, alpha.
+inline std::vector<uint8_t> SurfacePixels(CSurface* surface) {
+    if (!surface)
+        return {};
+    surface->AllocSystemCopy();
+    surface->ReadBack();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(surface->GetSystemCopy());
+    std::vector<uint8_t> pixels(bytes, bytes + size_t(surface->GetWidth()) * surface->GetHeight() * 4);
+    surface->FreeSystemCopy();
+    return pixels;
+}
+
+// A reference picture (raw Y, Cb and Cr planes of a decoded frame) converted
+// as an opaque frame.
+inline std::vector<uint8_t> ReferenceFrame(const char* name, int width, int height) {
+    const std::string yuv = ReadFileBytes(VideoFixture(name));
+    const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+    EXPECT_EQ(yuv.size(), size_t(width) * height + 2 * size_t(chromaWidth) * chromaHeight);
+    const auto* luma = reinterpret_cast<const uint8_t*>(yuv.data());
+    const uint8_t* cb = luma + size_t(width) * height;
+    const uint8_t* cr = cb + size_t(chromaWidth) * chromaHeight;
+    std::vector<uint8_t> out(size_t(width) * height * 4, 0xFF);
+    graphics::ConvertYuvToArgb(out.data(), width, height, width, chromaWidth, chromaWidth, luma, cb, cr);
+    return out;
+}
+
+// Videos are read through the virtual file system relative to the current
+// folder: the clips' folder while a test runs.
+class VideoFolderFixture : public TextureManagerFixture {
+protected:
+    ScopedCurrentDir m_Folder{FixturePath("video")};
+
+    // Moves the video's clock by ms in 20 ms frames.
+    void Advance(graphics::CVideo& video, uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 20) {
+            NextFrame();
+            video.Update();
+        }
+    }
+};
+
+} // namespace bf::test
