@@ -6,6 +6,7 @@
 
 #include "anim/ClipViewObject.h"
 #include "anim/ImageObject.h"
+#include "anim/ParticleObject.h"
 #include "anim/PathObject.h"
 #include "anim/TextObject.h"
 #include "core/Log.h"
@@ -67,6 +68,8 @@ CClipObject* CreateObject(int32_t kind) {
     switch (kind) {
     case ClipItemImage:
         return new CImageObject();
+    case ClipItemParticle:
+        return new CParticleObject();
     case ClipItemView:
         return new CClipViewObject();
     case ClipItemText:

@@ -59,6 +59,13 @@ const char kClips[] = R"(
     <kp t="0" k="0" itpl="true" c="-1"/><kp t="1000" k="1" c="-1"/>
   </image>
 </Clip>
+<Clip id="kinds" w="10" h="10">
+  <path id="way"/><image id="i" vis="true"/><particle id="p" vis="true"/><clip id="c" vis="true"/>
+  <text id="t" vis="true"/>
+</Clip>
+<Clip id="flat" absolute_transform="true" w="0" h="100">
+  <image id="a" i_id="box" vis="true"><kp t="0" p="0 50" py="-10 -5 10 -5 10 5 -10 5" c="-1"/></image>
+</Clip>
 <Clip id="self" w="10" h="10"><clip id="view" clip_id="self" vis="true"/></Clip>
 <Clip id="ping" w="10" h="10"><clip id="view" clip_id="pong" vis="true"/></Clip>
 <Clip id="pong" w="10" h="10"><clip id="view" clip_id="ping" vis="true"/></Clip>
@@ -112,6 +119,32 @@ TEST_F(ClipTest, LoadBuildsTheVisibleItemsAndResetsOnRequest) {
     EXPECT_FALSE(clip.Load("nothing", true));
     EXPECT_TRUE(clip.GetObjects().empty());
     EXPECT_TRUE(DrawnOnly(clip, "dot").IsEmpty());
+}
+
+TEST_F(ClipTest, EveryDrawableKindIsBuiltAndPathsAreNotChildren) {
+    CClip clip;
+    ASSERT_TRUE(clip.Load("kinds", true));
+    std::string kinds;
+    for (const CClipObject* child : clip.GetObjects()) kinds += std::string(child->GetTypeName()) + " ";
+    EXPECT_EQ(kinds, "image particle clip text ");
+    ASSERT_EQ(clip.GetPaths().size(), 1u);
+    EXPECT_NE(clip.FindPath("way"), nullptr);
+    EXPECT_EQ(clip.FindObject("way"), nullptr);
+}
+
+TEST_F(ClipTest, ClipDeclaredWithoutWidthStaysFinite) {
+    CClip clip;
+    ASSERT_TRUE(clip.Load("flat", true));
+    clip.SetPosition(CVector2(100, 100));
+    clip.SetSize(CVector2(50, 200));
+    const CClipObject* a = clip.FindObject("a");
+    EXPECT_TRUE(std::isfinite(a->GetPosition().x) && std::isfinite(a->GetPosition().y));
+    EXPECT_TRUE(std::isfinite(a->GetCorners().corners[2].x));
+    clip.SetTime(0);
+    EXPECT_TRUE(std::isfinite(a->GetPosition().x));
+    // The region has no width: nothing shows.
+    clip.Draw(*renderer);
+    EXPECT_TRUE(TakeDraws().empty());
 }
 
 TEST_F(ClipTest, DeclaredRectanglePlacedScaledMirroredAndClipped) {
