@@ -31,6 +31,23 @@ CVector2 Rotate(const CVector2& p, float angle) {
     return CVector2(c * p.x - s * p.y, s * p.x + c * p.y);
 }
 
+// One axis of the fit: the two corner coordinates of the near edge (left or
+// top; the first one is read), those of the far edge (the first one is
+// read), the new size and the growth, and the flags that keep the near edge,
+// the centre or the far edge.
+void FitAxis(float& near0, float& near1, float& far0, float& far1, float size, float growth, int flags,
+             int keepNear, int keepCentre, int keepFar) {
+    if (flags & keepNear) {
+        far0 = far1 = near0 + size;
+    } else if (flags & keepCentre) {
+        const float nearValue = near0 - growth / 2, farValue = far0 + growth / 2;
+        near0 = near1 = nearValue;
+        far0 = far1 = farValue;
+    } else if (flags & keepFar) {
+        near0 = near1 = far0 - size;
+    }
+}
+
 CMatrix3 Scale(float sx, float sy) {
     CMatrix3 m;
     m.MakeScale(sx, sy);
@@ -161,24 +178,8 @@ void CTextObject::FitQuad(COrientedQuad& quad, float sx, float sy, int flags) {
     const CVector2 n(s.x * sx, s.y * sy);
     const CVector2 g = n.Subtract(s);
 
-    if (flags & kTextAnchorLeft) {
-        c[2].x = c[1].x = c[0].x + n.x;
-    } else if (flags & kTextAnchorCenter) {
-        const float left = c[0].x - g.x / 2, right = c[1].x + g.x / 2;
-        c[0].x = c[3].x = left;
-        c[1].x = c[2].x = right;
-    } else if (flags & kTextAnchorRight) {
-        c[0].x = c[3].x = c[1].x - n.x;
-    }
-    if (flags & kTextAnchorTop) {
-        c[3].y = c[2].y = c[0].y + n.y;
-    } else if (flags & kTextAnchorMiddle) {
-        const float top = c[0].y - g.y / 2, bottom = c[2].y + g.y / 2;
-        c[0].y = c[1].y = top;
-        c[3].y = c[2].y = bottom;
-    } else if (flags & kTextAnchorBottom) {
-        c[0].y = c[1].y = c[2].y - n.y;
-    }
+    FitAxis(c[0].x, c[3].x, c[1].x, c[2].x, n.x, g.x, flags, kTextAnchorLeft, kTextAnchorCenter, kTextAnchorRight);
+    FitAxis(c[0].y, c[1].y, c[2].y, c[3].y, n.y, g.y, flags, kTextAnchorTop, kTextAnchorMiddle, kTextAnchorBottom);
     if (!hasAnchor) return;
 
     // The position moves to the anchor point of the resized quad; the

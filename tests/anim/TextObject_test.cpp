@@ -19,9 +19,10 @@
 #include "core/VirtualFileSystem.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"
+#include "ClipTestSupport.h"
 #include "graphics/GraphicsTestSupport.h"
+#include "graphics/RenderStateStack.h"
 #include "graphics/Renderer.h"
-#include "graphics/TextureTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace bf::test {
@@ -29,7 +30,6 @@ namespace {
 
 using misc::anim::COrientedQuad;
 using misc::anim::CTextObject;
-using platform::NullDevice;
 
 constexpr float kPi = 3.14159265f;
 
@@ -397,96 +397,54 @@ TEST_F(TextObjectTest, KeyPointsGrowWithTheBoxAndKeepTheirSizeWhilePlaying) {
     ExpectQuad(copy->GetCorners(), object.GetCorners());
 }
 
-class TextObjectBackgroundTest : public TextureManagerFixture {};
-
-TEST_F(TextObjectBackgroundTest, BackgroundsComeFromTheTextureManager) {
-    const std::vector<uint8_t> blob = MakeBlob({{"frame.png", 16, 16}}, {{"frame", 0}});
-    CTextureDeclarations declarations(blob.data(), uint32_t(blob.size()));
-    manager.BuildTextures(declarations);
-    CTextObject object;
-    object.SetBackground(ClipId("frame"));
-    ASSERT_NE(object.GetBackground(), nullptr);
-    EXPECT_EQ(object.GetBackground(), manager.GetTexture("frame"));
-    EXPECT_STREQ(object.GetBackgroundName().Chars(), "frame");
-    object.SetBackground(ClipId(""));
-    EXPECT_EQ(object.GetBackground(), nullptr);
-    object.SetBackground(ClipId("frame"));
-    object.SetBackground(ClipId("missing"));
-    EXPECT_EQ(object.GetBackground(), nullptr);
-}
-
-// Drawing on the null device: a 64 x 64 background texture, so its nine-patch
-// over boxes up to 64 wide is one quad, and the glyph texture.
-class TextObjectDrawTest : public TextObjectTest {
+// Drawing on the null device: the glyphs on "box", backgrounds by name
+// from the declared textures ("strip" is 40 x 20).
+class TextObjectDrawTest : public ClipDrawFixture {
 protected:
-    NullDeviceWindow window{800, 600};
-    FakeTextures textures;
-    std::unique_ptr<CRenderer> renderer = std::make_unique<CRenderer>();
-    FakeSurface surface;
-    FakeTexture background;
-    std::string backgroundName, glyphName;
-
+    static void SetUpTestSuite() { LoadGridFont(); }
     void SetUp() override {
-        TextObjectTest::SetUp();
-        renderer->SetSourceSize(800, 600);
-        ASSERT_TRUE(renderer->SetMode(false, true, 800, 600));
-        NullDevice().ClearRecord();
-        platform::IDevice* device = CD3DDevice::GetInstance().GetDevice();
-        ASSERT_TRUE(platform::Succeeded(device->CreateTexture(64, 64, 1, 0, platform::D3DFMT_A8R8G8B8,
-                                                              platform::D3DPOOL_MANAGED, &surface.texture)));
-        ASSERT_TRUE(platform::Succeeded(device->CreateTexture(64, 64, 1, 0, platform::D3DFMT_A8R8G8B8,
-                                                              platform::D3DPOOL_MANAGED, &g_GlyphSurface.texture)));
-        backgroundName = CreatedTextureName(0);
-        glyphName = CreatedTextureName(1);
-        surface.width = surface.height = 64;
-        background.surface = &surface;
-        background.width = background.height = 64;
-    }
-    void TearDown() override {
-        renderer->ReleaseDevice(false);
-        if (surface.texture) surface.texture->Release();
-        if (g_GlyphSurface.texture) g_GlyphSurface.texture->Release();
-        g_GlyphSurface.texture = nullptr;
-    }
-    // Each test draws between a Begin and Draws.
-    void Begin() {
-        NullDevice().ClearRecord();
-        ASSERT_TRUE(renderer->BeginFrame());
-        NullDevice().ClearRecord();
+        ClipDrawFixture::SetUp();
+        m_Font = *Grid();
+        m_Font.m_Texture = CTextureManager::GetInstance().GetTexture("box");
     }
 
-    // "ab" in a 40 x 20 box at (100, 50) over the background, the quad at a
-    // scale of the box.
+    // "ab" in a 40 x 20 box at (100, 50) over "strip", the quad at a scale
+    // of the box.
     std::unique_ptr<CTextObject> Label(float scale = 1) {
         auto object = std::make_unique<CTextObject>();
-        object->SetFontPtr(Grid());
+        object->SetFontPtr(&m_Font);
         object->SetTextFlags(0x1 | 0x8 | 0x40 | 0x200);
         object->SetBounds(CRectF(0, 0, 40, 20), false);
         object->SetCorners(CQuad::FromRect(0, 0, 40 * scale, 20 * scale));
         object->SetPosition(CVector2(100, 50));
-        object->SetBackgroundPtr(AsTexture(&background));
+        object->SetBackground(ClipId("strip"));
         object->SetInsets(10, 4, 0, 6);
         object->SetWideText(u"ab");
         return object;
     }
 
-    const std::vector<platform::NullDraw>& Draws() {
-        renderer->EndFrame();
-        return NullDevice().Draws();
+    // The draws on the first texture drawn (the background) and the others.
+    struct Parts {
+        std::vector<platform::NullDraw> background, glyphs;
+    };
+    Parts Drawn(CTextObject& object) {
+        object.Draw(*renderer);
+        Parts parts;
+        const std::vector<platform::NullDraw> draws = TakeDraws();
+        for (const auto& draw : draws)
+            (draw.texture0 == draws[0].texture0 ? parts.background : parts.glyphs).push_back(draw);
+        return parts;
     }
 
-    // The extent of a draw's vertices, pixel centres undone.
-    static CRectF Extent(const platform::NullDraw& draw) {
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        for (const auto& v : draw.vertices) {
-            x0 = std::fmin(x0, v.x + 0.5f);
-            y0 = std::fmin(y0, v.y + 0.5f);
-            x1 = std::fmax(x1, v.x + 0.5f);
-            y1 = std::fmax(y1, v.y + 0.5f);
-        }
-        return CRectF(x0, y0, x1 - x0, y1 - y0);
-    }
+    graphics::CFont m_Font;
 };
+
+void ExpectExtent(const Extent& e, const CRectF& expected) {
+    EXPECT_FLOAT_EQ(e.left, expected.x);
+    EXPECT_FLOAT_EQ(e.top, expected.y);
+    EXPECT_FLOAT_EQ(e.right - e.left, expected.width);
+    EXPECT_FLOAT_EQ(e.bottom - e.top, expected.height);
+}
 
 TEST_F(TextObjectDrawTest, BackgroundThenGlyphsFillThePlacedQuad) {
     // Box space: the background spans (-10, -4) to (40, 26), the glyphs of
@@ -504,21 +462,16 @@ TEST_F(TextObjectDrawTest, BackgroundThenGlyphsFillThePlacedQuad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Begin();
         auto label = Label(c.scale);
+        EXPECT_STREQ(label->GetBackgroundName().Chars(), "strip");
         label->SetFlags(c.flip);
-        label->Draw(*renderer);
-        const auto& draws = Draws();
-        ASSERT_EQ(draws.size(), 2u);
-        EXPECT_EQ(draws[0].texture0, backgroundName);
-        ExpectRect(Extent(draws[0]), c.background);
-        EXPECT_EQ(draws[1].texture0, glyphName);
-        ExpectRect(Extent(draws[1]), c.glyphs);
+        const Parts parts = Drawn(*label);
+        ExpectExtent(ExtentOf(parts.background), c.background);
+        ExpectExtent(ExtentOf(parts.glyphs), c.glyphs);
     }
 }
 
 TEST_F(TextObjectDrawTest, ColoursAndAnAdditiveObjectLeaveSiblingsAlone) {
-    Begin();
     auto label = Label();
     CColor backgroundColor, textColor;
     backgroundColor.Set(128, 255, 0, 0);
@@ -526,35 +479,56 @@ TEST_F(TextObjectDrawTest, ColoursAndAnAdditiveObjectLeaveSiblingsAlone) {
     label->SetBackgroundColor(backgroundColor);
     label->SetColor(textColor);
     label->SetAdditive(true);
-    label->Draw(*renderer);
+    const Parts additive = Drawn(*label);
     EXPECT_EQ(renderer->GetBlendMode(), BlendNormal);
-    auto sibling = Label();
-    sibling->Draw(*renderer);
-    const auto& draws = Draws();
-    ASSERT_EQ(draws.size(), 4u);
-    EXPECT_EQ(draws[0].vertices[0].diffuse, 0x80FF0000u);
-    EXPECT_EQ(draws[1].vertices[0].diffuse, 0xFF00FF00u);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(draws[i].srcBlend, 5u) << i;  // additive
-        EXPECT_EQ(draws[i].destBlend, 2u) << i;
+    const Parts sibling = Drawn(*Label());
+    for (const Parts* parts : {&additive, &sibling}) {
+        ASSERT_FALSE(parts->background.empty());
+        ASSERT_FALSE(parts->glyphs.empty());
     }
-    for (int i = 2; i < 4; ++i) {
-        EXPECT_EQ(draws[i].srcBlend, 5u) << i;  // normal
-        EXPECT_EQ(draws[i].destBlend, 6u) << i;
+    EXPECT_EQ(additive.background[0].vertices[0].diffuse, 0x80FF0000u);
+    EXPECT_EQ(additive.glyphs[0].vertices[0].diffuse, 0xFF00FF00u);
+    for (const auto* draw : {&additive.background[0], &additive.glyphs[0]}) {
+        EXPECT_EQ(draw->srcBlend, 5u);
+        EXPECT_EQ(draw->destBlend, 2u);  // additive
+    }
+    for (const auto* draw : {&sibling.background[0], &sibling.glyphs[0]}) {
+        EXPECT_EQ(draw->srcBlend, 5u);
+        EXPECT_EQ(draw->destBlend, 6u);  // normal
     }
 }
 
 TEST_F(TextObjectDrawTest, HiddenObjectsDrawNothingAndFontlessOnesOnlyTheirBackground) {
-    Begin();
     auto hidden = Label();
     hidden->SetVisible(false);
-    hidden->Draw(*renderer);
-    auto fontless = Label();
-    fontless->SetFontPtr(nullptr);
-    fontless->Draw(*renderer);
-    const auto& draws = Draws();
-    ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].texture0, backgroundName);
+    const Parts none = Drawn(*hidden);
+    EXPECT_TRUE(none.background.empty() && none.glyphs.empty());
+
+    // The font id names no font: only the background is drawn.
+    TextItem item("no-such-font", misc::anim::kTextDefaultFlags, {0, 0, 40, 20}, "ab", {100, 50},
+                  CQuad::FromRect(0, 0, 40, 20));
+    item.Text().m_BackgroundId.Assign("strip");
+    item.Text().m_BackgroundColor = CColor();
+    CTextObject fontless;
+    fontless.LoadFromDeclaration(item.Item(), nullptr);
+    EXPECT_EQ(fontless.GetFont(), nullptr);
+    const Parts parts = Drawn(fontless);
+    EXPECT_TRUE(parts.glyphs.empty());
+    ExpectExtent(ExtentOf(parts.background), CRectF(97, 47, 46, 26));
+
+    // A box without a size is drawn unscaled rather than divided by.
+    auto empty = Label();
+    empty->SetFontPtr(nullptr);
+    empty->SetBounds(CRectF(), false);
+    ExpectExtent(ExtentOf(Drawn(*empty).background), CRectF(90, 46, 10, 10));
+
+    // Unknown and empty names give no background.
+    fontless.SetBackground(ClipId("missing"));
+    EXPECT_EQ(fontless.GetBackground(), nullptr);
+    fontless.SetBackground(ClipId("strip"));
+    fontless.SetBackground(ClipId(""));
+    EXPECT_EQ(fontless.GetBackground(), nullptr);
+    EXPECT_TRUE(fontless.GetBackgroundName().IsEmpty());
 }
 
 } // namespace
