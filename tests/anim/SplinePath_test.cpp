@@ -32,6 +32,18 @@ CSplinePath Line() {
     return path;
 }
 
+// An open path of straight lines from (0, 0) to (100, 0) and down to
+// (100, 100).
+CSplinePath Corner() {
+    CSplinePath path;
+    path.SetClosed(false);
+    path.SetPlacement(Box(0, 0, 100, 100));
+    path.AddPoint(Straight(0, 0));
+    path.AddPoint(Straight(1, 0));
+    path.AddPoint(Straight(1, 1));
+    return path;
+}
+
 // An open S-shaped curve of three points.
 CSplinePath Curve() {
     CSplinePath path;
@@ -51,12 +63,7 @@ void ExpectNear(const CVector2& actual, const CVector2& expected, float toleranc
 bool IsFinite(const CVector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 TEST(SplinePathTest, ClosingAddsTheSegmentBackToTheFirstPointAndOpeningRemovesIt) {
-    CSplinePath path;
-    path.SetClosed(false);
-    path.SetPlacement(Box(0, 0, 100, 100));
-    path.AddPoint(Straight(0, 0));
-    path.AddPoint(Straight(1, 0));
-    path.AddPoint(Straight(1, 1));
+    CSplinePath path = Corner();
     EXPECT_EQ(path.GetSegmentCount(), 2);
     EXPECT_NEAR(path.GetLength(), 200, 0.01f);
 
@@ -287,12 +294,7 @@ TEST(SplinePathTest, PointsAddedInPlacementSpace) {
 }
 
 TEST(SplinePathTest, InsertingAPointKeepsTheCurveAndRemovingRejoinsTheNeighbours) {
-    CSplinePath path;
-    path.SetClosed(false);
-    path.SetPlacement(Box(0, 0, 100, 100));
-    path.AddPoint(Straight(0, 0));
-    path.AddPoint(Straight(1, 0));
-    path.AddPoint(Straight(1, 1));
+    CSplinePath path = Corner();
     const CVector2 at = path.PointAt(0.25f);
     ExpectNear(at, CVector2(50, 0), 0.5f);
 
@@ -353,12 +355,7 @@ TEST(SplinePathTest, MovingAPointRebuildsTheCurve) {
 }
 
 TEST(SplinePathTest, LookupsByIndexParameterAndPoint) {
-    CSplinePath path;
-    path.SetClosed(false);
-    path.SetPlacement(Box(0, 0, 100, 100));
-    path.AddPoint(Straight(0, 0));
-    path.AddPoint(Straight(1, 0));
-    path.AddPoint(Straight(1, 1));
+    CSplinePath path = Corner();
     EXPECT_EQ(path.SegmentAt(0), path.GetSegmentAt(0));
     EXPECT_EQ(path.SegmentAt(0.49f), path.GetSegmentAt(0));
     EXPECT_EQ(path.SegmentAt(0.51f), path.GetSegmentAt(1));
