@@ -8,55 +8,23 @@
 
 #include "graphics/Surface.h"
 #include "graphics/TheoraVideo.h"
-#include "tests/graphics/TextureTestSupport.h"
+#include "tests/graphics/VideoTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace bf::graphics {
 namespace {
 
-std::string FixtureClip(const char* name) { return test::FixturePath(std::string("video/") + name); }
+std::string FixtureClip(const char* name) { return test::VideoFixture(name); }
 // Videos are read through the virtual file system, relative to the
 // current folder, which the suites set to the clips' folder.
 std::string Clip(const char* name) { return name; }
 
-// The surface's pixels as bytes blue, green, red, alpha.
-std::vector<uint8_t> Pixels(CSurface* surface) {
-    if (!surface)
-        return {};
-    surface->AllocSystemCopy();
-    surface->ReadBack();
-    const auto* bytes = reinterpret_cast<const uint8_t*>(surface->GetSystemCopy());
-    std::vector<uint8_t> pixels(bytes, bytes + size_t(surface->GetWidth()) * surface->GetHeight() * 4);
-    surface->FreeSystemCopy();
-    return pixels;
-}
-
-// A reference picture (raw Y, Cb and Cr planes of a decoded frame) converted
-// as an opaque frame.
+std::vector<uint8_t> Pixels(CSurface* surface) { return test::SurfacePixels(surface); }
 std::vector<uint8_t> Reference(const char* name, int width, int height) {
-    const std::string yuv = test::ReadFileBytes(FixtureClip(name));
-    const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
-    EXPECT_EQ(yuv.size(), size_t(width) * height + 2 * size_t(chromaWidth) * chromaHeight);
-    const auto* luma = reinterpret_cast<const uint8_t*>(yuv.data());
-    const uint8_t* cb = luma + size_t(width) * height;
-    const uint8_t* cr = cb + size_t(chromaWidth) * chromaHeight;
-    std::vector<uint8_t> out(size_t(width) * height * 4, 0xFF);
-    ConvertYuvToArgb(out.data(), width, height, width, chromaWidth, chromaWidth, luma, cb, cr);
-    return out;
+    return test::ReferenceFrame(name, width, height);
 }
 
-class TheoraVideoTest : public test::TextureManagerFixture {
-protected:
-    test::ScopedCurrentDir m_Folder{test::FixturePath("video")};
-
-    // Moves every video's clock by ms in 20 ms frames.
-    void Advance(CVideo& video, uint32_t ms) {
-        for (uint32_t t = 0; t < ms; t += 20) {
-            NextFrame();
-            video.Update();
-        }
-    }
-};
+using TheoraVideoTest = test::VideoFolderFixture;
 
 TEST_F(TheoraVideoTest, OpensBesideAnAudioTrackAndShowsTheFirstFrame) {
     CTheoraOpaqueVideo video;

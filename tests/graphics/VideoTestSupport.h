@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the video suites: a surface's pixels, reference pictures
-// stored as raw 4:2:0 planes, and a fixture whose current folder holds the
+// stored as raw 4:2:0 planes, the frames of a WebM clip, and a fixture whose current folder holds the
 // clips, with a frame clock of 20 ms steps.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "graphics/Surface.h"
 #include "graphics/Video.h"
+#include "graphics/WebmVideo.h"
 #include "tests/graphics/TextureTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,6 +42,24 @@ inline std::vector<uint8_t> ReferenceFrame(const char* name, int width, int heig
     std::vector<uint8_t> out(size_t(width) * height * 4, 0xFF);
     graphics::ConvertYuvToArgb(out.data(), width, height, width, chromaWidth, chromaWidth, luma, cb, cr);
     return out;
+}
+
+// Every frame of a WebM clip decoded in order, block after block, as opaque
+// frame buffers: what a video must show at each block's time.
+inline std::vector<std::vector<uint8_t>> DecodeWebMInOrder(const char* name) {
+    graphics::CWebMDecoder decoder;
+    EXPECT_TRUE(decoder.Open(name)) << name;
+    std::vector<std::vector<uint8_t>> frames;
+    const size_t bytes = size_t(decoder.GetWidth()) * size_t(decoder.GetHeight()) * 4;
+    for (size_t i = 0; i < decoder.GetBlocks().size(); ++i) {
+        decoder.DecodeNext();
+        graphics::VpxImageView view;
+        EXPECT_TRUE(decoder.GetImageView(&view)) << i;
+        std::vector<uint8_t> frame(bytes, 0xFF);
+        graphics::ConvertVpxImage(frame.data(), view);
+        frames.push_back(frame);
+    }
+    return frames;
 }
 
 // Videos are read through the virtual file system relative to the current

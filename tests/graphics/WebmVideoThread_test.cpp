@@ -19,21 +19,6 @@ namespace {
 
 using Frames = std::vector<std::vector<uint8_t>>;
 
-Frames DecodeInOrder(const char* name) {
-    CWebMDecoder decoder;
-    EXPECT_TRUE(decoder.Open(name)) << name;
-    Frames frames;
-    for (size_t i = 0; i < decoder.GetBlocks().size(); ++i) {
-        decoder.DecodeNext();
-        VpxImageView view;
-        EXPECT_TRUE(decoder.GetImageView(&view));
-        std::vector<uint8_t> frame(size_t(decoder.GetWidth()) * size_t(decoder.GetHeight()) * 4, 0xFF);
-        ConvertVpxImage(frame.data(), view);
-        frames.push_back(frame);
-    }
-    return frames;
-}
-
 // Holds a pool worker until released.
 class CBlockingTask : public mt::CThreadPool::CTask {
 public:
@@ -58,7 +43,7 @@ protected:
         m_Pool = mt::CThreadPool::Create();
         ASSERT_NE(m_Pool, nullptr);
         ASSERT_TRUE(m_Pool->Start());
-        m_Frames = DecodeInOrder("opaque.webm");
+        m_Frames = test::DecodeWebMInOrder("opaque.webm");
     }
     void TearDown() override {
         mt::CThreadPool::Destroy();

@@ -17,24 +17,6 @@ namespace {
 
 using Frames = std::vector<std::vector<uint8_t>>;
 
-// Every frame of a clip decoded in order, block after block, as opaque
-// frame buffers: what the video must show at each block's time.
-Frames DecodeInOrder(const char* name) {
-    CWebMDecoder decoder;
-    EXPECT_TRUE(decoder.Open(name)) << name;
-    Frames frames;
-    const size_t bytes = size_t(decoder.GetWidth()) * size_t(decoder.GetHeight()) * 4;
-    for (size_t i = 0; i < decoder.GetBlocks().size(); ++i) {
-        decoder.DecodeNext();
-        VpxImageView view;
-        EXPECT_TRUE(decoder.GetImageView(&view)) << i;
-        std::vector<uint8_t> frame(bytes, 0xFF);
-        ConvertVpxImage(frame.data(), view);
-        frames.push_back(frame);
-    }
-    return frames;
-}
-
 class WebmVideoTest : public test::VideoFolderFixture {
 protected:
     std::vector<uint8_t> Shown(CWebMVideoBase& video) { return test::SurfacePixels(video.GetSurface()); }
@@ -69,18 +51,18 @@ TEST_F(WebmVideoTest, BlockTimesComeFromTheTimecodeScale) {
                 EXPECT_EQ(blocks[i].key, i % 4 == 0) << i; // a key frame every fourth frame
             }
         }
-        EXPECT_EQ(Shown(video), DecodeInOrder(c.name)[0]);
+        EXPECT_EQ(Shown(video), test::DecodeWebMInOrder(c.name)[0]);
     }
 }
 
 TEST_F(WebmVideoTest, DecodedFramesMatchTheReferencePictures) {
     // Sizes that are and are not multiples of 16.
-    EXPECT_EQ(DecodeInOrder("opaque.webm")[5], test::ReferenceFrame("opaque_webm_frame5.yuv", 64, 48));
-    EXPECT_EQ(DecodeInOrder("odd.webm")[0], test::ReferenceFrame("odd_webm_frame0.yuv", 60, 44));
+    EXPECT_EQ(test::DecodeWebMInOrder("opaque.webm")[5], test::ReferenceFrame("opaque_webm_frame5.yuv", 64, 48));
+    EXPECT_EQ(test::DecodeWebMInOrder("odd.webm")[0], test::ReferenceFrame("odd_webm_frame0.yuv", 60, 44));
 }
 
 TEST_F(WebmVideoTest, UpdateShowsTheFrameOfThePositionAndPauseHoldsIt) {
-    const Frames frames = DecodeInOrder("opaque.webm");
+    const Frames frames = test::DecodeWebMInOrder("opaque.webm");
     CWebMOpaqueVideo video;
     ASSERT_TRUE(video.Open("opaque.webm"));
     for (int i = 0; i < 45; ++i) {
@@ -104,7 +86,7 @@ TEST_F(WebmVideoTest, UpdateShowsTheFrameOfThePositionAndPauseHoldsIt) {
 }
 
 TEST_F(WebmVideoTest, WithoutLoopTheLastFrameStaysAndThePositionGrows) {
-    const Frames frames = DecodeInOrder("opaque.webm");
+    const Frames frames = test::DecodeWebMInOrder("opaque.webm");
     CWebMOpaqueVideo video;
     ASSERT_TRUE(video.Open("opaque.webm"));
     Advance(video, 1400);
@@ -123,7 +105,7 @@ TEST_F(WebmVideoTest, WithoutLoopTheLastFrameStaysAndThePositionGrows) {
 }
 
 TEST_F(WebmVideoTest, LoopingContinuesAtTheOverrunFromTheKeyFrameBeforeIt) {
-    const Frames frames = DecodeInOrder("opaque.webm");
+    const Frames frames = test::DecodeWebMInOrder("opaque.webm");
     CWebMOpaqueVideo video;
     video.SetLoop(true); // kept by Open and Close
     ASSERT_TRUE(video.Open("opaque.webm"));
@@ -148,7 +130,7 @@ TEST_F(WebmVideoTest, LoopingContinuesAtTheOverrunFromTheKeyFrameBeforeIt) {
 }
 
 TEST_F(WebmVideoTest, SeeksLandOnTheirFrameForwardAndBack) {
-    const Frames frames = DecodeInOrder("opaque.webm");
+    const Frames frames = test::DecodeWebMInOrder("opaque.webm");
     CWebMOpaqueVideo video;
     ASSERT_TRUE(video.Open("opaque.webm"));
     // Forward within a run of delta frames, across key frames, to the last
@@ -306,7 +288,7 @@ TEST(WebmReader, ReadsStayInsideTheClipsRange) {
 }
 
 TEST_F(WebmVideoTest, AClipInTheGamePackPlaysLikeTheLooseFile) {
-    const Frames frames = DecodeInOrder("opaque.webm");
+    const Frames frames = test::DecodeWebMInOrder("opaque.webm");
     test::TempDir dir;
     std::string image, error;
     // Another entry follows the clip in the pack.
@@ -334,7 +316,7 @@ TEST_F(WebmVideoTest, AClipInTheGamePackPlaysLikeTheLooseFile) {
 }
 
 TEST_F(WebmVideoTest, ATextureThatCannotBeMadeDrawsNothingAndIsRetried) {
-    const Frames frames = DecodeInOrder("opaque.webm");
+    const Frames frames = test::DecodeWebMInOrder("opaque.webm");
     platform::NullDevice().FailCall("CreateTexture", platform::E_OUTOFMEMORY, 2);
     CWebMOpaqueVideo video;
     ASSERT_TRUE(video.Open("opaque.webm"));
@@ -350,7 +332,7 @@ TEST_F(WebmVideoTest, ATextureThatCannotBeMadeDrawsNothingAndIsRetried) {
 }
 
 TEST_F(WebmVideoTest, AlphaComesFromThePartnersLuma) {
-    const Frames frames = DecodeInOrder("opaque.webm");
+    const Frames frames = test::DecodeWebMInOrder("opaque.webm");
     CWebMTranslucentVideo video;
     ASSERT_TRUE(video.Open("opaque.webm", "alpha.webm"));
     EXPECT_EQ(video.GetWidth(), 64);
