@@ -1,7 +1,6 @@
 #include "anim/TextObject.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "core/Matrix3.h"
 #include "core/StringTable.h"

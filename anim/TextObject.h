@@ -4,6 +4,7 @@
 // corners, angle and mirror flags. The box grows to the measured text, and
 // growing it resizes the quad and every key point around the anchor the
 // text flags choose. Main thread only.
+#include <cstdint>
 #include <string>
 
 #include "anim/ClipObject.h"
@@ -116,13 +117,15 @@ public:
 
     // Scales the quad's size by (sx, sy) keeping the edges or centre the
     // anchor flags name; the position moves to the anchor point of the
-    // resized quad.
+    // resized quad, and the world corners stay where the resize put them,
+    // turned or not. A quad without width or height keeps its position.
     static void FitQuad(COrientedQuad& quad, float sx, float sy, int flags);
 
-    // The one text engine that measures for every text object.
+private:
+    // The one text engine that measures for every text object, made on first
+    // use.
     static graphics::CTextRender& GetMeasuringTextRender();
 
-private:
     COrientedQuad m_Placement;
     CColor m_Color;
     uint8_t m_Additive = 0;
