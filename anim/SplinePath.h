@@ -10,27 +10,10 @@
 #include "anim/ClipLibrary.h"
 #include "anim/ClipObject.h"
 #include "core/Color.h"
+#include "core/ConstListIterator.h"
 #include "core/Geometry.h"
 
 namespace bf::misc::anim {
-
-// Walks a list from its beginning; at its end without a list.
-template <class T>
-class CConstListIterator {
-public:
-    CConstListIterator() = default;
-    explicit CConstListIterator(const std::list<T>& list) : m_List(&list), m_Position(list.begin()) {}
-
-    const T& Current() const { return *m_Position; }
-    void MoveNext() {
-        if (!AtEnd()) ++m_Position;
-    }
-    bool AtEnd() const { return !m_List || m_Position == m_List->end(); }
-
-private:
-    const std::list<T>* m_List = nullptr;
-    typename std::list<T>::const_iterator m_Position;
-};
 
 // The curve between two consecutive points of a path.
 struct PathSegment {
