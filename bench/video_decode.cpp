@@ -9,8 +9,10 @@
 //    frame), then per frame the clock moves one frame time, Update and Draw,
 //    until the position reaches the duration. Every frame is decoded on this
 //    thread, converted to 32-bit ARGB in the video's frame buffer and copied
-//    into its texture on the null device (CPU memory; no graphics card). The
-//    Draw has no renderer, so only the decode and the upload run in it.
+//    into its texture on the null device (CPU memory; no graphics card).
+//    Draw is given no renderer: it draws nothing, but a kind that decodes in
+//    Draw (Theora) still does. WebM once more with the thread pool started,
+//    so that it decodes one frame ahead on a worker as in the game.
 //  - ffmpeg decoding the same file to raw 4:2:0 video into /dev/null, wall
 //    time of the whole process, with one thread and with its default.
 //  - The conversion alone of one frame, for the breakdown.
@@ -33,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ThreadPool.h"
 #include "core/TimeManager.h"
 #include "graphics/D3DDevice.h"
 #include "graphics/TextureManager.h"
@@ -51,6 +54,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1366, kHeight = 768;
 constexpr int kClipFrames = 100; // what the script makes
 constexpr int kFrameMs = 40;     // 25 frames per second
+// A whole clip takes a few hundred milliseconds: several runs of each.
+constexpr double kClipMinSeconds = 2.0;
 
 enum Format { WebM, Theora, kFormats };
 const char* const kNames[kFormats] = {"WebM", "Theora"};
@@ -58,8 +63,10 @@ const char* const kFiles[kFormats] = {"bench.webm", "bench.ogv"};
 
 // Figures of the runs, per format: seconds per clip (0: not measured).
 struct Figures {
+    bool available = false;
     double oursSeconds = 0;
     int oursFrames = 0;
+    double pooledSeconds = 0; // WebM decoding ahead on the thread pool
     double ffmpegSeconds[2] = {0, 0}; // one thread, default
 };
 Figures g_Figures[kFormats];
@@ -144,7 +151,14 @@ int PlayWhole(const char* file) {
 
 // ---- benchmarks ------------------------------------------------------------------
 
-void Ours(benchmark::State& state, Format format) {
+// pooled: the thread pool runs, so a WebM video decodes the next frame on a
+// worker while this thread uploads the current one, as in the game.
+void Ours(benchmark::State& state, Format format, bool pooled) {
+    if (pooled && !(mt::CThreadPool::Create() && mt::CThreadPool::GetInstance()->Start())) {
+        mt::CThreadPool::Destroy();
+        state.SkipWithError("the thread pool does not start");
+        return;
+    }
     double total = 0;
     int frames = 0;
     for (auto _ : state) {
@@ -153,16 +167,25 @@ void Ours(benchmark::State& state, Format format) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (frames == 0) {
             state.SkipWithError("the clip does not play");
-            return;
+            break;
         }
         state.SetIterationTime(seconds);
         total += seconds;
     }
+    if (pooled)
+        mt::CThreadPool::Destroy();
+    if (frames == 0)
+        return;
+    const double perClip = total / double(state.iterations());
     Figures& figures = g_Figures[format];
-    figures.oursSeconds = total / double(state.iterations());
-    figures.oursFrames = frames;
+    if (pooled) {
+        figures.pooledSeconds = perClip;
+    } else {
+        figures.oursSeconds = perClip;
+        figures.oursFrames = frames;
+    }
     state.counters["frames"] = frames;
-    state.counters["fps"] = frames / figures.oursSeconds;
+    state.counters["fps"] = frames / perClip;
 }
 
 void Ffmpeg(benchmark::State& state, Format format, bool oneThread) {
@@ -216,12 +239,15 @@ void PrintSummary(bool haveFfmpeg) {
     std::printf("\nvideo decode plus conversion, 1366 x 768, whole clip (open included):\n");
     for (int f = 0; f < kFormats; ++f) {
         const Figures& figures = g_Figures[f];
-        if (figures.oursSeconds <= 0) {
-            std::printf("  %-6s  not measured\n", kNames[f]);
+        if (!figures.available || figures.oursSeconds <= 0) {
+            std::printf("  %-6s  %s\n", kNames[f], figures.available ? "not measured" : "not available");
             continue;
         }
         std::printf("  %-6s  ours: %7.1f fps (%d frames in %.1f ms)\n", kNames[f],
                     figures.oursFrames / figures.oursSeconds, figures.oursFrames, figures.oursSeconds * 1000);
+        if (figures.pooledSeconds > 0)
+            std::printf("          ours decoding ahead on the thread pool: %7.1f fps (%.1f ms)\n",
+                        figures.oursFrames / figures.pooledSeconds, figures.pooledSeconds * 1000);
         if (figures.oursFrames != kClipFrames)
             std::printf("          warning: %d frames shown of the clip's %d\n", figures.oursFrames, kClipFrames);
         if (!haveFfmpeg)
@@ -243,6 +269,10 @@ void PrintSummary(bool haveFfmpeg) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A minimum time given on the command line replaces the one set here.
+    bool minTimeGiven = false;
+    for (int i = 1; i < argc; ++i)
+        minTimeGiven = minTimeGiven || std::strncmp(argv[i], "--benchmark_min_time", 20) == 0;
     benchmark::Initialize(&argc, argv);
     std::string clips;
     int kept = 1;
@@ -291,29 +321,33 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(folder);
 
     StartEngine();
-    bool available[kFormats];
     for (int f = 0; f < kFormats; ++f) {
-        available[f] = std::filesystem::exists(kFiles[f]) && Opens(kFiles[f]);
-        if (!available[f])
+        const bool exists = std::filesystem::exists(kFiles[f]);
+        g_Figures[f].available = exists && Opens(kFiles[f]);
+        if (!exists)
+            std::printf("%s is not available: %s is missing\n", kNames[f], (folder / kFiles[f]).c_str());
+        else if (!g_Figures[f].available)
             std::printf("%s is not available: the video factory does not open %s\n", kNames[f], kFiles[f]);
     }
 
+    // Whole-clip runs: several of each unless the command line says otherwise.
+    auto wholeClip = [minTimeGiven](benchmark::internal::Benchmark* b) {
+        b->UseManualTime()->Unit(benchmark::kMillisecond);
+        if (!minTimeGiven)
+            b->MinTime(kClipMinSeconds);
+    };
     for (int f = 0; f < kFormats; ++f) {
-        if (!available[f])
+        if (!g_Figures[f].available)
             continue;
         const Format format = Format(f);
         const std::string name = kNames[f];
-        benchmark::RegisterBenchmark(("Ours/" + name).c_str(), Ours, format)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        wholeClip(benchmark::RegisterBenchmark(("Ours/" + name).c_str(), Ours, format, false));
+        if (format == WebM)
+            wholeClip(benchmark::RegisterBenchmark("Ours/WebM/pool", Ours, format, true));
         if (!haveFfmpeg)
             continue;
-        benchmark::RegisterBenchmark(("Ffmpeg/" + name + "/threads:1").c_str(), Ffmpeg, format, true)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Ffmpeg/" + name + "/default").c_str(), Ffmpeg, format, false)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        wholeClip(benchmark::RegisterBenchmark(("Ffmpeg/" + name + "/threads:1").c_str(), Ffmpeg, format, true));
+        wholeClip(benchmark::RegisterBenchmark(("Ffmpeg/" + name + "/default").c_str(), Ffmpeg, format, false));
     }
     benchmark::RegisterBenchmark("ConvertFrame", ConvertFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
