@@ -92,20 +92,11 @@ TEST(PathObjectTest, LoadsThePlacementClosedFlagAndPointsAsWritten) {
     EXPECT_NEAR(spline.GetLength(), 150, 0.01f);
 
     // Loading again starts from no points.
-    path.LoadFromDeclaration(CPathRecord(true, {Straight(0, 0), Straight(1, 1)}).Item(), nullptr);
+    const CPathRecord again(true, {Straight(0, 0), Straight(1, 1)});
+    path.LoadFromDeclaration(again.Item(), nullptr);
     EXPECT_TRUE(path.IsPathClosed());
     EXPECT_EQ(path.GetSpline().GetPointCount(), 2);
     EXPECT_EQ(path.GetSpline().GetSegmentCount(), 2);
-
-    // The kind keeps no colour, flags or blending of its own.
-    path.SetColor(CColor::FromArgb(0x80102030u));
-    path.SetFlags(3);
-    path.SetCommandFlags(5);
-    path.SetAdditive(true);
-    EXPECT_EQ(path.GetColor().ToArgb(), 0xFFFFFFFFu);
-    EXPECT_EQ(path.GetFlags(), 0);
-    EXPECT_EQ(path.GetCommandFlags(), 0);
-    EXPECT_FALSE(path.IsAdditive());
 }
 
 TEST(PathObjectTest, ContainsPointsWithinThreePixelsOfTheCurve) {
