@@ -70,7 +70,13 @@ struct Figures {
     double ffmpegSeconds[2] = {0, 0}; // one thread, default
 };
 Figures g_Figures[kFormats];
-double g_ConvertMs = 0;
+double g_ConvertMs = 0;    // one frame's conversion alone
+bool g_MadeClips = false; // by the script, rather than given
+
+// The frames of a clip: as many as our playing showed, else the script's.
+int ClipFrames(Format format) {
+    return g_Figures[format].oursFrames > 0 ? g_Figures[format].oursFrames : kClipFrames;
+}
 
 // ---- child processes -------------------------------------------------------------
 
@@ -206,7 +212,7 @@ void Ffmpeg(benchmark::State& state, Format format, bool oneThread) {
         total += seconds;
     }
     g_Figures[format].ffmpegSeconds[oneThread ? 0 : 1] = total / double(state.iterations());
-    state.counters["fps"] = kClipFrames / (total / double(state.iterations()));
+    state.counters["fps"] = ClipFrames(format) / (total / double(state.iterations()));
 }
 
 // The conversion of one 1366 x 768 frame from 4:2:0 planes.
@@ -248,7 +254,7 @@ void PrintSummary(bool haveFfmpeg) {
         if (figures.pooledSeconds > 0)
             std::printf("          ours decoding ahead on the thread pool: %7.1f fps (%.1f ms)\n",
                         figures.oursFrames / figures.pooledSeconds, figures.pooledSeconds * 1000);
-        if (figures.oursFrames != kClipFrames)
+        if (g_MadeClips && figures.oursFrames != kClipFrames)
             std::printf("          warning: %d frames shown of the clip's %d\n", figures.oursFrames, kClipFrames);
         if (!haveFfmpeg)
             continue;
@@ -259,7 +265,7 @@ void PrintSummary(bool haveFfmpeg) {
                 continue;
             std::printf("          ffmpeg %-15s %7.1f fps (%.1f ms, process start included); ours / ffmpeg = "
                         "%.2f (target <= 1.2)\n",
-                        how[t], kClipFrames / seconds, seconds * 1000, figures.oursSeconds / seconds);
+                        how[t], ClipFrames(Format(f)) / seconds, seconds * 1000, figures.oursSeconds / seconds);
         }
     }
     if (g_ConvertMs > 0)
@@ -292,7 +298,6 @@ int main(int argc, char** argv) {
 
     // The clips: made here in a temporary folder unless given.
     std::filesystem::path folder;
-    bool made = false;
     if (clips.empty()) {
         if (!haveFfmpeg) {
             std::printf("no clips: without ffmpeg they cannot be made; give a folder with --clips=FOLDER\n");
@@ -304,7 +309,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         folder = pattern;
-        made = true;
+        g_MadeClips = true;
         std::printf("making the 1366 x 768 clips in %s ...\n", folder.c_str());
         std::fflush(stdout);
         if (Run({BF_SOURCE_DIR "/tools/make_bench_video.sh", folder.string()}, false) != 0) {
@@ -355,7 +360,7 @@ int main(int argc, char** argv) {
     PrintSummary(haveFfmpeg);
 
     std::filesystem::current_path(previous);
-    if (made)
+    if (g_MadeClips)
         std::filesystem::remove_all(folder);
     return 0;
 }
