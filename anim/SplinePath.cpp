@@ -82,6 +82,15 @@ CVector2 CSplinePath::Map(const CVector2& unit) const { return m_Placement.UnitT
 
 CVector2 CSplinePath::Unmap(const CVector2& point) const { return m_Placement.PointToUnit(point); }
 
+CVector2 CSplinePath::UnmapFree(const CVector2& point) const {
+    const CVector2 local =
+        point.Subtract(m_Placement.m_Position).Transform(CMatrix3::Rotation(m_Placement.m_Angle).Inverse());
+    const CVector2* c = m_Placement.m_Corners.corners;
+    // A placement of no width or height puts every point at 0 on that axis.
+    const float width = c[1].x - c[0].x, height = c[2].y - c[1].y;
+    return CVector2(width != 0 ? (local.x - c[0].x) / width : 0.0f, height != 0 ? (local.y - c[1].y) / height : 0.0f);
+}
+
 CVector2 CSplinePath::Bezier(const PathSegment& segment, float s) const {
     return CubicBezierPoint(Map(segment.m_Start->m_Anchor), Map(segment.m_End->m_Anchor),
                             Map(segment.m_Start->m_Control1), Map(segment.m_End->m_Control2), s);
@@ -95,7 +104,7 @@ void CSplinePath::BuildSegment(PathSegment& segment) const {
     for (int k = 1; k < kSteps; ++k) {
         const CVector2 p = Bezier(segment, static_cast<float>(k) / kSteps);
         running += Distance(Map(previous), p);
-        segment.m_Samples[k - 1] = Unmap(p);
+        segment.m_Samples[k - 1] = UnmapFree(p);
         segment.m_Lengths[k - 1] = running;
         previous = segment.m_Samples[k - 1];
     }
@@ -261,7 +270,7 @@ void CSplinePath::DrawDebug(graphics::CRenderer& renderer, const CColor& color) 
 
 const PathPoint* CSplinePath::AddPointWorld(const CVector2& anchor, const CVector2& control1,
                                             const CVector2& control2) {
-    m_Points.push_back(PathPoint{Unmap(control1), Unmap(control2), Unmap(anchor)});
+    m_Points.push_back(PathPoint{UnmapFree(control1), UnmapFree(control2), Unmap(anchor)});
     PathPoint* added = &m_Points.back();
     if (m_Points.size() >= 2) {
         AppendSegments();
@@ -283,12 +292,12 @@ const PathPoint* CSplinePath::InsertPointAt(float t) {
     const float f = length > 0 ? std::clamp((t * m_Length - before) / length, 0.0f, 1.0f) : 0.0f;
 
     // The new point lies on the curve as it was before the handles move.
-    const CVector2 on = Unmap(PointAt(t));
+    const CVector2 on = UnmapFree(PointAt(t));
     PathPoint* start = segment->m_Start;
     PathPoint* end = segment->m_End;
     const CVector2 startAnchor = Map(start->m_Anchor), endAnchor = Map(end->m_Anchor);
-    start->m_Control1 = Unmap(startAnchor.Add(Map(start->m_Control1).Subtract(startAnchor).Multiply(f)));
-    end->m_Control2 = Unmap(endAnchor.Add(Map(end->m_Control2).Subtract(endAnchor).Multiply(1 - f)));
+    start->m_Control1 = UnmapFree(startAnchor.Add(Map(start->m_Control1).Subtract(startAnchor).Multiply(f)));
+    end->m_Control2 = UnmapFree(endAnchor.Add(Map(end->m_Control2).Subtract(endAnchor).Multiply(1 - f)));
 
     auto startIt = FindPoint(start);
     PathPoint* inserted = &*m_Points.insert(std::next(startIt), PathPoint{on, on, on});

@@ -70,6 +70,9 @@ public:
     void DrawDebug(graphics::CRenderer& renderer, const CColor& color) const;
 
     // Placement space from unit coordinates and back (clamped to 0..1).
+    // Only anchors are held to the unit square: handles and the samples of
+    // a curve that swings outside its quad keep their unit coordinates
+    // beyond 0..1.
     CVector2 Map(const CVector2& unit) const;
     CVector2 Unmap(const CVector2& point) const;
 
@@ -103,6 +106,8 @@ public:
     CConstListIterator<PathSegment> GetSegments() const { return CConstListIterator<PathSegment>(m_Segments); }
 
 private:
+    // Unit coordinates of a placement-space point, not clamped.
+    CVector2 UnmapFree(const CVector2& point) const;
     // The segment's point at Bezier parameter s, in placement space.
     CVector2 Bezier(const PathSegment& segment, float s) const;
     void BuildSegment(PathSegment& segment) const;

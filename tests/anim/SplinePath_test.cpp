@@ -135,6 +135,28 @@ TEST(SplinePathTest, NearestParameterOfPointsOnAndBesideTheCurve) {
     EXPECT_NEAR(twice.NearestParameter(CVector2(100, 60), offset), 0.25f, 0.001f);
 }
 
+TEST(SplinePathTest, ACurveSwingingOutsideItsQuadIsSampledWhereItRuns) {
+    // Handles far above the quad carry the middle of the curve 50 pixels
+    // above its top edge.
+    CSplinePath arch;
+    arch.SetClosed(false);
+    arch.SetPlacement(Box(0, 0, 100, 100));
+    arch.AddPoint(PathPoint{CVector2(0, -1), CVector2(0, 1), CVector2(0, 1)});
+    arch.AddPoint(PathPoint{CVector2(1, 1), CVector2(1, -1), CVector2(1, 1)});
+    const CVector2 apex = arch.PointAt(0.5f);
+    ExpectNear(apex, CVector2(50, -50), 0.5f);
+    EXPECT_NEAR(arch.GetBounds().y, -50, 0.5f);
+    CVector2 offset;
+    EXPECT_NEAR(arch.NearestParameter(apex, offset), 0.5f, 0.005f);
+    EXPECT_LT(offset.Length(), 0.5f);
+
+    // Refitted onto the box of the whole arch, which keeps its shape.
+    arch.Refit();
+    ExpectNear(arch.GetPlacement().GetWorldCorners().corners[CQuad::TopLeft], CVector2(0, -50), 0.5f);
+    ExpectNear(arch.PointAt(0.5f), apex, 0.05f);
+    ExpectNear(arch.GetPointAt(0)->m_Anchor, CVector2(0, 1), 0.01f);
+}
+
 TEST(SplinePathTest, PathsWithoutASegmentAnswerWithoutCrashing) {
     CSplinePath empty;
     CSplinePath single;
