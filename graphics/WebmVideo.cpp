@@ -586,19 +586,7 @@ void CWebMDecoder::Seek(int64_t t) {
 
 // ---- states -------------------------------------------------------------------------------
 
-struct CWebMTiming {
-    bool loop = false;
-    bool finished = false;
-    int pauseCount = 0;
-    uint32_t position = 0;
-    std::vector<uint8_t> frameBuffer;
-    bool open = false;
-    bool asynchronous = false;
-    int taskId = -1;
-    int width = 0, height = 0;
-};
-
-// A frame [time, time + duration) covering t.
+// A frame [time, time + duration).
 struct FrameSpan {
     int64_t time = 0;
     int64_t duration = 0;
@@ -609,19 +597,57 @@ struct FrameSpan {
     }
 };
 
-struct CWebMPlaybackState : CWebMTiming {
+// One file of a video: its decoder, the frame in the texture and the frame
+// that comes next (decoded ahead when the pool is used).
+struct CWebMStream {
+    CWebMDecoder decoder;
     FrameSpan upcoming;
     FrameSpan shown;
-    CWebMDecoder decoder;
-    std::unique_ptr<CDecodeTask> task;
+};
+
+struct CWebMTiming {
+    virtual ~CWebMTiming() = default;
+    // The streams' last images into the frame buffer; false without them.
+    virtual bool Convert() = 0;
+
+    bool loop = false;
+    bool finished = false;
+    int pauseCount = 0;
+    uint32_t position = 0;
+    std::vector<uint8_t> frameBuffer;
+    bool open = false;
+    bool asynchronous = false;
+    int taskId = -1;
+    std::unique_ptr<CWebMDecodeTaskBase> task;
+    int width = 0, height = 0;
+    std::vector<CWebMStream*> streams; // colour first
+};
+
+struct CWebMPlaybackState : CWebMTiming {
+    CWebMStream stream;
+
+    CWebMPlaybackState() { streams = {&stream}; }
+    bool Convert() override {
+        VpxImageView view;
+        if (!stream.decoder.GetImageView(&view))
+            return false;
+        ConvertVpxImage(frameBuffer.data(), view);
+        return true;
+    }
 };
 
 struct CWebMTranslucentState : CWebMTiming {
-    FrameSpan upcomingColour, upcomingAlpha;
-    FrameSpan shownColour, shownAlpha;
-    CWebMDecoder colour;
-    CWebMDecoder alpha;
-    std::unique_ptr<CDecodeTaskTranslucent> task;
+    CWebMStream colour;
+    CWebMStream alpha;
+
+    CWebMTranslucentState() { streams = {&colour, &alpha}; }
+    bool Convert() override {
+        VpxImageView colourView, alphaView;
+        if (!colour.decoder.GetImageView(&colourView) || !alpha.decoder.GetImageView(&alphaView))
+            return false;
+        ConvertVpxImageWithAlpha(frameBuffer.data(), colourView, alphaView);
+        return true;
+    }
 };
 
 namespace {
@@ -631,409 +657,288 @@ mt::CThreadPool* StartedPool() {
     return pool && pool->IsStarted() ? pool : nullptr;
 }
 
-bool ConvertOpaque(CWebMPlaybackState& state) {
-    VpxImageView view;
-    if (!state.decoder.GetImageView(&view))
-        return false;
-    ConvertVpxImage(state.frameBuffer.data(), view);
-    return true;
-}
-
-bool ConvertTranslucent(CWebMTranslucentState& state) {
-    VpxImageView colour, alpha;
-    if (!state.colour.GetImageView(&colour) || !state.alpha.GetImageView(&alpha))
-        return false;
-    ConvertVpxImageWithAlpha(state.frameBuffer.data(), colour, alpha);
-    return true;
-}
-
 } // namespace
 
 // ---- decode tasks ------------------------------------------------------------------------
 
-bool CDecodeTask::Run(const mt::CThreadPool::CWorkerState* flags) {
-    m_Decoded = m_State->decoder.DecodeAhead();
-    if (!mt::CThreadPool::IsStopRequested(flags))
-        m_Converted = ConvertOpaque(*m_State);
-    return false;
+CDecodeTask::CDecodeTask(CWebMPlaybackState* state) : CWebMDecodeTaskBase(state) {}
+
+CDecodeTaskTranslucent::CDecodeTaskTranslucent(CWebMTranslucentState* state) : CWebMDecodeTaskBase(state) {}
+
+void CWebMDecodeTaskBase::Reset(int mode) {
+    m_Decoded[0] = m_Decoded[1] = 0;
+    m_Mode = mode;
+    m_Converted = false;
 }
 
-bool CDecodeTaskTranslucent::Run(const mt::CThreadPool::CWorkerState* flags) {
-    m_ColourDecoded = m_AlphaDecoded = 0;
-    if (m_Mode == kBoth || m_Mode == kColourOnly)
-        m_ColourDecoded = m_State->colour.DecodeAhead();
-    if (mt::CThreadPool::IsStopRequested(flags))
-        return false;
-    if (m_Mode == kBoth || m_Mode == kAlphaOnly)
-        m_AlphaDecoded = m_State->alpha.DecodeAhead();
-    if (mt::CThreadPool::IsStopRequested(flags))
-        return false;
-    m_Converted = ConvertTranslucent(*m_State);
+bool CWebMDecodeTaskBase::Run(const mt::CThreadPool::CWorkerState* flags) {
+    for (size_t i = 0; i < m_State->streams.size() && i < 2; ++i) {
+        if (m_Mode == kBoth || m_Mode == int(i) + 1)
+            m_Decoded[i] = m_State->streams[i]->decoder.DecodeAhead();
+        // A cancelled task leaves the buffer to the main thread's frame.
+        if (mt::CThreadPool::IsStopRequested(flags))
+            return false;
+    }
+    m_Converted = m_State->Convert();
     return false;
 }
 
 int ChooseDecodeMode(int64_t colourTime, int64_t alphaTime) {
     if (colourTime == alphaTime)
-        return CDecodeTaskTranslucent::kBoth;
-    return colourTime > alphaTime ? CDecodeTaskTranslucent::kAlphaOnly : CDecodeTaskTranslucent::kColourOnly;
+        return CWebMDecodeTaskBase::kBoth;
+    return colourTime > alphaTime ? CWebMDecodeTaskBase::kAlphaOnly : CWebMDecodeTaskBase::kColourOnly;
 }
 
 // ---- shared --------------------------------------------------------------------------------
 
-CWebMVideoBase::CWebMVideoBase() = default;
+CWebMVideoBase::CWebMVideoBase(CWebMTiming* state) : m_State(state) {}
 
-void CWebMVideoBase::Pause() { ++m_Timing->pauseCount; }
-void CWebMVideoBase::Resume() { --m_Timing->pauseCount; }
+CWebMVideoBase::~CWebMVideoBase() { Close(); }
+
+void CWebMVideoBase::Pause() { ++m_State->pauseCount; }
+void CWebMVideoBase::Resume() { --m_State->pauseCount; }
 
 void CWebMVideoBase::Update() {
-    if (m_Timing->pauseCount != 0 || !m_Timing->open)
+    if (m_State->pauseCount != 0 || !m_State->open)
         return;
-    m_Timing->position += uint32_t(CTimeManager::GetInstance().GetFrameDelta());
+    m_State->position += uint32_t(CTimeManager::GetInstance().GetFrameDelta());
     Advance();
 }
 
-uint32_t CWebMVideoBase::GetPosition() { return m_Timing->position; }
+uint32_t CWebMVideoBase::GetPosition() { return m_State->position; }
+
+uint32_t CWebMVideoBase::GetDuration() { return uint32_t(m_State->streams[0]->decoder.GetDuration()); }
 
 int CWebMVideoBase::GetWidth() { return EnsureSurface() ? GetSurface()->GetWidth() : 0; }
 int CWebMVideoBase::GetHeight() { return EnsureSurface() ? GetSurface()->GetHeight() : 0; }
 
-void CWebMVideoBase::SetLoop(bool loop) { m_Timing->loop = loop; }
+void CWebMVideoBase::SetLoop(bool loop) { m_State->loop = loop; }
 
-bool CWebMVideoBase::IsAsynchronous() const { return m_Timing->asynchronous; }
+bool CWebMVideoBase::IsAsynchronous() const { return m_State->asynchronous; }
 
 void CWebMVideoBase::Draw(CRenderer* renderer, float x, float y, float width, float height,
                           const CColor* color) {
-    if (!m_Timing->open || !EnsureSurface())
+    if (!m_State->open || !EnsureSurface())
         return;
     m_Texture.Draw(renderer, x, y, width, height, color);
+}
+
+bool CWebMVideoBase::Start(uint8_t fill) {
+    CWebMTiming& state = *m_State;
+    state.width = int(state.streams[0]->decoder.GetWidth());
+    state.height = int(state.streams[0]->decoder.GetHeight());
+    try {
+        state.frameBuffer.assign(size_t(state.width) * size_t(state.height) * 4, fill);
+    } catch (const std::bad_alloc&) {
+        std::fputs("can't allocate buffer\n", stdout);
+        CloseDecoders();
+        return false;
+    }
+    state.open = true;
+    for (CWebMStream* stream : state.streams)
+        state.open = state.open && stream->decoder.IsOpen();
+    state.position = 0;
+    state.finished = false;
+    // Without a surface the frame is shown once one can be made.
+    if (!GetSurface())
+        m_Texture.Ensure(state.width, state.height);
+    for (CWebMStream* stream : state.streams) {
+        stream->decoder.DecodeNext();
+        stream->upcoming.Clear();
+    }
+    state.Convert();
+    UploadFrame();
+    for (CWebMStream* stream : state.streams)
+        stream->decoder.GetCurrent(&stream->shown.time, &stream->shown.duration);
+    LookAhead();
+    return true;
+}
+
+void CWebMVideoBase::CloseDecoders() {
+    for (auto stream = m_State->streams.rbegin(); stream != m_State->streams.rend(); ++stream)
+        (*stream)->decoder.Close();
+}
+
+void CWebMVideoBase::Close() {
+    CWebMTiming& state = *m_State;
+    if (state.open) {
+        CollectTask(true);
+        CloseDecoders();
+        state.frameBuffer = std::vector<uint8_t>();
+        state.open = false;
+    }
+    m_Texture.Drop();
+}
+
+void CWebMVideoBase::Seek(uint32_t ms) {
+    CWebMTiming& state = *m_State;
+    if (!state.open || int64_t(ms) >= state.streams[0]->decoder.GetDuration())
+        return;
+    state.position = ms;
+    for (CWebMStream* stream : state.streams) {
+        stream->shown.Clear();
+        stream->upcoming.Clear();
+    }
+    state.finished = false;
+    Advance();
 }
 
 bool CWebMVideoBase::EnsureSurface() {
     if (GetSurface())
         return true;
-    if (!m_Timing->open || !m_Texture.Ensure(m_Timing->width, m_Timing->height))
+    if (!m_State->open || !m_Texture.Ensure(m_State->width, m_State->height))
         return false;
-    // The buffer may already hold a frame decoded ahead: show the position's
-    // frame again instead.
     Refresh();
     return true;
 }
 
-void CWebMVideoBase::UploadFrame() { m_Texture.Upload(m_Timing->frameBuffer.data()); }
+void CWebMVideoBase::UploadFrame() { m_Texture.Upload(m_State->frameBuffer.data()); }
 
-void CWebMVideoBase::FinishTask(bool cancel) {
-    if (m_Timing->taskId < 0)
+void CWebMVideoBase::CollectTask(bool cancel) {
+    CWebMTiming& state = *m_State;
+    if (state.taskId < 0)
         return;
     if (mt::CThreadPool* pool = mt::CThreadPool::GetInstance()) {
         // A stopped pool never runs what is still queued.
         if (cancel || !pool->IsStarted())
-            pool->Cancel(m_Timing->taskId);
-        pool->Wait(m_Timing->taskId);
+            pool->Cancel(state.taskId);
+        pool->Wait(state.taskId);
     }
-    m_Timing->taskId = -1;
-}
-
-void CWebMVideoBase::QueueTask(mt::CThreadPool::CTask* task) {
-    mt::CThreadPool* pool = StartedPool();
-    m_Timing->taskId = pool && task ? pool->Enqueue(task) : -1;
-}
-
-// ---- opaque --------------------------------------------------------------------------------
-
-CWebMOpaqueVideo::CWebMOpaqueVideo() : m_State(new CWebMPlaybackState) {
-    m_Timing = m_State.get();
-    if (StartedPool()) {
-        m_State->asynchronous = true;
-        m_State->task.reset(new CDecodeTask(m_State.get()));
+    state.taskId = -1;
+    // The worker put the iterators back; move them to the frames it decoded.
+    for (size_t i = 0; i < state.streams.size() && i < 2; ++i) {
+        state.streams[i]->decoder.Skip(state.task->m_Decoded[i]);
+        state.task->m_Decoded[i] = 0;
     }
 }
 
-CWebMOpaqueVideo::~CWebMOpaqueVideo() { Close(); }
-
-const CWebMDecoder& CWebMOpaqueVideo::GetDecoder() const { return m_State->decoder; }
-
-bool CWebMOpaqueVideo::Open(const char* fileName) {
-    CWebMPlaybackState& state = *m_State;
-    if (state.open)
-        Close();
-    if (!state.decoder.Open(fileName))
-        return false;
-    state.width = int(state.decoder.GetWidth());
-    state.height = int(state.decoder.GetHeight());
-    try {
-        state.frameBuffer.assign(size_t(state.width) * size_t(state.height) * 4, 0xFF);
-    } catch (const std::bad_alloc&) {
-        std::fputs("can't allocate buffer\n", stdout);
-        state.decoder.Close();
-        return false;
-    }
-    state.open = state.decoder.IsOpen();
-    state.position = 0;
-    state.finished = false;
-    state.decoder.DecodeNext();
-    ConvertOpaque(state);
-    // Without a surface the frame is shown once it can be made.
-    if (!GetSurface())
-        m_Texture.Ensure(state.width, state.height);
-    UploadFrame();
-    state.decoder.GetCurrent(&state.shown.time, &state.shown.duration);
-    LookAhead();
-    return true;
-}
-
-void CWebMOpaqueVideo::Close() {
-    CWebMPlaybackState& state = *m_State;
-    if (state.open) {
-        FinishTask(true);
-        if (state.task)
-            state.task->m_Decoded = 0;
-        state.decoder.Close();
-        state.frameBuffer = std::vector<uint8_t>();
-        state.open = false;
-    }
-    m_Texture.Drop();
-}
-
-uint32_t CWebMOpaqueVideo::GetDuration() { return uint32_t(m_State->decoder.GetDuration()); }
-
-void CWebMOpaqueVideo::Seek(uint32_t ms) {
-    CWebMPlaybackState& state = *m_State;
-    if (!state.open || int64_t(ms) >= state.decoder.GetDuration())
-        return;
-    state.position = ms;
-    state.shown.Clear();
-    state.upcoming.Clear();
-    state.finished = false;
-    Advance();
-}
-
-void CWebMOpaqueVideo::CollectTask(bool cancel) {
-    CWebMPlaybackState& state = *m_State;
-    if (state.taskId < 0)
-        return;
-    FinishTask(cancel);
-    // The worker put the iterator back; move it to the frame it decoded.
-    state.decoder.Skip(state.task->m_Decoded);
-    state.task->m_Decoded = 0;
-}
-
-void CWebMOpaqueVideo::LookAhead() {
-    CWebMPlaybackState& state = *m_State;
+void CWebMVideoBase::LookAhead() {
+    CWebMTiming& state = *m_State;
     if (!state.asynchronous) {
-        state.decoder.PeekNext(&state.upcoming.time, &state.upcoming.duration);
+        for (CWebMStream* stream : state.streams)
+            stream->decoder.PeekNext(&stream->upcoming.time, &stream->upcoming.duration);
         return;
     }
-    state.decoder.PeekNextNonEmpty(&state.upcoming.time, &state.upcoming.duration);
+    // Past a block of no duration, the one after it is what comes next.
+    for (CWebMStream* stream : state.streams)
+        stream->decoder.PeekNextNonEmpty(&stream->upcoming.time, &stream->upcoming.duration);
     CollectTask(true);
-    state.task->m_Decoded = 0;
-    state.task->m_Converted = false;
-    QueueTask(state.task.get());
+    state.task->Reset(state.streams.size() == 2
+                          ? ChooseDecodeMode(state.streams[0]->upcoming.time, state.streams[1]->upcoming.time)
+                          : CWebMDecodeTaskBase::kBoth);
+    mt::CThreadPool* pool = StartedPool();
+    // A refused task leaves the next advance to decode on the main thread.
+    state.taskId = pool ? pool->Enqueue(state.task.get()) : -1;
 }
 
-void CWebMOpaqueVideo::Advance() {
-    CWebMPlaybackState& state = *m_State;
+void CWebMVideoBase::Advance() {
+    CWebMTiming& state = *m_State;
     if (!state.open || state.finished)
         return;
-    if (state.shown.Covers(state.position))
+    auto shownCovers = [&] {
+        for (CWebMStream* stream : state.streams)
+            if (!stream->shown.Covers(state.position))
+                return false;
+        return true;
+    };
+    if (shownCovers())
         return;
-    const int64_t duration = state.decoder.GetDuration();
+    const int64_t duration = state.streams[0]->decoder.GetDuration();
     if (int64_t(state.position) >= duration) {
         if (!state.loop || duration <= 0) {
             state.finished = true;
             return;
         }
         state.position = uint32_t(int64_t(state.position) % duration);
-        // The look-ahead decoded past the end: its frames are dropped.
+        // What the look-ahead decoded lies past the end: dropped.
         CollectTask(true);
     }
     bool converted = false;
     if (state.taskId >= 0) {
-        const bool wanted = state.upcoming.Covers(state.position);
+        // The look-ahead is wanted when it holds every frame now needed.
+        bool wanted = true;
+        for (CWebMStream* stream : state.streams)
+            if (!stream->shown.Covers(state.position) && !stream->upcoming.Covers(state.position))
+                wanted = false;
         CollectTask(!wanted);
         converted = wanted && state.task->m_Converted;
     }
-    // Without the look-ahead's frame (no pool, a refused task, or a jump),
-    // the decoder moves there itself.
-    if (!state.decoder.Covers(state.position)) {
-        state.decoder.Seek(state.position);
-        converted = false;
-    }
+    // Without the look-ahead's frame (no pool, a refused task, a jump) a
+    // decoder moves to the position itself.
+    for (CWebMStream* stream : state.streams)
+        if (!stream->decoder.Covers(state.position)) {
+            stream->decoder.Seek(state.position);
+            converted = false;
+        }
     if (!converted)
-        ConvertOpaque(state);
+        state.Convert();
     UploadFrame();
-    state.decoder.GetCurrent(&state.shown.time, &state.shown.duration);
+    for (CWebMStream* stream : state.streams)
+        stream->decoder.GetCurrent(&stream->shown.time, &stream->shown.duration);
     LookAhead();
 }
 
-void CWebMOpaqueVideo::Refresh() {
-    CWebMPlaybackState& state = *m_State;
+void CWebMVideoBase::Refresh() {
+    // The buffer may hold a frame decoded ahead: the shown frames again.
+    CWebMTiming& state = *m_State;
     CollectTask(true);
-    if (state.shown.time >= 0 && state.decoder.GetIterator()->CurrentTime() != state.shown.time)
-        state.decoder.Seek(state.shown.time);
-    ConvertOpaque(state);
+    for (CWebMStream* stream : state.streams)
+        if (stream->shown.time >= 0 && stream->decoder.GetIterator()->CurrentTime() != stream->shown.time)
+            stream->decoder.Seek(stream->shown.time);
+    state.Convert();
     UploadFrame();
     LookAhead();
 }
 
-// ---- translucent ---------------------------------------------------------------------------
+// ---- kinds ------------------------------------------------------------------------------------
 
-CWebMTranslucentVideo::CWebMTranslucentVideo() : m_State(new CWebMTranslucentState) {
-    m_Timing = m_State.get();
+CWebMOpaqueVideo::CWebMOpaqueVideo() : CWebMVideoBase(new CWebMPlaybackState) {
+    m_Playback = static_cast<CWebMPlaybackState*>(m_State.get());
     if (StartedPool()) {
-        m_State->task.reset(new (std::nothrow) CDecodeTaskTranslucent(m_State.get()));
-        if (m_State->task)
-            m_State->asynchronous = true;
+        m_Playback->asynchronous = true;
+        m_Playback->task.reset(new CDecodeTask(m_Playback));
+    }
+}
+
+const CWebMDecoder& CWebMOpaqueVideo::GetDecoder() const { return m_Playback->stream.decoder; }
+
+bool CWebMOpaqueVideo::Open(const char* fileName) {
+    if (m_Playback->open)
+        Close();
+    if (!m_Playback->stream.decoder.Open(fileName))
+        return false;
+    // Opaque frames keep the alpha of the buffer's first fill.
+    return Start(0xFF);
+}
+
+CWebMTranslucentVideo::CWebMTranslucentVideo() : CWebMVideoBase(new CWebMTranslucentState) {
+    m_Playback = static_cast<CWebMTranslucentState*>(m_State.get());
+    if (StartedPool()) {
+        m_Playback->task.reset(new (std::nothrow) CDecodeTaskTranslucent(m_Playback));
+        if (m_Playback->task)
+            m_Playback->asynchronous = true;
         else
             std::fputs("Can't create decode task\n", stdout);
     }
 }
 
-CWebMTranslucentVideo::~CWebMTranslucentVideo() { Close(); }
-
 bool CWebMTranslucentVideo::Open(const char* colourFileName, const char* alphaFileName) {
-    CWebMTranslucentState& state = *m_State;
+    CWebMTranslucentState& state = *m_Playback;
     if (state.open)
         Close();
-    if (!state.colour.Open(colourFileName) || !state.alpha.Open(alphaFileName)) {
-        state.colour.Close();
-        state.alpha.Close();
+    if (!state.colour.decoder.Open(colourFileName) || !state.alpha.decoder.Open(alphaFileName)) {
+        CloseDecoders();
         return false;
     }
-    if (state.colour.GetWidth() != state.alpha.GetWidth() || state.colour.GetHeight() != state.alpha.GetHeight()) {
+    // The alpha luma is read pixel for pixel beside the colour.
+    if (state.colour.decoder.GetWidth() != state.alpha.decoder.GetWidth() ||
+        state.colour.decoder.GetHeight() != state.alpha.decoder.GetHeight()) {
         std::printf("Video \"%s\" and alpha video \"%s\" has diffrent width or height\n", colourFileName,
                     alphaFileName);
-        state.colour.Close();
-        state.alpha.Close();
+        CloseDecoders();
         return false;
     }
-    state.width = int(state.colour.GetWidth());
-    state.height = int(state.colour.GetHeight());
-    try {
-        state.frameBuffer.assign(size_t(state.width) * size_t(state.height) * 4, 0);
-    } catch (const std::bad_alloc&) {
-        std::fputs("can't allocate buffer\n", stdout);
-        state.colour.Close();
-        state.alpha.Close();
-        return false;
-    }
-    state.open = state.colour.IsOpen() && state.alpha.IsOpen();
-    state.position = 0;
-    state.finished = false;
-    for (FrameSpan* span : {&state.upcomingColour, &state.upcomingAlpha, &state.shownColour, &state.shownAlpha})
-        span->Clear();
-    if (!GetSurface())
-        m_Texture.Ensure(state.width, state.height);
-    state.colour.DecodeNext();
-    state.alpha.DecodeNext();
-    ConvertTranslucent(state);
-    UploadFrame();
-    state.colour.GetCurrent(&state.shownColour.time, &state.shownColour.duration);
-    state.alpha.GetCurrent(&state.shownAlpha.time, &state.shownAlpha.duration);
-    LookAhead();
-    return true;
-}
-
-void CWebMTranslucentVideo::Close() {
-    CWebMTranslucentState& state = *m_State;
-    if (state.open) {
-        FinishTask(true);
-        if (state.task)
-            state.task->m_ColourDecoded = state.task->m_AlphaDecoded = 0;
-        state.alpha.Close();
-        state.colour.Close();
-        state.frameBuffer = std::vector<uint8_t>();
-        state.open = false;
-    }
-    m_Texture.Drop();
-}
-
-uint32_t CWebMTranslucentVideo::GetDuration() { return uint32_t(m_State->colour.GetDuration()); }
-
-void CWebMTranslucentVideo::Seek(uint32_t ms) {
-    CWebMTranslucentState& state = *m_State;
-    if (!state.open || int64_t(ms) >= state.colour.GetDuration())
-        return;
-    state.position = ms;
-    for (FrameSpan* span : {&state.upcomingColour, &state.upcomingAlpha, &state.shownColour, &state.shownAlpha})
-        span->Clear();
-    state.finished = false;
-    Advance();
-}
-
-void CWebMTranslucentVideo::CollectTask(bool cancel) {
-    CWebMTranslucentState& state = *m_State;
-    if (state.taskId < 0)
-        return;
-    FinishTask(cancel);
-    state.colour.Skip(state.task->m_ColourDecoded);
-    state.alpha.Skip(state.task->m_AlphaDecoded);
-    state.task->m_ColourDecoded = state.task->m_AlphaDecoded = 0;
-}
-
-void CWebMTranslucentVideo::LookAhead() {
-    CWebMTranslucentState& state = *m_State;
-    if (!state.asynchronous) {
-        state.colour.PeekNext(&state.upcomingColour.time, &state.upcomingColour.duration);
-        state.alpha.PeekNext(&state.upcomingAlpha.time, &state.upcomingAlpha.duration);
-        return;
-    }
-    state.colour.PeekNextNonEmpty(&state.upcomingColour.time, &state.upcomingColour.duration);
-    state.alpha.PeekNextNonEmpty(&state.upcomingAlpha.time, &state.upcomingAlpha.duration);
-    CollectTask(true);
-    state.task->m_ColourDecoded = state.task->m_AlphaDecoded = 0;
-    state.task->m_Converted = false;
-    state.task->m_Mode = ChooseDecodeMode(state.upcomingColour.time, state.upcomingAlpha.time);
-    QueueTask(state.task.get());
-}
-
-void CWebMTranslucentVideo::Advance() {
-    CWebMTranslucentState& state = *m_State;
-    if (!state.open || state.finished)
-        return;
-    if (state.shownColour.Covers(state.position) && state.shownAlpha.Covers(state.position))
-        return;
-    const int64_t duration = state.colour.GetDuration();
-    if (int64_t(state.position) >= duration) {
-        if (!state.loop || duration <= 0) {
-            state.finished = true;
-            return;
-        }
-        state.position = uint32_t(int64_t(state.position) % duration);
-        CollectTask(true);
-    }
-    const bool needColour = !state.shownColour.Covers(state.position);
-    const bool needAlpha = !state.shownAlpha.Covers(state.position);
-    bool converted = false;
-    if (state.taskId >= 0) {
-        // The look-ahead is wanted when it holds every frame now needed.
-        const bool wanted = (!needColour || state.upcomingColour.Covers(state.position)) &&
-                            (!needAlpha || state.upcomingAlpha.Covers(state.position));
-        CollectTask(!wanted);
-        converted = wanted && state.task->m_Converted;
-    }
-    for (CWebMDecoder* decoder : {&state.colour, &state.alpha})
-        if (!decoder->Covers(state.position)) {
-            decoder->Seek(state.position);
-            converted = false;
-        }
-    if (!converted)
-        ConvertTranslucent(state);
-    UploadFrame();
-    state.colour.GetCurrent(&state.shownColour.time, &state.shownColour.duration);
-    state.alpha.GetCurrent(&state.shownAlpha.time, &state.shownAlpha.duration);
-    LookAhead();
-}
-
-void CWebMTranslucentVideo::Refresh() {
-    CWebMTranslucentState& state = *m_State;
-    CollectTask(true);
-    if (state.shownColour.time >= 0 && state.colour.GetIterator()->CurrentTime() != state.shownColour.time)
-        state.colour.Seek(state.shownColour.time);
-    if (state.shownAlpha.time >= 0 && state.alpha.GetIterator()->CurrentTime() != state.shownAlpha.time)
-        state.alpha.Seek(state.shownAlpha.time);
-    ConvertTranslucent(state);
-    UploadFrame();
-    LookAhead();
+    return Start(0);
 }
 
 } // namespace bf::graphics

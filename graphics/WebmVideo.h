@@ -157,128 +157,122 @@ private:
     const vpx_image* m_Image = nullptr;
 };
 
+struct CWebMTiming;
 struct CWebMPlaybackState;
 struct CWebMTranslucentState;
-struct CWebMTiming;
 
-// Decodes one frame ahead for an opaque video on a pool worker.
-class CDecodeTask : public mt::CThreadPool::CTask {
+// Decodes the next frame of a video's streams ahead on a pool worker and
+// converts the result into the frame buffer. While its id is pending, the
+// worker owns the decoders and the buffer; it puts the iterators back, and
+// the main thread moves them on by the counts once it has waited.
+class CWebMDecodeTaskBase : public mt::CThreadPool::CTask {
 public:
-    explicit CDecodeTask(CWebMPlaybackState* state) : m_State(state) {}
-    bool Run(const mt::CThreadPool::CWorkerState* flags) override;
-
-    int m_Decoded = 0;
-    bool m_Converted = false;
-
-private:
-    CWebMPlaybackState* m_State;
-};
-
-// Decodes the next frame of one or both streams of a translucent video.
-class CDecodeTaskTranslucent : public mt::CThreadPool::CTask {
-public:
+    // Which streams to decode: all, or only the colour or the alpha one.
     enum { kBoth = 0, kColourOnly = 1, kAlphaOnly = 2 };
-    explicit CDecodeTaskTranslucent(CWebMTranslucentState* state) : m_State(state) {}
-    bool Run(const mt::CThreadPool::CWorkerState* flags) override;
 
-    int m_ColourDecoded = 0;
-    int m_AlphaDecoded = 0;
+    bool Run(const mt::CThreadPool::CWorkerState* flags) override;
+    // Clears the results before the task is queued again.
+    void Reset(int mode);
+
+    int m_Decoded[2] = {}; // blocks decoded ahead: colour, alpha
     int m_Mode = kBoth;
     bool m_Converted = false;
 
+protected:
+    explicit CWebMDecodeTaskBase(CWebMTiming* state) : m_State(state) {}
+
 private:
-    CWebMTranslucentState* m_State;
+    CWebMTiming* m_State;
+};
+
+class CDecodeTask : public CWebMDecodeTaskBase {
+public:
+    explicit CDecodeTask(CWebMPlaybackState* state);
+};
+
+class CDecodeTaskTranslucent : public CWebMDecodeTaskBase {
+public:
+    explicit CDecodeTaskTranslucent(CWebMTranslucentState* state);
 };
 
 // Which streams the translucent look-ahead decodes: both when the upcoming
 // frames start together, else only the one that starts first.
 int ChooseDecodeMode(int64_t colourTime, int64_t alphaTime);
 
-// What both kinds share: the clock, the loop flag, the size and the
-// texture, read through the timing the kind owns.
+// What both kinds share over their one or two streams (colour first): the
+// clock, the loop flag, the size, the texture, the advance to the
+// position and the decoding ahead on the pool.
 class CWebMVideoBase : public CVideo {
 public:
+    ~CWebMVideoBase() override;
+    CWebMVideoBase(const CWebMVideoBase&) = delete;
+    CWebMVideoBase& operator=(const CWebMVideoBase&) = delete;
+
+    void Close() override;
     void Pause() override;
     void Resume() override;
+    void Seek(uint32_t ms) override;
+    using CVideo::Draw;
+    void Draw(CRenderer* renderer, float x, float y, float width, float height, const CColor* color) override;
     void Update() override;
     uint32_t GetPosition() override;
+    uint32_t GetDuration() override;
     int GetWidth() override;
     int GetHeight() override;
     void SetLoop(bool loop) override;
-    using CVideo::Draw;
-    void Draw(CRenderer* renderer, float x, float y, float width, float height, const CColor* color) override;
 
     // The surface the frames go to; null until it could be made.
     CSurface* GetSurface() const { return m_Texture.GetSurface(); }
     bool IsAsynchronous() const;
 
 protected:
-    CWebMVideoBase();
+    explicit CWebMVideoBase(CWebMTiming* state);
+    // With the kind's decoders open: the frame buffer, each byte first set
+    // to fill, and the first frame shown. False closes the decoders.
+    bool Start(uint8_t fill);
+    void CloseDecoders();
+
+    std::unique_ptr<CWebMTiming> m_State;
+
+private:
     // Moves the decoders to the position and shows the frame there.
-    virtual void Advance() = 0;
-    // Shows the frame of the position again once a new surface exists.
-    virtual void Refresh() = 0;
-    // Creates the surface when missing and shows the frame already made;
-    // false when it cannot be made (tried again at the next use).
+    void Advance();
+    // Shows the position's frame again once a new surface exists.
+    void Refresh();
+    // Creates the surface when missing; false when it cannot be made
+    // (tried again at the next use).
     bool EnsureSurface();
     void UploadFrame();
-    // Waits for the pending decode task (cancelling it first when its work
-    // is not wanted) and clears its id.
-    void FinishTask(bool cancel);
-    void QueueTask(mt::CThreadPool::CTask* task);
+    // Ends the pending task (cancelled when its work is not wanted) and
+    // moves the iterators over what it decoded.
+    void CollectTask(bool cancel);
+    void LookAhead();
 
-    CWebMTiming* m_Timing = nullptr;
     CVideoTexture m_Texture;
 };
 
 class CWebMOpaqueVideo : public CWebMVideoBase {
 public:
     CWebMOpaqueVideo();
-    ~CWebMOpaqueVideo() override;
-    CWebMOpaqueVideo(const CWebMOpaqueVideo&) = delete;
-    CWebMOpaqueVideo& operator=(const CWebMOpaqueVideo&) = delete;
 
     // Shows the first frame; false leaves the video closed. The loop flag
     // is kept.
     bool Open(const char* fileName);
-    void Close() override;
-    void Seek(uint32_t ms) override;
-    uint32_t GetDuration() override;
-
     const CWebMDecoder& GetDecoder() const;
 
 private:
-    void Advance() override;
-    void Refresh() override;
-    // Ends the pending task and moves the iterators over what it decoded.
-    void CollectTask(bool cancel);
-    void LookAhead();
-
-    std::unique_ptr<CWebMPlaybackState> m_State;
+    CWebMPlaybackState* m_Playback;
 };
 
 class CWebMTranslucentVideo : public CWebMVideoBase {
 public:
     CWebMTranslucentVideo();
-    ~CWebMTranslucentVideo() override;
-    CWebMTranslucentVideo(const CWebMTranslucentVideo&) = delete;
-    CWebMTranslucentVideo& operator=(const CWebMTranslucentVideo&) = delete;
 
     // Both files must hold VP8 video of the same size.
     bool Open(const char* colourFileName, const char* alphaFileName);
-    void Close() override;
-    void Seek(uint32_t ms) override;
-    uint32_t GetDuration() override;
 
 private:
-    void Advance() override;
-    void Refresh() override;
-    // Ends the pending task and moves the iterators over what it decoded.
-    void CollectTask(bool cancel);
-    void LookAhead();
-    void ConvertPair();
-
-    std::unique_ptr<CWebMTranslucentState> m_State;
+    CWebMTranslucentState* m_Playback;
 };
 
 } // namespace bf::graphics
