@@ -109,14 +109,10 @@ protected:
     std::unique_ptr<CTextureDeclarations> declarations;
     std::vector<uint32_t> pixels;
 
-    static CManualTimeSource& Clock() {
-        static CManualTimeSource clock{1000};
-        return clock;
-    }
+    CManualTimeSource* clock = nullptr;
 
     void SetUp() override {
-        CTimeManager::GetInstance().SetTimeSource(Clock());
-        CTimeManager::GetInstance().Update();
+        clock = &StartTestClock();
         LoadParticleDeclarations(kParticles);
         LoadClipDeclarations(kClips);
 
@@ -194,7 +190,7 @@ TEST_F(ClipDrawTest, PlacedScaledClippedAndMirroredByPixels) {
     // y 25..125.
     clip.SetPosition(CVector2(110, 75));
     clip.SetSize(CVector2(200, 100));
-    Clock().Advance(16);
+    clock->Advance(16);
     CTimeManager::GetInstance().Update();
     clip.Update();
     DrawFrame(clip);

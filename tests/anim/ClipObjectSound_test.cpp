@@ -3,15 +3,10 @@
 // sounds, muting, pausing and stopping with the object.
 #include "anim/ClipObject.h"
 
+#include "ClipAudioTestSupport.h"
 #include "ClipObjectTestSupport.h"
-#include "core/TimeManager.h"
-#include "sound/AudioManager.h"
-#include "sound/AudioTestSupport.h"
-#include "sound/SoundDeclarations.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace bf::test {
 namespace {
@@ -19,9 +14,6 @@ namespace {
 using misc::anim::CClipTransform;
 using misc::anim::CountClipSounds;
 using sound::CAudioManager;
-
-const std::string g_Output = audio::ConfigureOutput("null");
-CManualTimeSource g_Time;
 
 const char* const kDeclarations = R"(<?xml version="1.0"?>
 <sounds>
@@ -31,26 +23,10 @@ const char* const kDeclarations = R"(<?xml version="1.0"?>
 </sounds>
 )";
 
-class ClipObjectSoundTest : public ::testing::Test {
+class ClipObjectSoundTest : public ClipAudioFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(mkdir((m_Dir / "sounds").c_str(), 0755), 0);
-        ASSERT_TRUE(audio::WriteSound(m_Dir / "sounds/blip.ogg", {{0.8, 0.5, 0.5}}));
-        ASSERT_TRUE(WriteFileBytes(m_Dir / "sounds.xml", kDeclarations));
-        CTimeManager::GetInstance().SetTimeSource(g_Time);
-        m_Audio = CAudioManager::GetInstance();
-        ASSERT_TRUE(m_Audio->IsDeviceAvailable());
-        sound::CSoundDeclarations declarations;
-        ASSERT_TRUE(declarations.ParseXml("sounds.xml"));
-        m_Audio->LoadSoundTypes(declarations);
-    }
-    void TearDown() override { CAudioManager::DestroyInstance(); }
+    ClipObjectSoundTest() : ClipAudioFixture(kDeclarations) {}
 
-    void Frame(int ms) {
-        g_Time.Advance(ms);
-        CTimeManager::GetInstance().Update();
-        m_Audio->Update();
-    }
     // The handle the next started sound gets (handles count up).
     int NextHandle() {
         const int probe = m_Audio->PlaySound("other");
@@ -59,9 +35,6 @@ protected:
         return probe + 1;
     }
 
-    TempDir m_Dir;
-    ScopedCurrentDir m_Cwd{m_Dir.Path()};
-    CAudioManager* m_Audio = nullptr;
     const CClipTransform m_Identity = CClipTransform::Identity();
 };
 

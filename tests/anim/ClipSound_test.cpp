@@ -5,16 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <string>
 
+#include "ClipAudioTestSupport.h"
 #include "ClipTestSupport.h"
-#include "core/TimeManager.h"
-#include "sound/AudioManager.h"
-#include "sound/AudioTestSupport.h"
-#include "sound/SoundDeclarations.h"
 
 namespace bf::test {
 namespace {
@@ -23,11 +18,6 @@ using misc::anim::CClip;
 using misc::anim::CClipEventListener;
 using misc::anim::CClipObject;
 using misc::anim::CountClipSounds;
-using sound::CAudioManager;
-
-const std::string g_Output = audio::ConfigureOutput("null");
-CManualTimeSource g_Time;
-
 const char kSounds[] = R"(<?xml version="1.0"?>
 <sounds>
   <sound id="blip" file="sounds/blip.ogg" volume="80" />
@@ -51,33 +41,10 @@ public:
     std::string text;
 };
 
-class ClipSoundTest : public ::testing::Test {
+class ClipSoundTest : public ClipAudioFixture {
 protected:
+    ClipSoundTest() : ClipAudioFixture(kSounds) {}
     static void SetUpTestSuite() { LoadClipDeclarations(kClips); }
-
-    void SetUp() override {
-        ASSERT_EQ(mkdir((m_Dir / "sounds").c_str(), 0755), 0);
-        ASSERT_TRUE(audio::WriteSound(m_Dir / "sounds/blip.ogg", {{0.8, 0.5, 0.5}}));
-        ASSERT_TRUE(WriteFileBytes(m_Dir / "sounds.xml", kSounds));
-        CTimeManager::GetInstance().SetTimeSource(g_Time);
-        CTimeManager::GetInstance().Update();
-        m_Audio = CAudioManager::GetInstance();
-        ASSERT_TRUE(m_Audio->IsDeviceAvailable());
-        sound::CSoundDeclarations declarations;
-        ASSERT_TRUE(declarations.ParseXml("sounds.xml"));
-        m_Audio->LoadSoundTypes(declarations);
-    }
-    void TearDown() override { CAudioManager::DestroyInstance(); }
-
-    void Frame(int ms) {
-        g_Time.Advance(ms);
-        CTimeManager::GetInstance().Update();
-        m_Audio->Update();
-    }
-
-    TempDir m_Dir;
-    ScopedCurrentDir m_Cwd{m_Dir.Path()};
-    CAudioManager* m_Audio = nullptr;
 };
 
 TEST_F(ClipSoundTest, PointsAtZeroFireAtTheFirstUpdateNotWhileLoading) {

@@ -36,6 +36,15 @@ inline void LoadClipDeclarations(const std::string& clips) {
     CClipDeclarations::GetInstance().Load(files);
 }
 
+// The suites' hand-moved clock, installed in the time manager and read once
+// (the time manager keeps the source after the test: it lives on).
+inline CManualTimeSource& StartTestClock() {
+    static CManualTimeSource clock{1000};
+    CTimeManager::GetInstance().SetTimeSource(clock);
+    CTimeManager::GetInstance().Update();
+    return clock;
+}
+
 // The extent of a set of vertices in window pixels, back from the
 // half-pixel offset.
 struct Extent {
@@ -82,15 +91,10 @@ protected:
     std::vector<uint8_t> blob;
     std::unique_ptr<CTextureDeclarations> declarations;
 
-    static CManualTimeSource& Clock() {
-        // The time manager keeps the source after the test: it lives on.
-        static CManualTimeSource clock{1000};
-        return clock;
-    }
+    CManualTimeSource* clock = nullptr;
 
     void SetUp() override {
-        CTimeManager::GetInstance().SetTimeSource(Clock());
-        CTimeManager::GetInstance().Update();
+        clock = &StartTestClock();
         CTextureManager::GetInstance().ResetForTests();
         renderer->SetSourceSize(800, 600);
         ASSERT_TRUE(renderer->SetMode(false, true, 800, 600));
@@ -127,7 +131,7 @@ protected:
     }
     // The next frame, ms later.
     void Frame(int ms) {
-        Clock().Advance(ms);
+        clock->Advance(ms);
         CTimeManager::GetInstance().Update();
     }
 };
