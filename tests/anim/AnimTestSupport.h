@@ -13,15 +13,22 @@
 
 namespace bf::test {
 
-// Fills the process's particle declarations from an XML source, read as the
-// game reads "properties/particle.xml".
-inline void LoadParticleDeclarations(const std::string& xml) {
+// Fills a library from an XML source written at its path in a fresh game
+// folder, read through a file system over that folder.
+template <class Library>
+void LoadFromGameFolder(Library& library, const char* path, const std::string& xml) {
     TempDir dir;
     ScopedCurrentDir cd(dir.Path());
     std::filesystem::create_directories("properties");
-    ASSERT_TRUE(WriteFileBytes("properties/particle.xml", xml));
+    ASSERT_TRUE(WriteFileBytes(path, xml));
     CVirtualFileSystem files;
-    CParticleDeclarations::GetInstance().Load(files);
+    library.Load(files);
+}
+
+// Fills the process's particle declarations from an XML source, read as the
+// game reads "properties/particle.xml".
+inline void LoadParticleDeclarations(const std::string& xml) {
+    LoadFromGameFolder(CParticleDeclarations::GetInstance(), "properties/particle.xml", xml);
 }
 
 // Each test runs in a fresh game folder with no pack; Load reads a library

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AnimTestSupport.h"
 #include "anim/ClipLibrary.h"
 #include "core/TimeManager.h"
 #include "core/VirtualFileSystem.h"
@@ -27,13 +27,8 @@ namespace bf::test {
 // document (paths are read only as children of a root), read as the game
 // reads "properties/clips.xml".
 inline void LoadClipDeclarations(const std::string& clips) {
-    TempDir dir;
-    ScopedCurrentDir cd(dir.Path());
-    std::filesystem::create_directories("properties");
-    ASSERT_TRUE(WriteFileBytes("properties/clips.xml",
-                               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + clips));
-    CVirtualFileSystem files;
-    CClipDeclarations::GetInstance().Load(files);
+    LoadFromGameFolder(CClipDeclarations::GetInstance(), "properties/clips.xml",
+                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + clips);
 }
 
 // The suites' hand-moved clock, installed in the time manager and read once
