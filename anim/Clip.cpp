@@ -171,6 +171,7 @@ void CClip::Clear() {
 
 bool CClip::Load(const CFixedStringBase<char>& id, bool reset) {
     Clear();
+    m_Name = &EmptyName();
     const ClipDeclaration* declaration = CClipDeclarations::GetInstance().Find(id);
     if (!declaration) return false;
     if (IsLoading(declaration)) {

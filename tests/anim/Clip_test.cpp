@@ -118,6 +118,7 @@ TEST_F(ClipTest, LoadBuildsTheVisibleItemsAndResetsOnRequest) {
     // A failed load leaves the clip empty.
     EXPECT_FALSE(clip.Load("nothing", true));
     EXPECT_TRUE(clip.GetObjects().empty());
+    EXPECT_TRUE(clip.GetName().IsEmpty());
     EXPECT_TRUE(DrawnOnly(clip, "dot").IsEmpty());
 }
 
