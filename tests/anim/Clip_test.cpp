@@ -26,8 +26,8 @@ constexpr float kPi = 3.14159265f;
 
 // "panel": 200 x 100 at (0, 0) with a 20 x 10 dot at the declared origin and
 // a bar wider than the clip through its middle; one item never shown.
-// "abs": the same rectangle with the absolute transform and one 20 x 10
-// image at (150, 50). "order": two images with events at 500 and 1000 ms.
+// "abs": the same rectangle with the absolute transform and 20 x 10 images
+// at (150, 50) and on its right side. "order": two images with events at 500 and 1000 ms.
 // "route": an image riding a straight path. "self", "ping" and "pong": clip
 // views that would show their own clip.
 const char kClips[] = R"(
@@ -38,6 +38,7 @@ const char kClips[] = R"(
 </Clip>
 <Clip id="abs" absolute_transform="true" w="200" h="100">
   <image id="a" i_id="box" vis="true"><kp t="0" p="150 50" py="-10 -5 10 -5 10 5 -10 5" c="-1"/></image>
+  <image id="b" i_id="box" vis="true"><kp t="0" p="200 50" py="-10 -5 10 -5 10 5 -10 5" c="-1"/></image>
 </Clip>
 <Clip id="order" w="800" h="600">
   <image id="first" i_id="box" vis="true">
@@ -228,6 +229,8 @@ TEST_F(ClipTest, AbsoluteClipMovesItsChildrenWithTheTransform) {
     // rectangle (x 350..450, y 100..500).
     const Extent e = DrawnOnly(clip, "a");
     ExpectExtent(e, 395, 380, 405, 420);
+    // One on the rectangle's far side is cut there.
+    ExpectExtent(DrawnOnly(clip, "b"), 395, 480, 405, 500);
 }
 
 class EventLog : public CClipEventListener {
