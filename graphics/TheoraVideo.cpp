@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/TimeManager.h"
 #include "core/VirtualFileSystem.h"
 #include "graphics/Surface.h"
 
@@ -319,13 +318,8 @@ bool CTheoraStream::TakePicture() {
 
 // ---- states ----------------------------------------------------------------------
 
-struct CTheoraTiming {
-    std::vector<uint8_t> frameBuffer;
-    uint32_t position = 0;
+struct CTheoraTiming : CVideoTiming {
     uint32_t duration = 0;
-    int pauseCount = 0;
-    bool open = false;
-    bool loop = false;
 
     void ResetTiming() {
         frameBuffer = std::vector<uint8_t>();
@@ -358,21 +352,11 @@ struct CTheoraTranslucentState : CTheoraTiming {
 
 // ---- shared ----------------------------------------------------------------------
 
-void CTheoraVideoBase::Pause() { ++m_Timing->pauseCount; }
-void CTheoraVideoBase::Resume() { --m_Timing->pauseCount; }
+CTheoraTiming* CTheoraVideoBase::Timing() const { return static_cast<CTheoraTiming*>(m_Timing); }
 
-void CTheoraVideoBase::Update() {
-    if (m_Timing->pauseCount == 0)
-        m_Timing->position += uint32_t(CTimeManager::GetInstance().GetFrameDelta());
-}
+void CTheoraVideoBase::Update() { Tick(); }
 
-uint32_t CTheoraVideoBase::GetPosition() { return m_Timing->position; }
-uint32_t CTheoraVideoBase::GetDuration() { return m_Timing->duration; }
-
-int CTheoraVideoBase::GetWidth() { return EnsureSurface() ? GetSurface()->GetWidth() : m_Picture->lumaWidth; }
-int CTheoraVideoBase::GetHeight() { return EnsureSurface() ? GetSurface()->GetHeight() : m_Picture->lumaHeight; }
-
-void CTheoraVideoBase::SetLoop(bool loop) { m_Timing->loop = loop; }
+uint32_t CTheoraVideoBase::GetDuration() { return Timing()->duration; }
 
 bool CTheoraVideoBase::EnsureSurface() {
     if (GetSurface())
@@ -385,8 +369,9 @@ bool CTheoraVideoBase::EnsureSurface() {
 }
 
 void CTheoraVideoBase::WrapLoop() {
-    if (m_Timing->loop && m_Timing->duration > 0 && m_Timing->duration < m_Timing->position)
-        Seek(m_Timing->position % m_Timing->duration);
+    const CTheoraTiming& timing = *Timing();
+    if (timing.loop && timing.duration > 0 && timing.duration < timing.position)
+        Seek(timing.position % timing.duration);
 }
 
 // ---- opaque ----------------------------------------------------------------------

@@ -13,31 +13,24 @@ struct CTheoraPlaybackState;
 struct CTheoraTranslucentState;
 struct CTheoraTiming;
 
-// What both kinds share: the clock, the loop flag and the size, read
-// through the state the kind owns.
-class CTheoraVideoBase : public CVideo {
+// What both kinds share beyond the common clock: the length, the size
+// from the picture and the loop wrap.
+class CTheoraVideoBase : public CVideoBase {
 public:
-    void Pause() override;
-    void Resume() override;
+    // Moves the position only; Draw decodes up to it.
     void Update() override;
-    uint32_t GetPosition() override;
     uint32_t GetDuration() override;
-    int GetWidth() override;
-    int GetHeight() override;
-    void SetLoop(bool loop) override;
-
-    // The surface the frames go to; null until it could be made.
-    CSurface* GetSurface() const { return m_Texture.GetSurface(); }
 
 protected:
     // The kind's timing and the picture that gives the size.
-    CTheoraTiming* m_Timing = nullptr;
+    CTheoraTiming* Timing() const;
     const TheoraPicture* m_Picture = nullptr;
-    CVideoTexture m_Texture;
 
     // Creates the surface from the picture when missing, showing the frame
     // already made; false when it cannot be made.
-    bool EnsureSurface();
+    bool EnsureSurface() override;
+    int PictureWidth() const override { return m_Picture->lumaWidth; }
+    int PictureHeight() const override { return m_Picture->lumaHeight; }
     // With loop and a known length, a position past the end wraps.
     void WrapLoop();
 };

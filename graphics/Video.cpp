@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/MessageBox.h"
+#include "core/TimeManager.h"
 #include "graphics/Renderer.h"
 #include "graphics/Surface.h"
 #include "graphics/TextureManager.h"
@@ -214,5 +215,24 @@ void CVideoTexture::Drop() {
     m_Surface = nullptr;
     CTextureManager::GetInstance().DropUnusedSurfaces();
 }
+
+// ---- clock and size shared by every kind -------------------------------------------
+
+void CVideoBase::Pause() { ++m_Timing->pauseCount; }
+void CVideoBase::Resume() { --m_Timing->pauseCount; }
+
+uint32_t CVideoBase::GetPosition() { return m_Timing->position; }
+
+void CVideoBase::SetLoop(bool loop) { m_Timing->loop = loop; }
+
+bool CVideoBase::Tick() {
+    if (m_Timing->pauseCount != 0)
+        return false;
+    m_Timing->position += uint32_t(CTimeManager::GetInstance().GetFrameDelta());
+    return true;
+}
+
+int CVideoBase::GetWidth() { return EnsureSurface() ? GetSurface()->GetWidth() : PictureWidth(); }
+int CVideoBase::GetHeight() { return EnsureSurface() ? GetSurface()->GetHeight() : PictureHeight(); }
 
 } // namespace bf::graphics

@@ -4,6 +4,7 @@
 // a frame buffer: width x height pixels, rows top to bottom without padding,
 // each pixel the bytes blue, green, red, alpha.
 #include <cstdint>
+#include <vector>
 
 #include "core/Color.h"
 #include "graphics/Texture.h"
@@ -96,6 +97,45 @@ public:
 private:
     CSurface* m_Surface = nullptr;
     CTexture m_Texture;
+};
+
+// What every kind keeps of its playback: the frame buffer, the clock in
+// milliseconds, the pause count and the flags.
+struct CVideoTiming {
+    std::vector<uint8_t> frameBuffer;
+    uint32_t position = 0;
+    int pauseCount = 0;
+    bool open = false;
+    bool loop = false;
+};
+
+// The clock, the loop flag, the size and the texture of every kind, read
+// through the timing the kind owns.
+class CVideoBase : public CVideo {
+public:
+    void Pause() override;
+    void Resume() override;
+    uint32_t GetPosition() override;
+    // The surface's size (made when missing), else the kind's picture size.
+    int GetWidth() override;
+    int GetHeight() override;
+    void SetLoop(bool loop) override;
+
+    // The surface the frames go to; null until it could be made.
+    CSurface* GetSurface() const { return m_Texture.GetSurface(); }
+
+protected:
+    // Moves the clock by the frame's time unless paused; false when paused.
+    bool Tick();
+    // Creates the surface when missing; false when it cannot be made (tried
+    // again at the next use).
+    virtual bool EnsureSurface() = 0;
+    // The size while there is no surface.
+    virtual int PictureWidth() const { return 0; }
+    virtual int PictureHeight() const { return 0; }
+
+    CVideoTiming* m_Timing = nullptr;
+    CVideoTexture m_Texture;
 };
 
 } // namespace bf::graphics

@@ -11,7 +11,6 @@
 #include <new>
 #include <string>
 
-#include "core/TimeManager.h"
 #include "core/VirtualFileSystem.h"
 #include "graphics/Surface.h"
 
@@ -605,17 +604,12 @@ struct CWebMStream {
     FrameSpan shown;
 };
 
-struct CWebMTiming {
+struct CWebMTiming : CVideoTiming {
     virtual ~CWebMTiming() = default;
     // The streams' last images into the frame buffer; false without them.
     virtual bool Convert() = 0;
 
-    bool loop = false;
     bool finished = false;
-    int pauseCount = 0;
-    uint32_t position = 0;
-    std::vector<uint8_t> frameBuffer;
-    bool open = false;
     bool asynchronous = false;
     int taskId = -1;
     std::unique_ptr<CWebMDecodeTaskBase> task;
@@ -691,28 +685,16 @@ int ChooseDecodeMode(int64_t colourTime, int64_t alphaTime) {
 
 // ---- shared --------------------------------------------------------------------------------
 
-CWebMVideoBase::CWebMVideoBase(CWebMTiming* state) : m_State(state) {}
+CWebMVideoBase::CWebMVideoBase(CWebMTiming* state) : m_State(state) { m_Timing = state; }
 
 CWebMVideoBase::~CWebMVideoBase() { Close(); }
 
-void CWebMVideoBase::Pause() { ++m_State->pauseCount; }
-void CWebMVideoBase::Resume() { --m_State->pauseCount; }
-
 void CWebMVideoBase::Update() {
-    if (m_State->pauseCount != 0 || !m_State->open)
-        return;
-    m_State->position += uint32_t(CTimeManager::GetInstance().GetFrameDelta());
-    Advance();
+    if (m_State->open && Tick())
+        Advance();
 }
 
-uint32_t CWebMVideoBase::GetPosition() { return m_State->position; }
-
 uint32_t CWebMVideoBase::GetDuration() { return uint32_t(m_State->streams[0]->decoder.GetDuration()); }
-
-int CWebMVideoBase::GetWidth() { return EnsureSurface() ? GetSurface()->GetWidth() : 0; }
-int CWebMVideoBase::GetHeight() { return EnsureSurface() ? GetSurface()->GetHeight() : 0; }
-
-void CWebMVideoBase::SetLoop(bool loop) { m_State->loop = loop; }
 
 bool CWebMVideoBase::IsAsynchronous() const { return m_State->asynchronous; }
 

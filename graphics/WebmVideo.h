@@ -199,30 +199,24 @@ public:
 // frames start together, else only the one that starts first.
 int ChooseDecodeMode(int64_t colourTime, int64_t alphaTime);
 
-// What both kinds share over their one or two streams (colour first): the
-// clock, the loop flag, the size, the texture, the advance to the
-// position and the decoding ahead on the pool.
-class CWebMVideoBase : public CVideo {
+// What both kinds share over their one or two streams (colour first),
+// beyond the common clock: the advance to the position and the decoding
+// ahead on the pool.
+class CWebMVideoBase : public CVideoBase {
 public:
     ~CWebMVideoBase() override;
     CWebMVideoBase(const CWebMVideoBase&) = delete;
     CWebMVideoBase& operator=(const CWebMVideoBase&) = delete;
 
     void Close() override;
-    void Pause() override;
-    void Resume() override;
     void Seek(uint32_t ms) override;
     using CVideo::Draw;
     void Draw(CRenderer* renderer, float x, float y, float width, float height, const CColor* color) override;
+    // Nothing while paused or closed; otherwise the clock moves and the
+    // frame of the new position is shown.
     void Update() override;
-    uint32_t GetPosition() override;
     uint32_t GetDuration() override;
-    int GetWidth() override;
-    int GetHeight() override;
-    void SetLoop(bool loop) override;
 
-    // The surface the frames go to; null until it could be made.
-    CSurface* GetSurface() const { return m_Texture.GetSurface(); }
     bool IsAsynchronous() const;
 
 protected:
@@ -239,16 +233,12 @@ private:
     void Advance();
     // Shows the position's frame again once a new surface exists.
     void Refresh();
-    // Creates the surface when missing; false when it cannot be made
-    // (tried again at the next use).
-    bool EnsureSurface();
+    bool EnsureSurface() override;
     void UploadFrame();
     // Ends the pending task (cancelled when its work is not wanted) and
     // moves the iterators over what it decoded.
     void CollectTask(bool cancel);
     void LookAhead();
-
-    CVideoTexture m_Texture;
 };
 
 class CWebMOpaqueVideo : public CWebMVideoBase {
