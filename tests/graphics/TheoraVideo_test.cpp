@@ -146,15 +146,7 @@ TEST_F(TheoraVideoTest, AlphaComesFromThePartnersLuma) {
     EXPECT_EQ(video.GetWidth(), 64);
     EXPECT_EQ(video.GetDuration(), 1000u);
     std::vector<uint8_t> pixels = Pixels(video.GetSurface());
-    ASSERT_EQ(pixels.size(), 64u * 48 * 4);
-    // The partner is a ramp of luma 4 x column: transparent at the left,
-    // opaque at the right, half way in the middle.
-    for (int y = 0; y < 48; y += 12) {
-        const uint8_t* row = &pixels[size_t(y) * 64 * 4];
-        EXPECT_EQ(row[3], 0);
-        EXPECT_NEAR(row[32 * 4 + 3], 130, 4);
-        EXPECT_EQ(row[63 * 4 + 3], 255);
-    }
+    test::ExpectAlphaRamp(pixels, 64, 48, 0, 4);
     // The colour matches the opaque video's frame.
     video.Seek(450);
     pixels = Pixels(video.GetSurface());

@@ -44,6 +44,19 @@ inline std::vector<uint8_t> ReferenceFrame(const char* name, int width, int heig
     return out;
 }
 
+// The alpha partners are ramps of luma 4 x column: transparent at the left
+// (up to leftMost), opaque at the right, half way in the middle.
+inline void ExpectAlphaRamp(const std::vector<uint8_t>& pixels, int width, int height, int leftMost,
+                            int middleTolerance) {
+    ASSERT_EQ(pixels.size(), size_t(width) * height * 4);
+    for (int y = 0; y < height; y += 12) {
+        const uint8_t* row = &pixels[size_t(y) * width * 4];
+        EXPECT_LE(row[3], leftMost) << y;
+        EXPECT_NEAR(row[width / 2 * 4 + 3], 130, middleTolerance) << y;
+        EXPECT_EQ(row[(width - 1) * 4 + 3], 255) << y;
+    }
+}
+
 // Every frame of a WebM clip decoded in order, block after block, as opaque
 // frame buffers: what a video must show at each block's time.
 inline std::vector<std::vector<uint8_t>> DecodeWebMInOrder(const char* name) {

@@ -339,15 +339,8 @@ TEST_F(WebmVideoTest, AlphaComesFromThePartnersLuma) {
     EXPECT_EQ(video.GetDuration(), 1000u);
     auto check = [&](size_t frame) {
         const std::vector<uint8_t> pixels = Shown(video);
-        ASSERT_EQ(pixels.size(), 64u * 48 * 4);
-        // The partner is a ramp of luma 4 x column: transparent at the left,
-        // opaque at the right, half way in the middle.
-        for (int y = 0; y < 48; y += 12) {
-            const uint8_t* row = &pixels[size_t(y) * 64 * 4];
-            EXPECT_LE(row[3], 2);
-            EXPECT_NEAR(row[32 * 4 + 3], 130, 6);
-            EXPECT_EQ(row[63 * 4 + 3], 255);
-        }
+        test::ExpectAlphaRamp(pixels, 64, 48, 2, 6);
+        ASSERT_EQ(pixels.size(), frames[frame].size());
         for (size_t i = 0; i < pixels.size(); i += 4)
             ASSERT_EQ(std::memcmp(&pixels[i], &frames[frame][i], 3), 0) << frame << " pixel " << i / 4;
     };
