@@ -127,21 +127,26 @@ public:
     const vpx_image* GetImage() const { return m_Image; }
     // The image as a conversion source; false without one.
     bool GetImageView(VpxImageView* view) const;
+    // The current block's time and duration.
     void GetCurrent(int64_t* time, int64_t* duration) const;
+    // The next block's; NonEmpty passes over one block of no duration.
     void PeekNext(int64_t* time, int64_t* duration) const;
     void PeekNextNonEmpty(int64_t* time, int64_t* duration) const;
     bool Covers(int64_t t) const { return m_Blocks && m_Blocks->Covers(t); }
+    // Decodes up to the block covering t, from the nearest key frame or on
+    // from the block already decoded; nothing past the end.
     void Seek(int64_t t);
 
     bool IsOpen() const { return m_Open; }
     int64_t GetWidth() const { return m_Width; }
     int64_t GetHeight() const { return m_Height; }
     int64_t GetDuration() const { return m_Duration; }
-    int64_t GetTrack() const { return m_Track; }
     const std::vector<WebMBlock>& GetBlocks() const { return m_Index; }
     CWebMBlockIterator* GetIterator() const { return m_Blocks.get(); }
 
 private:
+    // One pass of the parser over the whole clip: the first video track,
+    // which must be VP8, and its blocks. False for a damaged or cut file.
     bool Index();
 
     std::unique_ptr<BFMkvReader> m_Reader;
