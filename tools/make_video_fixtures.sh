@@ -44,6 +44,10 @@ perl -0777 -pe 's/\x44\x89\x88.{8}/\xEC\x89\x00\x00\x00\x00\x00\x00\x00\x00\x00/
 # The opaque clip with a timecode scale of 2 ms: every time doubles.
 perl -0777 -pe 's/\x2A\xD7\xB1\x83\x0F\x42\x40/\x2A\xD7\xB1\x83\x1E\x84\x80/s' \
     "$out/opaque.webm" >"$out/scale_2ms.webm"
+# The opaque clip with its third block moved back to the second one's time:
+# the second block lasts 0.
+perl -0777 -pe 's/(\xA3(?:[\x80-\xFF]|[\x40-\x7F].)\x81)\x00\xC8/$1\x00\x64/s' \
+    "$out/opaque.webm" >"$out/same_time.webm"
 # VP9 in the same container: refused.
 "${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=10:duration=0.2" \
     -c:v libvpx-vp9 -deadline realtime -b:v 100k -pix_fmt yuv420p -an -frames:v 2 "$out/vp9.webm"

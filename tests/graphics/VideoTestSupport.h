@@ -75,6 +75,12 @@ inline std::vector<std::vector<uint8_t>> DecodeWebMInOrder(const char* name) {
     return frames;
 }
 
+// The frame (in decoding order) that same_time.webm shows at a position:
+// its second block lasts 0, so the third one shows from 100 to 300 ms.
+inline size_t SameTimeFrameAt(uint32_t position) {
+    return position < 100 ? 0 : position < 300 ? 2 : position / 100;
+}
+
 // Videos are read through the virtual file system relative to the current
 // folder: the clips' folder while a test runs.
 class VideoFolderFixture : public TextureManagerFixture {

@@ -96,6 +96,18 @@ TEST_F(WebmVideoThreadTest, FramesDecodedAheadAreThoseOfDecodingInOrder) {
     }
 }
 
+TEST_F(WebmVideoThreadTest, TheLookAheadDecodesABlockOfNoDurationWithTheNextOne) {
+    const Frames frames = test::DecodeWebMInOrder("same_time.webm");
+    CWebMOpaqueVideo video;
+    ASSERT_TRUE(video.Open("same_time.webm"));
+    video.SetLoop(true);
+    for (int i = 0; i < 110; ++i) {
+        NextFrame();
+        video.Update();
+        ASSERT_EQ(Shown(video), frames[test::SameTimeFrameAt(video.GetPosition())]) << video.GetPosition();
+    }
+}
+
 TEST_F(WebmVideoThreadTest, SeeksAndWrapsDropTheLookAheadAndKeepTheDecoderInStep) {
     CWebMOpaqueVideo video;
     ASSERT_TRUE(video.Open("opaque.webm"));

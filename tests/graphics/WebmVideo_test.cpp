@@ -142,6 +142,25 @@ TEST_F(WebmVideoTest, SeeksLandOnTheirFrameForwardAndBack) {
     }
 }
 
+TEST_F(WebmVideoTest, ABlockOfNoDurationIsDecodedWithTheNextOne) {
+    const Frames frames = test::DecodeWebMInOrder("same_time.webm");
+    ASSERT_NE(frames[1], frames[2]);
+    CWebMOpaqueVideo video;
+    ASSERT_TRUE(video.Open("same_time.webm"));
+    const std::vector<WebMBlock>& blocks = video.GetDecoder().GetBlocks();
+    EXPECT_EQ(blocks[1].time, 100);
+    EXPECT_EQ(blocks[2].time, 100);
+    for (int i = 0; i < 25; ++i) {
+        NextFrame();
+        video.Update();
+        ASSERT_EQ(Shown(video), frames[test::SameTimeFrameAt(video.GetPosition())]) << video.GetPosition();
+    }
+    for (uint32_t t : {150u, 50u, 100u, 420u, 299u}) {
+        video.Seek(t);
+        ASSERT_EQ(Shown(video), frames[test::SameTimeFrameAt(t)]) << t;
+    }
+}
+
 // Ten blocks 100 ms apart with key frames at 0, 400 and 800 ms.
 std::vector<WebMBlock> TenBlocks() {
     std::vector<WebMBlock> blocks(10);
