@@ -406,8 +406,11 @@ void CTheoraOpaqueVideo::ConvertAndUpload() {
     if (buffer.empty())
         buffer.assign(size_t(picture.lumaWidth) * size_t(picture.lumaHeight) * 4, 0xFF);
     ConvertTheoraImage(buffer.data(), picture);
-    if (EnsureSurface())
+    // A surface made here receives the buffer as it is made.
+    if (GetSurface())
         m_Texture.Upload(buffer.data());
+    else
+        EnsureSurface();
 }
 
 void CTheoraOpaqueVideo::Close() {
@@ -490,8 +493,10 @@ void CTheoraTranslucentVideo::ConvertAndUpload() {
     if (state.frameBuffer.empty())
         state.frameBuffer.assign(size_t(colour.lumaWidth) * size_t(colour.lumaHeight) * 4, 0);
     ConvertTheoraImageWithAlpha(state.frameBuffer.data(), colour, alpha);
-    if (EnsureSurface())
+    if (GetSurface())
         m_Texture.Upload(state.frameBuffer.data());
+    else
+        EnsureSurface();
 }
 
 void CTheoraTranslucentVideo::Close() {
