@@ -64,17 +64,19 @@ void ScalarRow(uint8_t* out, int first, int width, const uint8_t* luma, const ui
 
 #if defined(__SSE2__)
 
-// A factor split into its whole and fractional parts: both products are
-// truncated apart, so trunc(f x d) = whole x d + trunc(fraction x d), without
-// the rounding of one float product near an integer. The whole part is an
-// exact integer product (both factors fit in 16 bits); the fractional one a
-// float product, exact after truncation for every byte value (GetVectorEntries
-// lets the tests compare each entry with the tables).
+// A factor split into its whole part w and its fraction b; for d = byte -
+// offset, trunc(f x d) = w x d + trunc(b x d), as w x d is an integer. The
+// fraction's product is floor(d x B / 2^15) with B = b in 15 bits, one more
+// for a negative d (truncation toward zero), all in 16 bits; then one
+// multiply-add of the pair (d, t) with (w, 1) gives the 32-bit entry. Exact
+// for every byte value: GetVectorEntries lets the tests compare each entry
+// with the tables.
 struct VectorFactor {
-    __m128i whole;
-    __m128 fraction;
+    __m128i pair;
+    __m128i fraction;
     explicit VectorFactor(double factor)
-        : whole(_mm_set1_epi32(int(factor))), fraction(_mm_set1_ps(float(factor - int(factor)))) {}
+        : pair(_mm_set1_epi32((1 << 16) | int(factor))),
+          fraction(_mm_set1_epi16(short(int((factor - int(factor)) * 32768 + 0.5)))) {}
 };
 
 struct VectorConstants {
@@ -83,8 +85,8 @@ struct VectorConstants {
     VectorFactor cbToGreen{kCbToGreenFactor};
     VectorFactor crToGreen{kCrToGreenFactor};
     VectorFactor cbToBlue{kCbToBlueFactor};
-    __m128i lumaOffset = _mm_set1_epi32(kLumaOffset);
-    __m128i chromaOffset = _mm_set1_epi32(kChromaOffset);
+    __m128i lumaOffset = _mm_set1_epi16(kLumaOffset);
+    __m128i chromaOffset = _mm_set1_epi16(kChromaOffset);
     __m128i alphaFloor = _mm_set1_epi8(char(kLumaOffset));
     __m128i alphaRange = _mm_set1_epi16(255);
     // floor(x / 219) = (x * 38305) >> 23 for the x = v * 255, v in 0..239.
@@ -92,12 +94,20 @@ struct VectorConstants {
     __m128i alphaKeep = _mm_set1_epi32(int(0xFF000000u));
 };
 
-// The table entries of four byte values (one per 32-bit lane).
-inline __m128i Entries(__m128i values, __m128i offset, const VectorFactor& factor) {
-    const __m128i d = _mm_sub_epi32(values, offset);
-    // d's low 16 bits times the whole part; the high halves multiply zero.
-    const __m128i whole = _mm_madd_epi16(d, factor.whole);
-    return _mm_add_epi32(whole, _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(d), factor.fraction)));
+// Eight byte values (16-bit lanes) less their offset, doubled for the
+// fraction's product, and all ones where negative.
+struct Differences {
+    __m128i d, twice, negative;
+    Differences(__m128i values, __m128i offset)
+        : d(_mm_sub_epi16(values, offset)), twice(_mm_add_epi16(d, d)),
+          negative(_mm_cmpgt_epi16(_mm_setzero_si128(), d)) {}
+};
+
+// The table entries of eight values: lanes 0-3 in low, 4-7 in high.
+inline void Entries(const Differences& v, const VectorFactor& factor, __m128i& low, __m128i& high) {
+    const __m128i t = _mm_sub_epi16(_mm_mulhi_epi16(v.twice, factor.fraction), v.negative);
+    low = _mm_madd_epi16(_mm_unpacklo_epi16(v.d, t), factor.pair);
+    high = _mm_madd_epi16(_mm_unpackhi_epi16(v.d, t), factor.pair);
 }
 
 // The alpha expansion of sixteen bytes: 0 up to 16, (i - 16) x 255 / 219,
@@ -128,21 +138,23 @@ struct ChromaTerms {
 
 inline void GetChromaTerms(const uint8_t* cb, const uint8_t* cr, const VectorConstants& k, ChromaTerms& terms) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i cb16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb)), zero);
-    const __m128i cr16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr)), zero);
-    const __m128i cbs[2] = {_mm_unpacklo_epi16(cb16, zero), _mm_unpackhi_epi16(cb16, zero)};
-    const __m128i crs[2] = {_mm_unpacklo_epi16(cr16, zero), _mm_unpackhi_epi16(cr16, zero)};
+    const Differences u(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb)), zero),
+                        k.chromaOffset);
+    const Differences v(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr)), zero),
+                        k.chromaOffset);
+    __m128i blue[2], green[2], crGreen[2], red[2];
+    Entries(u, k.cbToBlue, blue[0], blue[1]);
+    Entries(u, k.cbToGreen, green[0], green[1]);
+    Entries(v, k.crToGreen, crGreen[0], crGreen[1]);
+    Entries(v, k.crToRed, red[0], red[1]);
     for (int half = 0; half < 2; ++half) {
-        const __m128i b = Entries(cbs[half], k.chromaOffset, k.cbToBlue);
-        const __m128i g = _mm_add_epi32(Entries(cbs[half], k.chromaOffset, k.cbToGreen),
-                                        Entries(crs[half], k.chromaOffset, k.crToGreen));
-        const __m128i r = Entries(crs[half], k.chromaOffset, k.crToRed);
-        terms.blue[half * 2] = _mm_unpacklo_epi32(b, b);
-        terms.blue[half * 2 + 1] = _mm_unpackhi_epi32(b, b);
+        const __m128i g = _mm_add_epi32(green[half], crGreen[half]);
+        terms.blue[half * 2] = _mm_unpacklo_epi32(blue[half], blue[half]);
+        terms.blue[half * 2 + 1] = _mm_unpackhi_epi32(blue[half], blue[half]);
         terms.green[half * 2] = _mm_unpacklo_epi32(g, g);
         terms.green[half * 2 + 1] = _mm_unpackhi_epi32(g, g);
-        terms.red[half * 2] = _mm_unpacklo_epi32(r, r);
-        terms.red[half * 2 + 1] = _mm_unpackhi_epi32(r, r);
+        terms.red[half * 2] = _mm_unpacklo_epi32(red[half], red[half]);
+        terms.red[half * 2 + 1] = _mm_unpackhi_epi32(red[half], red[half]);
     }
 }
 
@@ -152,14 +164,14 @@ inline void StoreSixteen(uint8_t* out, const uint8_t* luma, const uint8_t* alpha
                          const VectorConstants& k) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i y8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma));
-    const __m128i y16[2] = {_mm_unpacklo_epi8(y8, zero), _mm_unpackhi_epi8(y8, zero)};
+    __m128i y[4];
+    Entries(Differences(_mm_unpacklo_epi8(y8, zero), k.lumaOffset), k.luma, y[0], y[1]);
+    Entries(Differences(_mm_unpackhi_epi8(y8, zero), k.lumaOffset), k.luma, y[2], y[3]);
     __m128i blue[4], green[4], red[4];
     for (int i = 0; i < 4; ++i) {
-        const __m128i y32 = (i & 1) ? _mm_unpackhi_epi16(y16[i / 2], zero) : _mm_unpacklo_epi16(y16[i / 2], zero);
-        const __m128i y = Entries(y32, k.lumaOffset, k.luma);
-        blue[i] = _mm_add_epi32(y, terms.blue[i]);
-        green[i] = _mm_sub_epi32(y, terms.green[i]);
-        red[i] = _mm_add_epi32(y, terms.red[i]);
+        blue[i] = _mm_add_epi32(y[i], terms.blue[i]);
+        green[i] = _mm_sub_epi32(y[i], terms.green[i]);
+        red[i] = _mm_add_epi32(y[i], terms.red[i]);
     }
     const __m128i b8 = PackComponent(blue);
     const __m128i g8 = PackComponent(green);
@@ -278,10 +290,14 @@ bool HasVectorPath() {
 void GetVectorEntries(YuvTables& entries) {
 #if defined(__SSE2__)
     const VectorConstants k;
-    for (int i = 0; i < 256; i += 4) {
-        const __m128i values = _mm_setr_epi32(i, i + 1, i + 2, i + 3);
+    for (int i = 0; i < 256; i += 8) {
+        const __m128i values = _mm_setr_epi16(short(i), short(i + 1), short(i + 2), short(i + 3), short(i + 4),
+                                              short(i + 5), short(i + 6), short(i + 7));
         const auto put = [&](int32_t* table, __m128i offset, const VectorFactor& factor) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(table + i), Entries(values, offset, factor));
+            __m128i low, high;
+            Entries(Differences(values, offset), factor, low, high);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(table + i), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(table + i + 4), high);
         };
         put(entries.luma, k.lumaOffset, k.luma);
         put(entries.crToRed, k.chromaOffset, k.crToRed);
