@@ -99,7 +99,7 @@ CTexture* ManagedTexture(const CFixedStringBase<char>& name) {
     return CTextureManager::GetInstance().GetTexture(name.Chars());
 }
 
-class ClipDrawTest : public ::testing::Test {
+class ClipDrawTest : public ClipClockFixture {
 protected:
     std::unique_ptr<OpenGlWindow> window;
     std::unique_ptr<CRenderer> renderer;
@@ -109,10 +109,8 @@ protected:
     std::unique_ptr<CTextureDeclarations> declarations;
     std::vector<uint32_t> pixels;
 
-    CManualTimeSource* clock = nullptr;
-
     void SetUp() override {
-        clock = &StartTestClock();
+        ClipClockFixture::SetUp();
         LoadParticleDeclarations(kParticles);
         LoadClipDeclarations(kClips);
 
@@ -190,8 +188,7 @@ TEST_F(ClipDrawTest, PlacedScaledClippedAndMirroredByPixels) {
     // y 25..125.
     clip.SetPosition(CVector2(110, 75));
     clip.SetSize(CVector2(200, 100));
-    clock->Advance(16);
-    CTimeManager::GetInstance().Update();
+    Frame(16);
     clip.Update();
     DrawFrame(clip);
 

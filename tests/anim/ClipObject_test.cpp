@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ClipObjectTestSupport.h"
+#include "ClipTestSupport.h"
 #include "core/TimeManager.h"
 
 namespace bf::test {
@@ -17,18 +18,8 @@ namespace {
 using misc::anim::CClipTransform;
 using misc::anim::COrientedQuad;
 
-CManualTimeSource g_Time;
-
-class ClipObjectTest : public ::testing::Test {
+class ClipObjectTest : public ClipClockFixture {
 protected:
-    void SetUp() override {
-        CTimeManager::GetInstance().SetTimeSource(g_Time);
-        CTimeManager::GetInstance().Update();
-    }
-    void Frame(int ms) {
-        g_Time.Advance(ms);
-        CTimeManager::GetInstance().Update();
-    }
     const CClipTransform m_Identity = CClipTransform::Identity();
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the clip suites: the process's clip library filled from
-// an XML source, and a fixture that draws on the null device with declared
-// textures and a hand-moved clock.
+// an XML source, a hand-moved clock, and a fixture that draws on the null
+// device with declared textures on that clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +39,19 @@ inline CManualTimeSource& StartTestClock() {
     CTimeManager::GetInstance().Update();
     return clock;
 }
+
+// A test on the suites' hand-moved clock.
+class ClipClockFixture : public ::testing::Test {
+protected:
+    void SetUp() override { clock = &StartTestClock(); }
+    // The next frame, ms later.
+    void Frame(int ms) {
+        clock->Advance(ms);
+        CTimeManager::GetInstance().Update();
+    }
+
+    CManualTimeSource* clock = nullptr;
+};
 
 // The extent of a set of vertices in window pixels, back from the
 // half-pixel offset.
@@ -79,17 +92,15 @@ inline CVector2 UvNearest(const std::vector<platform::NullDraw>& draws, float x,
 // An 800 x 600 window and design space on the null device, in a frame.
 // Declared textures: "box" (40 x 20, one frame) and "strip" (40 x 20, two
 // frames of 100 ms: the left and the right half of its surface).
-class ClipDrawFixture : public ::testing::Test {
+class ClipDrawFixture : public ClipClockFixture {
 protected:
     NullDeviceWindow window{800, 600};
     std::unique_ptr<CRenderer> renderer = std::make_unique<CRenderer>();
     std::vector<uint8_t> blob;
     std::unique_ptr<CTextureDeclarations> declarations;
 
-    CManualTimeSource* clock = nullptr;
-
     void SetUp() override {
-        clock = &StartTestClock();
+        ClipClockFixture::SetUp();
         CTextureManager::GetInstance().ResetForTests();
         renderer->SetSourceSize(800, 600);
         ASSERT_TRUE(renderer->SetMode(false, true, 800, 600));
@@ -123,11 +134,6 @@ protected:
         std::vector<platform::NullDraw> draws = platform::NullDevice().Draws();
         platform::NullDevice().ClearRecord();
         return draws;
-    }
-    // The next frame, ms later.
-    void Frame(int ms) {
-        clock->Advance(ms);
-        CTimeManager::GetInstance().Update();
     }
 };
 

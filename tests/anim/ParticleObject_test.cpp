@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AnimTestSupport.h"
+#include "ClipTestSupport.h"
 #include "anim/ParticleSystem.h"
 #include "core/TimeManager.h"
 #include "graphics/GraphicsTestSupport.h"
@@ -39,7 +40,6 @@ const char kDeclarations[] = R"(<?xml version="1.0" encoding="utf-8"?>
             emiter_size="-40 20" tex_id="dot"/>
 </particles>)";
 
-CManualTimeSource g_Time;
 FakeTexture* g_Texture = nullptr;
 
 CTexture* LookUp(const CFixedStringBase<char>& name) {
@@ -96,19 +96,17 @@ private:
     ClipItemDeclaration* m_Item = nullptr;
 };
 
-class ParticleObjectTest : public ::testing::Test {
+class ParticleObjectTest : public ClipClockFixture {
 protected:
     static void SetUpTestSuite() { LoadParticleDeclarations(kDeclarations); }
     void SetUp() override {
         SetParticleRandomState(7);
-        CTimeManager::GetInstance().SetTimeSource(g_Time);
-        CTimeManager::GetInstance().Update();
+        ClipClockFixture::SetUp();
     }
     // One frame as a clip runs it: the time moves, the object updates its
     // system, then evaluates its track.
     void Frame(CParticleObject& object, int ms) {
-        g_Time.Advance(ms);
-        CTimeManager::GetInstance().Update();
+        ClipClockFixture::Frame(ms);
         object.Update();
         object.UpdateIfTimeChanged(m_Identity);
     }

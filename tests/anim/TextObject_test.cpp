@@ -48,7 +48,6 @@ const char kGridFont[] =
     "<Char Rect=\"56 0 64 16\" Width=\"10\" Code=\"h\" TopOffset=\"2\"/>"
     "</Chars></Font>";
 
-CManualTimeSource g_Time;
 FakeSurface g_GlyphSurface;
 FakeTexture g_GlyphTexture;
 
@@ -148,17 +147,9 @@ void ExpectRect(const CRectF& actual, const CRectF& expected) {
     EXPECT_FLOAT_EQ(actual.height, expected.height);
 }
 
-class TextObjectTest : public ::testing::Test {
+class TextObjectTest : public ClipClockFixture {
 protected:
     static void SetUpTestSuite() { LoadGridFont(); }
-    void SetUp() override {
-        CTimeManager::GetInstance().SetTimeSource(g_Time);
-        CTimeManager::GetInstance().Update();
-    }
-    void Frame(int ms) {
-        g_Time.Advance(ms);
-        CTimeManager::GetInstance().Update();
-    }
     const misc::anim::CClipTransform m_Identity = misc::anim::CClipTransform::Identity();
 };
 
