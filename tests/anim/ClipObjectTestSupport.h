@@ -67,38 +67,62 @@ struct TestKey {
     bool interpolate;
 };
 
+// The zeroed, 8-byte aligned bytes of one item record: a visible item of a
+// kind and an id with its key-point count, the kind's payload (a path's
+// for that many points), the key points, then trailing bytes.
+class CItemStorage {
+public:
+    CItemStorage(int32_t kind, const char* id, std::size_t keyCount, std::size_t trailing = 0,
+                 unsigned pathPoints = 0) {
+        const std::size_t size = sizeof(ClipItemDeclaration) +
+                                 static_cast<std::size_t>(ClipItemDeclaration::PayloadSizeOf(kind, pathPoints)) +
+                                 keyCount * sizeof(ClipKeyPoint) + trailing;
+        m_Storage.assign((size + 7) / 8, 0);
+        m_Item = new (m_Storage.data()) ClipItemDeclaration();
+        m_Item->m_Size = static_cast<uint32_t>(size);
+        m_Item->m_Kind = kind;
+        m_Item->m_Id.Assign(id);
+        m_Item->m_Visible = 1;
+        m_Item->m_KeyPointCount = static_cast<uint8_t>(keyCount);
+    }
+    CItemStorage(const CItemStorage&) = delete;
+    CItemStorage& operator=(const CItemStorage&) = delete;
+
+    ClipItemDeclaration& Item() { return *m_Item; }
+    const ClipItemDeclaration& Item() const { return *m_Item; }
+    ClipKeyPoint* Keys() { return const_cast<ClipKeyPoint*>(m_Item->GetKeyPoints()); }
+    const ClipKeyPoint* Keys() const { return m_Item->GetKeyPoints(); }
+
+protected:
+    uint8_t* Payload() { return reinterpret_cast<uint8_t*>(m_Item) + sizeof(ClipItemDeclaration); }
+    void SetKey(std::size_t i, const ClipKeyPoint& key) { std::memcpy(Keys() + i, &key, sizeof key); }
+
+private:
+    std::vector<uint64_t> m_Storage;
+    ClipItemDeclaration* m_Item = nullptr;
+};
+
 // An image item record with its key points (key i at x = 10 i), sound
 // points and event points.
-class CItemRecord {
+class CItemRecord : public CItemStorage {
 public:
     CItemRecord(const std::vector<TestKey>& keys, int loopMode, int direction,
                 const std::vector<std::pair<int, std::string>>& sounds = {},
-                const std::vector<std::pair<int, std::string>>& events = {}) {
-        const std::size_t payload = sizeof(ClipImageDeclaration);
-        const std::size_t size = sizeof(ClipItemDeclaration) + payload + keys.size() * sizeof(ClipKeyPoint) +
-                                 (sounds.size() + events.size()) * sizeof(ClipSoundPoint);
-        m_Storage.assign((size + 7) / 8, 0);
-        auto* bytes = reinterpret_cast<uint8_t*>(m_Storage.data());
-        m_Item = new (bytes) ClipItemDeclaration();
-        m_Item->m_Size = static_cast<uint32_t>(size);
-        m_Item->m_Kind = ClipItemImage;
-        m_Item->m_Id.Assign("item");
-        m_Item->m_LoopMode = loopMode;
-        m_Item->m_Direction = direction;
-        m_Item->m_Visible = 1;
-        m_Item->m_KeyPointCount = static_cast<uint8_t>(keys.size());
-        m_Item->m_SoundPointCount = static_cast<uint8_t>(sounds.size());
-        m_Item->m_EventPointCount = static_cast<uint8_t>(events.size());
-        new (bytes + sizeof(ClipItemDeclaration)) ClipImageDeclaration();
-        auto* key = reinterpret_cast<ClipKeyPoint*>(bytes + sizeof(ClipItemDeclaration) + payload);
+                const std::vector<std::pair<int, std::string>>& events = {})
+        : CItemStorage(ClipItemImage, "item", keys.size(), (sounds.size() + events.size()) * sizeof(ClipSoundPoint)) {
+        Item().m_LoopMode = loopMode;
+        Item().m_Direction = direction;
+        Item().m_SoundPointCount = static_cast<uint8_t>(sounds.size());
+        Item().m_EventPointCount = static_cast<uint8_t>(events.size());
+        new (Payload()) ClipImageDeclaration();
         for (std::size_t i = 0; i < keys.size(); ++i) {
             ClipKeyPoint k{};
             k.m_Time = keys[i].time;
             k.m_Position = CVector2(10.0f * static_cast<float>(i), 0);
             k.m_Interpolate = keys[i].interpolate ? 1 : 0;
-            std::memcpy(key + i, &k, sizeof k);
+            SetKey(i, k);
         }
-        auto* point = reinterpret_cast<uint8_t*>(key + keys.size());
+        auto* point = reinterpret_cast<uint8_t*>(Keys() + keys.size());
         for (const auto& entry : sounds) {
             auto* sound = new (point) ClipSoundPoint();
             sound->m_Time = entry.first;
@@ -112,15 +136,6 @@ public:
             point += sizeof(ClipEventPoint);
         }
     }
-    CItemRecord(const CItemRecord&) = delete;
-    CItemRecord& operator=(const CItemRecord&) = delete;
-
-    const ClipItemDeclaration& Item() const { return *m_Item; }
-    ClipKeyPoint* Keys() { return const_cast<ClipKeyPoint*>(m_Item->GetKeyPoints()); }
-
-private:
-    std::vector<uint64_t> m_Storage;
-    ClipItemDeclaration* m_Item = nullptr;
 };
 
 } // namespace bf::test

@@ -113,7 +113,7 @@ TEST_F(ImageObjectTest, AdditiveBlendingOnlyForTheImage) {
 
 TEST_F(ImageObjectTest, FramesRunOnTheFrameTimeWhilePausedAndRestartAtPlay) {
     CItemRecord record({{0, false}, {1000, false}}, 0, 0);
-    auto& item = const_cast<ClipItemDeclaration&>(record.Item());
+    ClipItemDeclaration& item = record.Item();
     reinterpret_cast<ClipImageDeclaration*>(const_cast<uint8_t*>(item.GetPayload()))->m_TextureId.Assign("strip");
     for (int i = 0; i < 2; ++i) {
         record.Keys()[i].m_Position = CVector2(100, 100);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AnimTestSupport.h"
+#include "ClipObjectTestSupport.h"
 #include "ClipTestSupport.h"
 #include "anim/ParticleSystem.h"
 #include "core/TimeManager.h"
@@ -55,45 +56,27 @@ struct Key {
 
 // A particle item record: its payload and key points, every key with the
 // item's corners (a rectangle of the given size centred on the position).
-class CParticleItem {
+class CParticleItem : public CItemStorage {
 public:
     CParticleItem(const char* particle, int advanceTime, bool fixEmit, bool scale, const std::vector<Key>& keys,
-                  CVector2 size = CVector2(40, 20)) {
-        const std::size_t bytes = sizeof(ClipItemDeclaration) + sizeof(ClipParticleDeclaration) +
-                                  keys.size() * sizeof(ClipKeyPoint);
-        m_Storage.assign((bytes + 7) / 8, 0);
-        auto* base = reinterpret_cast<uint8_t*>(m_Storage.data());
-        m_Item = new (base) ClipItemDeclaration();
-        m_Item->m_Size = static_cast<uint32_t>(bytes);
-        m_Item->m_Kind = ClipItemParticle;
-        m_Item->m_Id.Assign("emitter");
-        m_Item->m_Corners = CQuad::FromRect(-size.x / 2, -size.y / 2, size.x, size.y);
-        m_Item->m_Visible = 1;
-        m_Item->m_KeyPointCount = static_cast<uint8_t>(keys.size());
-        auto* payload = new (base + sizeof(ClipItemDeclaration)) ClipParticleDeclaration();
+                  CVector2 size = CVector2(40, 20))
+        : CItemStorage(ClipItemParticle, "emitter", keys.size()) {
+        Item().m_Corners = CQuad::FromRect(-size.x / 2, -size.y / 2, size.x, size.y);
+        auto* payload = new (Payload()) ClipParticleDeclaration();
         payload->m_ParticleId.Assign(particle);
         payload->m_AdvanceTime = advanceTime;
         payload->m_FixEmit = fixEmit ? 1 : 0;
         payload->m_Scale = scale ? 1 : 0;
-        auto* out = reinterpret_cast<ClipKeyPoint*>(base + sizeof(ClipItemDeclaration) + sizeof(ClipParticleDeclaration));
         for (std::size_t i = 0; i < keys.size(); ++i) {
             ClipKeyPoint k{};
             k.m_Time = keys[i].time;
             k.m_Position = keys[i].position;
-            k.m_Corners = m_Item->m_Corners;
+            k.m_Corners = Item().m_Corners;
             k.m_CommandFlags = keys[i].commandFlags;
             k.m_Interpolate = keys[i].interpolate ? 1 : 0;
-            std::memcpy(out + i, &k, sizeof k);
+            SetKey(i, k);
         }
     }
-    CParticleItem(const CParticleItem&) = delete;
-    CParticleItem& operator=(const CParticleItem&) = delete;
-
-    ClipItemDeclaration& Item() { return *m_Item; }
-
-private:
-    std::vector<uint64_t> m_Storage;
-    ClipItemDeclaration* m_Item = nullptr;
 };
 
 class ParticleObjectTest : public ClipClockFixture {

@@ -26,29 +26,17 @@ using misc::anim::CSplinePath;
 PathPoint Straight(float x, float y) { return PathPoint{CVector2(x, y), CVector2(x, y), CVector2(x, y)}; }
 
 // A path item placed at (100, 50) with corners 100 by 50 around it.
-class CPathRecord {
+class CPathRecord : public CItemStorage {
 public:
-    CPathRecord(bool closed, const std::vector<PathPoint>& points) {
-        const std::size_t payload = 4 + points.size() * sizeof(PathPoint);
-        const std::size_t size = sizeof(ClipItemDeclaration) + payload;
-        m_Storage.assign((size + 7) / 8, 0);
-        auto* bytes = reinterpret_cast<uint8_t*>(m_Storage.data());
-        m_Item = new (bytes) ClipItemDeclaration();
-        m_Item->m_Size = static_cast<uint32_t>(size);
-        m_Item->m_Kind = ClipItemPath;
-        m_Item->m_Id.Assign("track");
-        m_Item->m_Position = CVector2(100, 50);
-        m_Item->m_Corners = CQuad::FromRect(-50, -25, 100, 50);
-        m_Item->m_Visible = 1;
-        bytes[sizeof(ClipItemDeclaration)] = closed ? 1 : 0;
-        bytes[sizeof(ClipItemDeclaration) + 1] = static_cast<uint8_t>(points.size());
-        std::memcpy(bytes + sizeof(ClipItemDeclaration) + 4, points.data(), points.size() * sizeof(PathPoint));
+    CPathRecord(bool closed, const std::vector<PathPoint>& points)
+        : CItemStorage(ClipItemPath, "track", 0, 0, static_cast<unsigned>(points.size())) {
+        Item().m_Position = CVector2(100, 50);
+        Item().m_Corners = CQuad::FromRect(-50, -25, 100, 50);
+        uint8_t* payload = Payload();
+        payload[0] = closed ? 1 : 0;
+        payload[1] = static_cast<uint8_t>(points.size());
+        std::memcpy(payload + 4, points.data(), points.size() * sizeof(PathPoint));
     }
-    const ClipItemDeclaration& Item() const { return *m_Item; }
-
-private:
-    std::vector<uint64_t> m_Storage;
-    ClipItemDeclaration* m_Item = nullptr;
 };
 
 // An open line from (50, 25) to (150, 25), then down to (150, 75), once
@@ -189,7 +177,7 @@ TEST(PathObjectTest, BoundObjectsFollowThePath) {
     path.LoadFromDeclaration(pathRecord.Item(), nullptr);
 
     CItemRecord record({{0, false}}, 0, 0);
-    auto& item = const_cast<ClipItemDeclaration&>(record.Item());
+    ClipItemDeclaration& item = record.Item();
     item.m_Snap = 1;
     item.m_PathId.Assign("track");
     record.Keys()[0].m_PathParameter = 0.5f;

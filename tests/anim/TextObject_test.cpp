@@ -19,6 +19,7 @@
 #include "core/VirtualFileSystem.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"
+#include "ClipObjectTestSupport.h"
 #include "ClipTestSupport.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/RenderStateStack.h"
@@ -85,48 +86,32 @@ struct Key {
 };
 
 // A text item record: its payload, then its key points.
-class TextItem {
+class TextItem : public CItemStorage {
 public:
     TextItem(const char* font, int textFlags, const CRectF& bounds, const char* text, const CVector2& position,
-             const CQuad& corners, const std::vector<Key>& keys = {}) {
-        const std::size_t payload = sizeof(ClipTextDeclaration);
-        const std::size_t size = sizeof(ClipItemDeclaration) + payload + keys.size() * sizeof(ClipKeyPoint);
-        m_Storage.assign((size + 7) / 8, 0);
-        auto* bytes = reinterpret_cast<uint8_t*>(m_Storage.data());
-        m_Item = new (bytes) ClipItemDeclaration();
-        m_Item->m_Size = static_cast<uint32_t>(size);
-        m_Item->m_Kind = ClipItemText;
-        m_Item->m_Id.Assign("label");
-        m_Item->m_Position = position;
-        m_Item->m_Corners = corners;
-        m_Item->m_Visible = 1;
-        m_Item->m_KeyPointCount = static_cast<uint8_t>(keys.size());
-        m_Text = new (bytes + sizeof(ClipItemDeclaration)) ClipTextDeclaration();
+             const CQuad& corners, const std::vector<Key>& keys = {})
+        : CItemStorage(ClipItemText, "label", keys.size()) {
+        Item().m_Position = position;
+        Item().m_Corners = corners;
+        m_Text = new (Payload()) ClipTextDeclaration();
         m_Text->m_FontId.Assign(font);
         m_Text->m_TextFlags = textFlags;
         m_Text->m_Bounds = bounds;
         m_Text->m_BackgroundColor.Set(255, 10, 20, 30);
         for (float& inset : m_Text->m_Insets) inset = 3;
         m_Text->m_Text.Assign(text);
-        auto* key = reinterpret_cast<ClipKeyPoint*>(bytes + sizeof(ClipItemDeclaration) + payload);
         for (std::size_t i = 0; i < keys.size(); ++i) {
             ClipKeyPoint k{};
             k.m_Time = keys[i].time;
             k.m_Position = keys[i].position;
             k.m_Corners = keys[i].corners;
-            std::memcpy(key + i, &k, sizeof k);
+            SetKey(i, k);
         }
     }
-    TextItem(const TextItem&) = delete;
-    TextItem& operator=(const TextItem&) = delete;
 
-    const ClipItemDeclaration& Item() const { return *m_Item; }
     ClipTextDeclaration& Text() { return *m_Text; }
-    const ClipKeyPoint* Keys() const { return m_Item->GetKeyPoints(); }
 
 private:
-    std::vector<uint64_t> m_Storage;
-    ClipItemDeclaration* m_Item = nullptr;
     ClipTextDeclaration* m_Text = nullptr;
 };
 
