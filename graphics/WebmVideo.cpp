@@ -673,6 +673,10 @@ bool CWebMDecodeTaskBase::Run(const mt::CThreadPool::CWorkerState* flags) {
         if (mt::CThreadPool::IsStopRequested(flags))
             return false;
     }
+    // At the end of the tracks nothing new was decoded: the buffer already
+    // holds the shown frame.
+    if (m_Decoded[0] == 0 && m_Decoded[1] == 0)
+        return false;
     m_Converted = m_State->Convert();
     return false;
 }
