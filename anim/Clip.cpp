@@ -294,16 +294,15 @@ void CClip::Draw(CRenderer& renderer) {
     if (m_Children.empty()) return;
     const RenderStateScope scope(renderer);
 
-    // Declared rectangle's centre onto the position, scaled from the
-    // declared size to the stored one (an axis declared 0 wide keeps its
-    // scale), mirrored, turned.
-    const float sx = (m_Flags & 1) ? -1.0f : 1.0f;
-    const float sy = (m_Flags & 2) ? -1.0f : 1.0f;
+    // The clip's placement as a matrix: declared rectangle's centre onto the
+    // position, scaled from the declared size to the stored one, mirrored,
+    // turned.
+    const CClipTransform placement = CClipTransform::FromClip(*this);
     CMatrix3 centre, scale, move;
-    centre.MakeTranslation(-m_Declared.x - m_Declared.width / 2, -m_Declared.y - m_Declared.height / 2);
-    scale.MakeScale(Ratio(m_Size.x, m_Declared.width) * sx, Ratio(m_Size.y, m_Declared.height) * sy);
-    move.MakeTranslation(m_Position.x, m_Position.y);
-    const CMatrix3 matrix = centre.Multiply(scale).Multiply(CMatrix3::Rotation(m_Angle)).Multiply(move);
+    centre.MakeTranslation(placement.m_Origin.x, placement.m_Origin.y);
+    scale.MakeScale(placement.m_Scale.x, placement.m_Scale.y);
+    move.MakeTranslation(placement.m_Translation.x, placement.m_Translation.y);
+    const CMatrix3 matrix = centre.Multiply(scale).Multiply(CMatrix3::Rotation(placement.m_Angle)).Multiply(move);
 
     CQuad region;
     region.SetFromRectF(m_Declared);
