@@ -847,7 +847,9 @@ void CWebMVideoBase::Advance() {
             if (!stream->shown.Covers(state.position) && !stream->upcoming.Covers(state.position))
                 wanted = false;
         CollectTask(!wanted);
-        converted = wanted && state.task->m_Converted;
+        // A task that ran to its end converted the frames its decoders now
+        // hold, wanted or not.
+        converted = state.task->m_Converted;
     }
     // Without the look-ahead's frame (no pool, a refused task, a jump) a
     // decoder moves to the position itself.

@@ -112,7 +112,8 @@ TEST_F(WebmVideoThreadTest, SeeksAndWrapsDropTheLookAheadAndKeepTheDecoderInStep
     CWebMOpaqueVideo video;
     ASSERT_TRUE(video.Open("opaque.webm"));
     video.SetLoop(true);
-    for (uint32_t t : {150u, 620u, 30u, 990u, 350u, 340u, 10u}) {
+    // 250 lands on the frame decoded ahead at 150, 340 on the one shown.
+    for (uint32_t t : {150u, 250u, 620u, 30u, 990u, 350u, 340u, 10u}) {
         video.Seek(t);
         Sleep(20); // the worker decodes the next frame meanwhile
         ExpectColourOfPosition(video);
