@@ -25,11 +25,6 @@ bool HasExtent(float size) { return std::fabs(size) > kMinExtent; }
 // Half away from zero, then truncated.
 int RoundHalfAway(float value) { return static_cast<int>(value > 0 ? value + 0.5f : value - 0.5f); }
 
-CVector2 Rotate(const CVector2& p, float angle) {
-    const float c = std::cos(angle), s = std::sin(angle);
-    return CVector2(c * p.x - s * p.y, s * p.x + c * p.y);
-}
-
 // One axis of the fit: the two corner coordinates of the near edge (left or
 // top; the first one is read), those of the far edge (the first one is
 // read), the new size and the growth, and the flags that keep the near edge,
@@ -185,7 +180,7 @@ void CTextObject::FitQuad(COrientedQuad& quad, float sx, float sy, int flags) {
     // offsets move back by the same amount in the quad's own frame, so the
     // world corners stay where the resize put them.
     const CVector2 q = quad.UnitToPoint(anchor.x, anchor.y);
-    const CVector2 shift = Rotate(q.Subtract(quad.m_Position), -quad.m_Angle);
+    const CVector2 shift = q.Subtract(quad.m_Position).Transform(CMatrix3::Rotation(-quad.m_Angle));
     for (int i = 0; i < 4; ++i) c[i].SubtractInPlace(shift);
     quad.m_Position = q;
 }
