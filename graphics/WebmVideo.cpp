@@ -596,8 +596,8 @@ struct FrameSpan {
     }
 };
 
-// One file of a video: its decoder, the frame in the texture and the frame
-// that comes next (decoded ahead when the pool is used).
+// One file of a video: its decoder, the frame in the texture and, with the
+// pool, the frame that comes next, decoded ahead.
 struct CWebMStream {
     CWebMDecoder decoder;
     FrameSpan upcoming;
@@ -728,10 +728,8 @@ bool CWebMVideoBase::Start(uint8_t fill) {
     // Without a surface the frame is shown once one can be made.
     if (!GetSurface())
         m_Texture.Ensure(state.width, state.height);
-    for (CWebMStream* stream : state.streams) {
+    for (CWebMStream* stream : state.streams)
         stream->decoder.DecodeNext();
-        stream->upcoming.Clear();
-    }
     state.Convert();
     UploadFrame();
     for (CWebMStream* stream : state.streams)
@@ -800,11 +798,9 @@ void CWebMVideoBase::CollectTask(bool cancel) {
 
 void CWebMVideoBase::LookAhead() {
     CWebMTiming& state = *m_State;
-    if (!state.asynchronous) {
-        for (CWebMStream* stream : state.streams)
-            stream->decoder.PeekNext(&stream->upcoming.time, &stream->upcoming.duration);
+    // Without the pool each advance seeks its decoders: nothing to note.
+    if (!state.asynchronous)
         return;
-    }
     // Past a block of no duration, the one after it is what comes next.
     for (CWebMStream* stream : state.streams)
         stream->decoder.PeekNextNonEmpty(&stream->upcoming.time, &stream->upcoming.duration);
