@@ -1,6 +1,5 @@
 #include "anim/Clip.h"
 
-#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -90,11 +89,6 @@ public:
 private:
     CRenderer& m_Renderer;
 };
-
-CVector2 Rotate(const CVector2& p, float angle) {
-    const float c = std::cos(angle), s = std::sin(angle);
-    return CVector2(c * p.x - s * p.y, s * p.x + c * p.y);
-}
 
 // new / old, or 1 when the old value is 0 (nothing to scale from).
 float Ratio(float now, float old) { return old != 0 ? now / old : 1.0f; }
@@ -335,10 +329,11 @@ void CClip::SetPosition(const CVector2& position) {
 void CClip::SetAngle(float radians) {
     if (m_AbsoluteTransform) {
         const float delta = radians - m_Angle;
+        const CMatrix3 turn = CMatrix3::Rotation(delta);
         for (CClipObject* child : m_Children) {
             child->SetAngle(child->GetAngle() + delta);
             const CVector2 offset = child->GetPosition().Subtract(m_Position);
-            child->SetPositionOnPath(Rotate(offset, delta).Add(m_Position));
+            child->SetPositionOnPath(offset.Transform(turn).Add(m_Position));
         }
     }
     m_Angle = radians;
@@ -346,18 +341,18 @@ void CClip::SetAngle(float radians) {
 
 void CClip::SetSize(const CVector2& size) {
     if (m_AbsoluteTransform) {
-        // Mirroring stays with the flags: resizing only rescales.
+        // Mirroring stays with the flags: resizing only rescales. The corners
+        // are scaled in the clip's frame, as a clip transform of that scale
+        // scales them.
         const CVector2 r(Ratio(size.x, m_Size.x), Ratio(size.y, m_Size.y));
+        CClipTransform resize;
+        resize.m_Scale = r;
+        resize.m_Identity = 0;
+        const CMatrix3 unturn = CMatrix3::Rotation(-m_Angle), turn = CMatrix3::Rotation(m_Angle);
         for (CClipObject* child : m_Children) {
-            const float turn = child->GetAngle() - m_Angle;
-            CQuad corners = child->GetCorners();
-            for (CVector2& corner : corners.corners) {
-                const CVector2 turned = Rotate(corner, turn);
-                corner = Rotate(CVector2(turned.x * r.x, turned.y * r.y), -turn);
-            }
-            child->SetCorners(corners);
-            const CVector2 offset = Rotate(child->GetPosition().Subtract(m_Position), -m_Angle);
-            child->SetPositionOnPath(Rotate(CVector2(offset.x * r.x, offset.y * r.y), m_Angle).Add(m_Position));
+            child->SetCorners(resize.TransformCorners(child->GetCorners(), child->GetAngle() - m_Angle));
+            const CVector2 offset = child->GetPosition().Subtract(m_Position).Transform(unturn);
+            child->SetPositionOnPath(CVector2(offset.x * r.x, offset.y * r.y).Transform(turn).Add(m_Position));
         }
     }
     m_Size = size;
