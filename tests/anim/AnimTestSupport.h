@@ -7,11 +7,34 @@
 #include <string>
 
 #include "anim/ParticleLibrary.h"
+#include "core/TimeManager.h"
 #include "core/VirtualFileSystem.h"
 #include "platform/MessageBox.h"
 #include "support/TestSupport.h"
 
 namespace bf::test {
+
+// The suites' hand-moved clock, installed in the time manager and read once
+// (the time manager keeps the source after the test: it lives on).
+inline CManualTimeSource& StartTestClock() {
+    static CManualTimeSource clock{1000};
+    CTimeManager::GetInstance().SetTimeSource(clock);
+    CTimeManager::GetInstance().Update();
+    return clock;
+}
+
+// A test on the suites' hand-moved clock.
+class ClipClockFixture : public ::testing::Test {
+protected:
+    void SetUp() override { clock = &StartTestClock(); }
+    // The next frame, ms later.
+    void Frame(int ms) {
+        clock->Advance(ms);
+        CTimeManager::GetInstance().Update();
+    }
+
+    CManualTimeSource* clock = nullptr;
+};
 
 // Fills a library from an XML source written at its path in a fresh game
 // folder, read through a file system over that folder.

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/TimeManager.h"
+#include "AnimTestSupport.h"
 #include "sound/AudioManager.h"
 #include "sound/AudioTestSupport.h"
 #include "sound/SoundDeclarations.h"
@@ -19,21 +19,15 @@ namespace bf::test {
 // Set before the library's first use, as the program starts.
 inline const std::string g_NullAudioOutput = audio::ConfigureOutput("null");
 
-class ClipAudioFixture : public ::testing::Test {
+class ClipAudioFixture : public ClipClockFixture {
 protected:
     explicit ClipAudioFixture(const char* soundDeclarations) : m_Declarations(soundDeclarations) {}
 
-    static CManualTimeSource& Time() {
-        static CManualTimeSource time;
-        return time;
-    }
-
     void SetUp() override {
+        ClipClockFixture::SetUp();
         ASSERT_EQ(mkdir((m_Dir / "sounds").c_str(), 0755), 0);
         ASSERT_TRUE(audio::WriteSound(m_Dir / "sounds/blip.ogg", {{0.8, 0.5, 0.5}}));
         ASSERT_TRUE(WriteFileBytes(m_Dir / "sounds.xml", m_Declarations));
-        CTimeManager::GetInstance().SetTimeSource(Time());
-        CTimeManager::GetInstance().Update();
         m_Audio = sound::CAudioManager::GetInstance();
         ASSERT_TRUE(m_Audio->IsDeviceAvailable());
         sound::CSoundDeclarations declarations;
@@ -44,8 +38,7 @@ protected:
 
     // The next frame, ms later, with the audio manager's update.
     void Frame(int ms) {
-        Time().Advance(ms);
-        CTimeManager::GetInstance().Update();
+        ClipClockFixture::Frame(ms);
         m_Audio->Update();
     }
 

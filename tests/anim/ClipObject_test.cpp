@@ -8,8 +8,8 @@
 #include <cmath>
 #include <memory>
 
+#include "AnimTestSupport.h"
 #include "ClipObjectTestSupport.h"
-#include "ClipTestSupport.h"
 #include "core/TimeManager.h"
 
 namespace bf::test {

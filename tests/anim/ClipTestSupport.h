@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the clip suites: the process's clip library filled from
-// an XML source, a hand-moved clock, and a fixture that draws on the null
-// device with declared textures on that clock.
+// an XML source, and a fixture that draws on the null device with declared
+// textures and the suites' hand-moved clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,28 +30,6 @@ inline void LoadClipDeclarations(const std::string& clips) {
     LoadFromGameFolder(CClipDeclarations::GetInstance(), "properties/clips.xml",
                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + clips);
 }
-
-// The suites' hand-moved clock, installed in the time manager and read once
-// (the time manager keeps the source after the test: it lives on).
-inline CManualTimeSource& StartTestClock() {
-    static CManualTimeSource clock{1000};
-    CTimeManager::GetInstance().SetTimeSource(clock);
-    CTimeManager::GetInstance().Update();
-    return clock;
-}
-
-// A test on the suites' hand-moved clock.
-class ClipClockFixture : public ::testing::Test {
-protected:
-    void SetUp() override { clock = &StartTestClock(); }
-    // The next frame, ms later.
-    void Frame(int ms) {
-        clock->Advance(ms);
-        CTimeManager::GetInstance().Update();
-    }
-
-    CManualTimeSource* clock = nullptr;
-};
 
 // The extent of a set of vertices in window pixels, back from the
 // half-pixel offset.

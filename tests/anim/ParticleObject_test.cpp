@@ -15,7 +15,6 @@
 
 #include "AnimTestSupport.h"
 #include "ClipObjectTestSupport.h"
-#include "ClipTestSupport.h"
 #include "anim/ParticleSystem.h"
 #include "core/TimeManager.h"
 #include "graphics/GraphicsTestSupport.h"
