@@ -230,7 +230,4 @@ private:
     CClipEventListener* m_Listener = nullptr;
 };
 
-// The earlier name of the path lookup.
-using CClipPathFinder = CClipObject::LoadPathHelper;
-
 } // namespace bf::misc::anim

@@ -173,7 +173,7 @@ void CParticleObject::Play() {
     CClipObject::Play();
 }
 
-void CParticleObject::LoadFromDeclaration(const ClipItemDeclaration& item, CClipPathFinder* paths) {
+void CParticleObject::LoadFromDeclaration(const ClipItemDeclaration& item, LoadPathHelper* paths) {
     const auto& payload = *reinterpret_cast<const ClipParticleDeclaration*>(item.GetPayload());
     // Runs ahead by the advance time the object had before this item's.
     LoadParticle(payload.m_ParticleId);

@@ -58,7 +58,7 @@ public:
     // Re-binds the system's texture after the texture manager rebuilt its
     // textures.
     void RefreshResources() override;
-    void LoadFromDeclaration(const ClipItemDeclaration& item, CClipPathFinder* paths) override;
+    void LoadFromDeclaration(const ClipItemDeclaration& item, LoadPathHelper* paths) override;
     const char* GetTypeName() const override { return "particle"; }
     CClipObject* Clone() const override { return new CParticleObject(*this); }
     void Play() override;

@@ -63,7 +63,7 @@ float CPathObject::FindNearestParameter(const CVector2& point) const {
     return m_Spline.NearestParameter(point, offset);
 }
 
-void CPathObject::LoadFromDeclaration(const ClipItemDeclaration& item, CClipPathFinder* paths) {
+void CPathObject::LoadFromDeclaration(const ClipItemDeclaration& item, LoadPathHelper* paths) {
     CClipObject::LoadFromDeclaration(item, paths);
     const auto* path = reinterpret_cast<const ClipPathDeclaration*>(item.GetPayload());
     // A reload starts from no points, on the placement the base just set.

@@ -36,7 +36,7 @@ public:
     // The curve passes within 3 pixels; never for a path without segments.
     bool ContainsPoint(const CVector2& point) const override;
     // The base's load, then the payload's closed flag and points as written.
-    void LoadFromDeclaration(const ClipItemDeclaration& item, CClipPathFinder* paths) override;
+    void LoadFromDeclaration(const ClipItemDeclaration& item, LoadPathHelper* paths) override;
     const char* GetTypeName() const override { return "path"; }
     CClipObject* Clone() const override { return new CPathObject(*this); }
     void SetPosition(const CVector2& point) override;

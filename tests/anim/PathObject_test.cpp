@@ -43,7 +43,7 @@ public:
 // loaded.
 const std::vector<PathPoint> kCorner = {Straight(0, 0), Straight(1, 0), Straight(1, 1)};
 
-class OnePath : public misc::anim::CClipPathFinder {
+class OnePath : public misc::anim::CClipObject::LoadPathHelper {
 public:
     explicit OnePath(misc::anim::CClipPath* path) : m_Path(path) {}
     misc::anim::CClipPath* FindPath(const ClipId& id) override { return id.Compare("track") == 0 ? m_Path : nullptr; }
