@@ -368,6 +368,14 @@ bool CTheoraVideoBase::EnsureSurface() {
     return true;
 }
 
+void CTheoraVideoBase::UploadFrame() {
+    // A surface made here receives the buffer as it is made.
+    if (GetSurface())
+        m_Texture.Upload(m_Timing->frameBuffer.data());
+    else
+        EnsureSurface();
+}
+
 void CTheoraVideoBase::WrapLoop() {
     const CTheoraTiming& timing = *Timing();
     if (timing.loop && timing.duration > 0 && timing.duration < timing.position)
@@ -406,11 +414,7 @@ void CTheoraOpaqueVideo::ConvertAndUpload() {
     if (buffer.empty())
         buffer.assign(size_t(picture.lumaWidth) * size_t(picture.lumaHeight) * 4, 0xFF);
     ConvertTheoraImage(buffer.data(), picture);
-    // A surface made here receives the buffer as it is made.
-    if (GetSurface())
-        m_Texture.Upload(buffer.data());
-    else
-        EnsureSurface();
+    UploadFrame();
 }
 
 void CTheoraOpaqueVideo::Close() {
@@ -493,10 +497,7 @@ void CTheoraTranslucentVideo::ConvertAndUpload() {
     if (state.frameBuffer.empty())
         state.frameBuffer.assign(size_t(colour.lumaWidth) * size_t(colour.lumaHeight) * 4, 0);
     ConvertTheoraImageWithAlpha(state.frameBuffer.data(), colour, alpha);
-    if (GetSurface())
-        m_Texture.Upload(state.frameBuffer.data());
-    else
-        EnsureSurface();
+    UploadFrame();
 }
 
 void CTheoraTranslucentVideo::Close() {

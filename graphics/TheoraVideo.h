@@ -29,6 +29,8 @@ protected:
     // Creates the surface from the picture when missing, showing the frame
     // already made; false when it cannot be made.
     bool EnsureSurface() override;
+    // The frame buffer into the surface, which is made when missing.
+    void UploadFrame();
     int PictureWidth() const override { return m_Picture->lumaWidth; }
     int PictureHeight() const override { return m_Picture->lumaHeight; }
     // With loop and a known length, a position past the end wraps.
