@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the small Theora clips of the video suites (tests/fixtures/video/).
+# Makes the small Theora and WebM clips of the video suites (tests/fixtures/video/).
 # The clips are committed; rerun this only to change them. Needs ffmpeg.
 set -euo pipefail
 out=$(cd "$(dirname "$0")/.." && pwd)/tests/fixtures/video
