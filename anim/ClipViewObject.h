@@ -43,8 +43,6 @@ public:
     bool IsAdditive() const override { return m_Clip.IsAdditive(); }
     int GetFlags() const override { return m_Clip.GetFlags(); }
     void SetFlags(int flags) override { m_Clip.SetFlags(flags); }
-    void AddFlags(int bits) override { m_Clip.AddFlags(bits); }
-    void RemoveFlags(int bits) override { m_Clip.SetFlags(m_Clip.GetFlags() & ~bits); }
     int GetCommandFlags() const override { return 0; }
     void SetCommandFlags(int) override {}
     void RefreshResources() override { m_Clip.RefreshResources(); }
