@@ -15,7 +15,6 @@ namespace bf::test {
 namespace {
 
 using misc::anim::CClip;
-using misc::anim::CClipEventListener;
 using misc::anim::CClipObject;
 using misc::anim::CountClipSounds;
 const char kSounds[] = R"(<?xml version="1.0"?>
@@ -34,12 +33,6 @@ const char kClips[] = R"(
   </image>
 </Clip>
 )";
-
-class EventLog : public CClipEventListener {
-public:
-    void OnClipEvent(const ClipId& id) override { text += (text.empty() ? "" : " ") + std::string(id.Chars()); }
-    std::string text;
-};
 
 class ClipSoundTest : public ClipAudioFixture {
 protected:

@@ -12,6 +12,7 @@
 
 #include "AnimTestSupport.h"
 #include "anim/ClipLibrary.h"
+#include "anim/ClipObject.h"
 #include "core/TimeManager.h"
 #include "core/VirtualFileSystem.h"
 #include "graphics/Renderer.h"
@@ -30,6 +31,13 @@ inline void LoadClipDeclarations(const std::string& clips) {
     LoadFromGameFolder(CClipDeclarations::GetInstance(), "properties/clips.xml",
                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + clips);
 }
+
+// The ids of the events heard, space-separated in firing order.
+class EventLog : public misc::anim::CClipEventListener {
+public:
+    void OnClipEvent(const ClipId& id) override { text += (text.empty() ? "" : " ") + std::string(id.Chars()); }
+    std::string text;
+};
 
 // The extent of a set of vertices in window pixels, back from the
 // half-pixel offset.

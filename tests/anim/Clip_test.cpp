@@ -18,7 +18,6 @@ namespace bf::test {
 namespace {
 
 using misc::anim::CClip;
-using misc::anim::CClipEventListener;
 using misc::anim::CClipObject;
 using misc::anim::CClipViewObject;
 
@@ -232,12 +231,6 @@ TEST_F(ClipTest, AbsoluteClipMovesItsChildrenWithTheTransform) {
     // One on the rectangle's far side is cut there.
     ExpectExtent(DrawnOnly(clip, "b"), 395, 480, 405, 500);
 }
-
-class EventLog : public CClipEventListener {
-public:
-    void OnClipEvent(const ClipId& id) override { text += (text.empty() ? "" : " ") + std::string(id.Chars()); }
-    std::string text;
-};
 
 TEST_F(ClipTest, JumpsVisitChildrenLastToFirstAndFramesFirstToLast) {
     CClip clip;
