@@ -1,5 +1,6 @@
 #include "platform/SdlEvents.h"
 
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 
 #include <cmath>
@@ -262,7 +263,13 @@ void SdlEventTranslator::Push(std::vector<Message>& out, uint32_t message, WPara
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
+    // The offset between the two clocks is only good to a millisecond or
+    // two (each counts whole milliseconds from its own start): a message is
+    // never stamped after the present.
     m.time = timestamp + m_TimeOffset;
+    const uint32_t now = TickCountMs();
+    if (static_cast<int32_t>(m.time - now) > 0)
+        m.time = now;
     out.push_back(m);
 }
 

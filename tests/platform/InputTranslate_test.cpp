@@ -1,5 +1,6 @@
 // SDL events to window messages: pointer, wheel, keys, characters, window.
 #include "platform/SdlEvents.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,13 @@ TEST(InputTranslate, MouseMessagesCarryPointAndKeyState)
                     {WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT | MK_CONTROL, (50 << 16) | 40}},
                    "move");
     EXPECT_EQ(moved[1].time, 5020u);
+
+    // An offset that would stamp the message after the present is held at it.
+    SdlEventTranslator ahead = MakeTranslator();
+    ahead.SetTimeOffset(TickCountMs() + 60000);
+    const std::vector<Message> early = Feed(ahead, move);
+    ASSERT_FALSE(early.empty());
+    EXPECT_LE(static_cast<int32_t>(early.back().time - TickCountMs()), 0);
 
     ExpectMessages(Feed(t, Button(false, SDL_BUTTON_LEFT, 40, 50, 30)),
                    {{WM_LBUTTONUP, MK_SHIFT | MK_CONTROL, (50 << 16) | 40}}, "release");

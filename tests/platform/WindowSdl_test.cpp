@@ -66,7 +66,10 @@ protected:
     // Pumps until a message of that number arrives, dispatching everything.
     static bool PumpUntil(uint32_t wanted, Message* found = nullptr)
     {
-        for (int i = 0; i < 200; ++i) {
+        // A deadline rather than a count of rounds: a loaded machine may
+        // take long over each round.
+        const uint32_t start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < 5000) {
             Message m;
             while (PeekMessage(m)) {
                 DispatchMessage(m);
