@@ -20,9 +20,10 @@ function(bf_add_library name)
 endfunction()
 
 # One test executable per tests/<subsystem>/<name>_test.cpp, so that suites
-# build and run in parallel.
+# build and run in parallel. NEEDS: targets built before the suites run
+# (the program a suite starts).
 function(bf_add_tests subsystem)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;NEEDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*_test.cpp)
   foreach(src IN LISTS sources)
     get_filename_component(stem ${src} NAME_WE)
@@ -33,6 +34,9 @@ function(bf_add_tests subsystem)
     set(target test_${subsystem}_${stem})
     add_executable(${target} ${src} ${PROJECT_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} bf_testsupport GTest::gtest GTest::gmock GTest::gtest_main bf_warnings)
+    if(ARG_NEEDS)
+      add_dependencies(${target} ${ARG_NEEDS})
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "BF_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
   endforeach()

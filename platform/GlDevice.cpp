@@ -3,6 +3,7 @@
 #include "platform/DeviceCommon.h"
 #include "platform/GlFunctions.h"
 #include "platform/SdlWindow.h"
+#include "platform/TestHooks.h"
 #include "platform/WindowLog.h"
 
 #include <SDL.h>
@@ -863,6 +864,13 @@ HRESULT CGlDevice::EndScene() { return m_State.EndSceneCheck(); }
 
 HRESULT CGlDevice::Present() {
     MakeCurrent();
+    uint32_t frame = 0;
+    if (testhooks::CountPresent(frame)) {
+        std::vector<uint32_t> pixels(size_t(m_BackWidth) * m_BackHeight);
+        const PixelRect all{0, 0, static_cast<int>(m_BackWidth), static_cast<int>(m_BackHeight)};
+        if (m_Back.ReadPixels(all, pixels.data()) == D3D_OK)
+            testhooks::WriteFrame(frame, m_BackWidth, m_BackHeight, pixels.data());
+    }
     SDL_GL_SwapWindow(m_Window);
     return CheckGl();
 }

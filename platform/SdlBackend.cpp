@@ -5,6 +5,7 @@
 #include "platform/SdlEvents.h"
 #include "platform/SdlWindow.h"
 #include "platform/System.h"
+#include "platform/TestHooks.h"
 #include "platform/WindowBackend.h"
 #include "platform/WindowLog.h"
 
@@ -291,6 +292,8 @@ public:
     {
         if (!m_Started)
             return;
+        if (window && window->visible)
+            testhooks::PressReplayKeysOnce(m_Translator.WindowId());
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_DISPLAYEVENT) {

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/TestHooks.h"
 #include "platform/WindowBackend.h"
 #include "platform/WindowLog.h"
 
@@ -468,8 +469,10 @@ bool PeekMessage(Message& message)
     Backend().Pump(L().window.get());
     PollInstanceLocks();
     std::lock_guard<std::mutex> lock(g_QueueMutex);
-    if (g_Queue.empty())
+    if (g_Queue.empty()) {
+        testhooks::ReleaseReplayKeys();
         return false;
+    }
     message = g_Queue.front();
     g_Queue.pop_front();
     return true;

@@ -5,36 +5,12 @@
 
 #include "core/Files.h"
 #include "core/StandaloneApplicationWindows.h"
+#include "support/Recording.h"
 
 namespace bf::test {
 namespace {
 
 using namespace platform;
-
-std::string U32(uint32_t v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[i] = static_cast<char>(v >> (8 * i));
-    return s;
-}
-
-// One 16-byte record.
-std::string Record(int32_t time, int kind, int modifiers, uint16_t value, uint32_t position)
-{
-    std::string r = U32(static_cast<uint32_t>(time));
-    r += static_cast<char>((kind & 15) | (modifiers & 15) << 4);
-    r += '\0';
-    r += static_cast<char>(value & 0xFF);
-    r += static_cast<char>(value >> 8);
-    r += U32(position) + U32(0);
-    return r;
-}
-
-uint32_t Point(int x, int y)
-{
-    return static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
-}
 
 class InputReplay : public AppTest {
 protected:
@@ -52,10 +28,7 @@ protected:
     }
     void WriteRecording(const std::string& name, const std::vector<std::string>& records, uint32_t count)
     {
-        std::string file = U32(16) + U32(count);
-        for (const std::string& r : records)
-            file += r;
-        ASSERT_TRUE(WriteFileBytes(gameDir + "/" + name, file));
+        ASSERT_TRUE(WriteFileBytes(gameDir + "/" + name, RecordingFile(records, count)));
     }
 
     std::unique_ptr<FakeGuiManager> fakeGui;

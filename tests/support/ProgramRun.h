@@ -1,0 +1,75 @@
+#pragma once
+// Whole-program tests: starts the game program, built beside the demo data,
+// on the offscreen video driver with a recording for the input replayer, and
+// collects what it leaves: the exit code, its log and the frames captured by
+// the platform's test hooks (platform/TestHooks.h).
+//
+// Each run gets a folder of its own: the program (linked, or copied, from
+// the build), the demo data and pack linked beside it, the recording as
+// "replay", per-user data and runtime folders, and the captured frames. So
+// runs may go in parallel and leave nothing behind.
+//
+// A frame is compared with a committed reference picture in
+// tests/fixtures/program/. With BF_WRITE_REFERENCES=1 in the environment the
+// comparison writes the frame as the new reference instead (and says so);
+// look at the picture before committing it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bf::test {
+
+struct Picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb; // top row first
+
+    // The pixel's red, green and blue packed as 0xRRGGBB.
+    uint32_t At(uint32_t x, uint32_t y) const;
+};
+
+struct ProgramRun {
+    // The bytes of the recording (support/Recording.h), played from the
+    // start by pressing the replay keys; empty: no recording, no keys.
+    std::string recording;
+    // Presents to capture (the first present is 1); the program is asked to
+    // quit after the last. Empty: it is asked to quit (SIGTERM, which the
+    // program takes as its window being closed) after `seconds`.
+    std::vector<uint32_t> frames;
+    double seconds = 2;
+    // More environment for the program.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // A program still running after this long is killed.
+    double timeoutSeconds = 120;
+};
+
+struct ProgramResult {
+    // The exit status; 128 + the signal when a signal ended it; -1 when it
+    // had to be killed after the time-out or could not be started.
+    int exitCode = -1;
+    std::string log;    // log.bflog from the per-user data folder
+    std::string output; // standard output and error
+    std::map<uint32_t, Picture> frames;
+};
+
+ProgramResult RunGame(const ProgramRun& run);
+
+// Every line appears in the log, each after the one before (a line matches
+// when the log line contains it).
+::testing::AssertionResult LogHasLines(const std::string& log, const std::vector<std::string>& lines);
+
+// The frame equals the reference tests/fixtures/program/<name>.png where at
+// most `maxDifferentPixels` pixels differ by more than `tolerance` in a
+// channel (the software rasteriser may round differently). A frame of one
+// colour never matches.
+::testing::AssertionResult MatchesReference(const Picture& frame, const std::string& name, int tolerance = 16,
+                                            uint32_t maxDifferentPixels = 24);
+
+bool ReadPng(const std::string& path, Picture& picture);
+bool WritePng(const std::string& path, const Picture& picture);
+
+} // namespace bf::test
