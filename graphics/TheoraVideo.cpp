@@ -53,7 +53,6 @@ public:
     bool TakePicture();
 
     TheoraPicture picture;
-    bool hasPicture = false;
     uint32_t frameTime = 0;
     bool endOfData = false;
 
@@ -74,6 +73,9 @@ private:
     uint32_t m_Chunk = 0;
     bool m_StreamInit = false;
     bool m_SyncInit = false;
+    // A frame was decoded since the decoder was made: until then its picture
+    // buffer holds nothing defined (not even valid plane pointers).
+    bool m_FrameDecoded = false;
 };
 
 bool CTheoraStream::Open(const char* fileName) {
@@ -190,9 +192,9 @@ void CTheoraStream::Free() {
     m_Read = m_Size = m_Chunk = 0;
     m_StreamInit = m_SyncInit = false;
     picture = TheoraPicture();
-    hasPicture = false;
     frameTime = 0;
     endOfData = false;
+    m_FrameDecoded = false;
 }
 
 uint32_t CTheoraStream::FeedData() {
@@ -225,8 +227,13 @@ bool CTheoraStream::DecodePacket() {
             ogg_stream_pagein(&m_Stream, &m_Page);
     }
     ogg_int64_t granule = 0;
-    if (th_decode_packetin(m_Decoder, &m_Packet, &granule) < 0)
+    const int result = th_decode_packetin(m_Decoder, &m_Packet, &granule);
+    if (result < 0)
         return false; // a header or damaged packet
+    // A dropped frame (TH_DUPFRAME) repeats the previous one and decodes
+    // nothing: only a real frame gives the picture buffer its contents.
+    if (result == 0)
+        m_FrameDecoded = true;
     frameTime = uint32_t(th_granule_time(m_Decoder, granule) * 1000.0);
     return true;
 }
@@ -246,6 +253,8 @@ void CTheoraStream::Restart() {
     ogg_stream_reset(&m_Stream);
     th_decode_free(m_Decoder);
     m_Decoder = th_decode_alloc(&m_Info, m_Setup);
+    m_FrameDecoded = false;
+    picture.luma = picture.cb = picture.cr = nullptr; // planes of the freed decoder
     ogg_sync_reset(&m_Sync);
     m_Read = 0;
     frameTime = 0;
@@ -293,10 +302,7 @@ uint32_t CTheoraStream::FindDuration() {
 
 bool CTheoraStream::TakePicture() {
     th_ycbcr_buffer buffer;
-    if (!m_Decoder || th_decode_ycbcr_out(m_Decoder, buffer) != 0)
-        return false;
-    // Before any frame was decoded the decoder has no picture to give.
-    if (!buffer[0].data || !buffer[1].data || !buffer[2].data)
+    if (!m_Decoder || !m_FrameDecoded || th_decode_ycbcr_out(m_Decoder, buffer) != 0)
         return false;
     // Only the picture region is shown; the coded frame is padded to 16.
     const int x = int(m_Info.pic_x);
@@ -312,7 +318,6 @@ bool CTheoraStream::TakePicture() {
     picture.luma = buffer[0].data + ptrdiff_t(y) * buffer[0].stride + x;
     picture.cb = buffer[1].data + ptrdiff_t(y >> yShift) * buffer[1].stride + (x >> xShift);
     picture.cr = buffer[2].data + ptrdiff_t(y >> yShift) * buffer[2].stride + (x >> xShift);
-    hasPicture = true;
     return true;
 }
 
@@ -438,8 +443,8 @@ void CTheoraOpaqueVideo::Seek(uint32_t ms) {
 void CTheoraOpaqueVideo::Draw(CRenderer* renderer, float x, float y, float width, float height,
                               const CColor* color) {
     CTheoraPlaybackState& state = *m_State;
-    if (!EnsureSurface())
-        return;
+    // Decoding goes on without a surface: a clip whose first frame did not
+    // decode gets its surface with the first picture that does.
     if (state.open) {
         WrapLoop();
         if (!state.stream.endOfData && state.stream.frameTime < state.position) {
@@ -447,7 +452,8 @@ void CTheoraOpaqueVideo::Draw(CRenderer* renderer, float x, float y, float width
             ConvertAndUpload();
         }
     }
-    m_Texture.Draw(renderer, x, y, width, height, color);
+    if (EnsureSurface())
+        m_Texture.Draw(renderer, x, y, width, height, color);
 }
 
 
@@ -525,8 +531,6 @@ void CTheoraTranslucentVideo::Seek(uint32_t ms) {
 void CTheoraTranslucentVideo::Draw(CRenderer* renderer, float x, float y, float width, float height,
                                    const CColor* color) {
     CTheoraTranslucentState& state = *m_State;
-    if (!EnsureSurface())
-        return;
     if (state.open) {
         WrapLoop();
         if (!(state.colour.endOfData && state.alpha.endOfData)) {
@@ -538,7 +542,8 @@ void CTheoraTranslucentVideo::Draw(CRenderer* renderer, float x, float y, float 
                 ConvertAndUpload();
         }
     }
-    m_Texture.Draw(renderer, x, y, width, height, color);
+    if (EnsureSurface())
+        m_Texture.Draw(renderer, x, y, width, height, color);
 }
 
 } // namespace bf::graphics

@@ -1,6 +1,7 @@
 // Theora playback on the null device: opening, timing, seeking, looping,
 // the picture region, and the colour and alpha pair.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <string>
@@ -11,8 +12,21 @@
 #include "tests/graphics/VideoTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+// Fresh heap memory holds a non-zero pattern in the sanitizer build, so that
+// decoder state read before anything wrote it shows as the garbage it is.
+extern "C" __attribute__((weak)) const char* __asan_default_options() {
+    return "max_malloc_fill_size=1000000000:malloc_fill_byte=171";
+}
+
 namespace bf::graphics {
 namespace {
+
+// The same for glibc's allocator in the other builds, while it is in scope.
+class ScopedMallocPattern {
+public:
+    ScopedMallocPattern() { mallopt(M_PERTURB, 171); }
+    ~ScopedMallocPattern() { mallopt(M_PERTURB, 0); }
+};
 
 std::string FixtureClip(const char* name) { return test::VideoFixture(name); }
 // Videos are read through the virtual file system, relative to the
@@ -63,6 +77,27 @@ TEST_F(TheoraVideoTest, BrokenOrMissingFilesAreRefused) {
         video.Draw(nullptr, 0, 0);
         EXPECT_EQ(video.GetSurface(), nullptr);
     }
+}
+
+TEST_F(TheoraVideoTest, NoPictureIsTakenBeforeAFrameDecoded) {
+    // The opaque clip cut inside the page of its first frame: all headers,
+    // no frame. A decoder that has not decoded a frame has no picture to
+    // give, at open and after the restart of a backward seek alike.
+    ScopedMallocPattern pattern;
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "no_frame.ogv", test::ReadFileBytes(FixtureClip("opaque.ogv")).substr(0, 5303));
+    test::ScopedCurrentDir inside(dir.Path());
+    CTheoraOpaqueVideo video;
+    ASSERT_TRUE(video.Open("no_frame.ogv"));
+    EXPECT_EQ(video.GetSurface(), nullptr);
+    EXPECT_EQ(video.GetWidth(), 0);
+    Advance(video, 200);
+    video.Draw(nullptr, 0, 0);
+    video.Seek(0);
+    video.Draw(nullptr, 0, 0);
+    EXPECT_EQ(video.GetSurface(), nullptr);
+    CTheoraTranslucentVideo pair;
+    EXPECT_FALSE(pair.Open("no_frame.ogv", "no_frame.ogv"));
 }
 
 TEST_F(TheoraVideoTest, DrawDecodesUpToThePositionAndUpdateNeverDecodes) {
