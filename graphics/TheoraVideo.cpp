@@ -97,7 +97,8 @@ bool CTheoraStream::Open(const char* fileName) {
     th_comment_init(&m_Comment);
     if (!SearchHeaders() || m_Info.pic_width == 0 || m_Info.pic_height == 0 ||
         m_Info.pic_x + m_Info.pic_width > m_Info.frame_width ||
-        m_Info.pic_y + m_Info.pic_height > m_Info.frame_height) {
+        m_Info.pic_y + m_Info.pic_height > m_Info.frame_height || m_Info.pixel_fmt == TH_PF_RSVD ||
+        int64_t(m_Info.frame_width) * m_Info.frame_height > kMaxVideoPixels) {
         Free();
         return false;
     }
@@ -219,12 +220,16 @@ bool CTheoraStream::DecodePacket() {
             break;
         if (result < 0)
             continue; // a gap in the stream: take the next packet
+        // Pages already fed come first: the header search leaves the ones
+        // after the headers in the sync layer, all of a small file's.
+        if (ogg_sync_pageout(&m_Sync, &m_Page) > 0) {
+            ogg_stream_pagein(&m_Stream, &m_Page); // other streams' pages are refused
+            continue;
+        }
         if (FeedData() == 0) {
             endOfData = true;
             return false;
         }
-        while (ogg_sync_pageout(&m_Sync, &m_Page) > 0)
-            ogg_stream_pagein(&m_Stream, &m_Page);
     }
     ogg_int64_t granule = 0;
     const int result = th_decode_packetin(m_Decoder, &m_Packet, &granule);
@@ -307,8 +312,11 @@ bool CTheoraStream::TakePicture() {
     // Only the picture region is shown; the coded frame is padded to 16.
     const int x = int(m_Info.pic_x);
     const int y = int(m_Info.pic_y);
-    const int xShift = (m_Info.pixel_fmt & 1) ? 0 : 1;
-    const int yShift = (m_Info.pixel_fmt & 2) ? 0 : 1;
+    const int xShift = m_Info.pixel_fmt == TH_PF_444 ? 0 : 1;
+    const int yShift = m_Info.pixel_fmt == TH_PF_420 ? 1 : 0;
+    picture.sampling = m_Info.pixel_fmt == TH_PF_444   ? ChromaSampling::k444
+                       : m_Info.pixel_fmt == TH_PF_422 ? ChromaSampling::k422
+                                                       : ChromaSampling::k420;
     picture.lumaWidth = int(m_Info.pic_width);
     picture.lumaHeight = int(m_Info.pic_height);
     picture.lumaStride = buffer[0].stride;

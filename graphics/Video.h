@@ -1,6 +1,6 @@
 #pragma once
 // The one interface of a playing video clip, the factory that picks a kind
-// from the file name, and the conversion of decoded YUV 4:2:0 pictures into
+// from the file name, and the conversion of decoded YUV pictures into
 // a frame buffer: width x height pixels, rows top to bottom without padding,
 // each pixel the bytes blue, green, red, alpha.
 #include <cstdint>
@@ -39,6 +39,10 @@ public:
     virtual void SetLoop(bool loop) = 0;
 };
 
+// The largest picture any kind plays, in pixels (8K UHD): a clip that
+// claims more is refused before a decoder or a frame buffer is made for it.
+constexpr int64_t kMaxVideoPixels = int64_t(7680) * 4320;
+
 // The creating kinds return the object even when it could not be opened
 // (after a message box; *opened, when given, says which). The caller owns it.
 // A name holding ".ogv" makes a Theora video, any other a WebM video.
@@ -53,8 +57,12 @@ struct VpxImageView {
     int strides[3] = {};
 };
 
+// How the chroma planes are sampled against the luma: 4:2:0 halves both
+// directions, 4:2:2 only the width, 4:4:4 neither.
+enum class ChromaSampling { k420, k422, k444 };
+
 // A decoded Theora picture: luma size and stride, one stride for both chroma
-// planes, and the Y, Cb and Cr planes.
+// planes, the Y, Cb and Cr planes and their sampling.
 struct TheoraPicture {
     int lumaWidth = 0;
     int lumaHeight = 0;
@@ -65,11 +73,13 @@ struct TheoraPicture {
     const uint8_t* luma = nullptr;
     const uint8_t* cb = nullptr;
     const uint8_t* cr = nullptr;
+    ChromaSampling sampling = ChromaSampling::k420;
 };
 
 // Fixed-point BT.601 (13 fractional bits). The plain kinds leave each alpha
 // byte as it was; the alpha kinds take it from the alpha picture's luma.
-// Pure: callable from any thread.
+// The cores and the VP8 kinds read 4:2:0 planes; the Theora kinds read the
+// picture's sampling. Pure: callable from any thread.
 void ConvertYuvToArgb(uint8_t* destination, int width, int height, int lumaStride, int cbStride, int crStride,
                       const uint8_t* luma, const uint8_t* cb, const uint8_t* cr);
 void ConvertYuvaToArgb(uint8_t* destination, int width, int height, int lumaStride, int cbStride, int crStride,

@@ -33,12 +33,22 @@ inline void StorePixel(uint8_t* out, int32_t y, int32_t blue, int32_t green, int
     out[2] = clamp[(y + red) >> kFractionBits];
 }
 
-// Pixels first..width-1 of a row; first is even. Two pixels share a chroma pair.
-template <bool kAlpha>
+// Pixels first..width-1 of a row; first is even. Two pixels share a chroma
+// pair, or with kFullChroma each pixel has its own chroma sample.
+template <bool kAlpha, bool kFullChroma>
 void ScalarRow(uint8_t* out, int first, int width, const uint8_t* luma, const uint8_t* cb, const uint8_t* cr,
                const uint8_t* alpha, const YuvTables& t) {
     out += size_t(first) * 4;
     int x = first;
+    if constexpr (kFullChroma) {
+        for (; x < width; ++x, out += 4) {
+            StorePixel(out, t.luma[luma[x]], t.cbToBlue[cb[x]], t.cbToGreen[cb[x]] + t.crToGreen[cr[x]],
+                       t.crToRed[cr[x]], t.clamp);
+            if constexpr (kAlpha)
+                out[3] = t.alpha[alpha[x]];
+        }
+        return;
+    }
     for (; x + 1 < width; x += 2, out += 8) {
         const int c = x >> 1;
         const int32_t blue = t.cbToBlue[cb[c]];
@@ -158,6 +168,24 @@ inline void GetChromaTerms(const uint8_t* cb, const uint8_t* cr, const VectorCon
     }
 }
 
+// The chroma terms of sixteen pixels that have a chroma sample each.
+inline void GetFullChromaTerms(const uint8_t* cb, const uint8_t* cr, const VectorConstants& k, ChromaTerms& terms) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i cb8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb));
+    const __m128i cr8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr));
+    for (int half = 0; half < 2; ++half) {
+        const Differences u(half ? _mm_unpackhi_epi8(cb8, zero) : _mm_unpacklo_epi8(cb8, zero), k.chromaOffset);
+        const Differences v(half ? _mm_unpackhi_epi8(cr8, zero) : _mm_unpacklo_epi8(cr8, zero), k.chromaOffset);
+        __m128i green[2], crGreen[2];
+        Entries(u, k.cbToBlue, terms.blue[half * 2], terms.blue[half * 2 + 1]);
+        Entries(u, k.cbToGreen, green[0], green[1]);
+        Entries(v, k.crToGreen, crGreen[0], crGreen[1]);
+        Entries(v, k.crToRed, terms.red[half * 2], terms.red[half * 2 + 1]);
+        terms.green[half * 2] = _mm_add_epi32(green[0], crGreen[0]);
+        terms.green[half * 2 + 1] = _mm_add_epi32(green[1], crGreen[1]);
+    }
+}
+
 // Sixteen pixels of one row.
 template <bool kAlpha>
 inline void StoreSixteen(uint8_t* out, const uint8_t* luma, const uint8_t* alpha, const ChromaTerms& terms,
@@ -196,14 +224,17 @@ inline void StoreSixteen(uint8_t* out, const uint8_t* luma, const uint8_t* alpha
 // The rows of one chroma row (the second may be absent at an odd height),
 // sixteen pixels at a time from their start; returns how many pixels of each
 // were done (a multiple of 16, so the rest starts at an even pixel).
-template <bool kAlpha>
+template <bool kAlpha, bool kFullChroma>
 int VectorRows(uint8_t* out0, uint8_t* out1, int width, const uint8_t* luma0, const uint8_t* luma1,
                const uint8_t* cb, const uint8_t* cr, const uint8_t* alpha0, const uint8_t* alpha1,
                const VectorConstants& k) {
     int x = 0;
     for (; x + 16 <= width; x += 16) {
         ChromaTerms terms;
-        GetChromaTerms(cb + x / 2, cr + x / 2, k, terms);
+        if constexpr (kFullChroma)
+            GetFullChromaTerms(cb + x, cr + x, k, terms);
+        else
+            GetChromaTerms(cb + x / 2, cr + x / 2, k, terms);
         StoreSixteen<kAlpha>(out0 + size_t(x) * 4, luma0 + x, kAlpha ? alpha0 + x : nullptr, terms, k);
         if (out1)
             StoreSixteen<kAlpha>(out1 + size_t(x) * 4, luma1 + x, kAlpha ? alpha1 + x : nullptr, terms, k);
@@ -215,17 +246,20 @@ int VectorRows(uint8_t* out0, uint8_t* out1, int width, const uint8_t* luma0, co
 
 // ---- driver ------------------------------------------------------------------
 
-template <bool kAlpha, bool kVector>
+// halfHeight: two rows share each chroma row (4:2:0), else every row has
+// its own (4:2:2, 4:4:4). kFullChroma: a chroma sample per pixel (4:4:4).
+template <bool kAlpha, bool kVector, bool kFullChroma>
 void ConvertRows(uint8_t* destination, int width, int height, int lumaStride, int cbStride, int crStride,
-                 const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, int alphaStride, const uint8_t* alpha) {
+                 const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, int alphaStride, const uint8_t* alpha,
+                 bool halfHeight) {
     const YuvTables& tables = GetYuvTables();
 #if defined(__SSE2__)
     const VectorConstants constants;
 #endif
     const size_t rowBytes = size_t(width) * 4;
-    // Two rows share each chroma row (4:2:0).
-    for (int row = 0; row < height; row += 2) {
-        const bool pair = row + 1 < height;
+    const int rowsPerChromaRow = halfHeight ? 2 : 1;
+    for (int row = 0; row < height; row += rowsPerChromaRow) {
+        const bool pair = halfHeight && row + 1 < height;
         uint8_t* out0 = destination + size_t(row) * rowBytes;
         uint8_t* out1 = pair ? out0 + rowBytes : nullptr;
         const uint8_t* luma1 = pair ? luma + lumaStride : luma;
@@ -233,16 +267,37 @@ void ConvertRows(uint8_t* destination, int width, int height, int lumaStride, in
         int done = 0;
 #if defined(__SSE2__)
         if constexpr (kVector)
-            done = VectorRows<kAlpha>(out0, out1, width, luma, luma1, cb, cr, alpha, alpha1, constants);
+            done = VectorRows<kAlpha, kFullChroma>(out0, out1, width, luma, luma1, cb, cr, alpha, alpha1, constants);
 #endif
-        ScalarRow<kAlpha>(out0, done, width, luma, cb, cr, alpha, tables);
+        ScalarRow<kAlpha, kFullChroma>(out0, done, width, luma, cb, cr, alpha, tables);
         if (pair)
-            ScalarRow<kAlpha>(out1, done, width, luma1, cb, cr, alpha1, tables);
-        luma += 2 * ptrdiff_t(lumaStride);
+            ScalarRow<kAlpha, kFullChroma>(out1, done, width, luma1, cb, cr, alpha1, tables);
+        luma += rowsPerChromaRow * ptrdiff_t(lumaStride);
         if constexpr (kAlpha)
-            alpha += 2 * ptrdiff_t(alphaStride);
+            alpha += rowsPerChromaRow * ptrdiff_t(alphaStride);
         cb += cbStride;
         cr += crStride;
+    }
+}
+
+template <bool kVector>
+void ConvertSampled(ChromaSampling sampling, uint8_t* destination, int width, int height, int lumaStride,
+                    int cbStride, int crStride, const uint8_t* luma, const uint8_t* cb, const uint8_t* cr,
+                    int alphaStride, const uint8_t* alpha) {
+    const bool halfHeight = sampling == ChromaSampling::k420;
+    if (sampling == ChromaSampling::k444) {
+        if (alpha)
+            ConvertRows<true, kVector, true>(destination, width, height, lumaStride, cbStride, crStride, luma, cb,
+                                             cr, alphaStride, alpha, false);
+        else
+            ConvertRows<false, kVector, true>(destination, width, height, lumaStride, cbStride, crStride, luma, cb,
+                                              cr, 0, nullptr, false);
+    } else if (alpha) {
+        ConvertRows<true, kVector, false>(destination, width, height, lumaStride, cbStride, crStride, luma, cb, cr,
+                                          alphaStride, alpha, halfHeight);
+    } else {
+        ConvertRows<false, kVector, false>(destination, width, height, lumaStride, cbStride, crStride, luma, cb, cr,
+                                           0, nullptr, halfHeight);
     }
 }
 
@@ -269,14 +324,18 @@ const YuvTables& GetYuvTables() {
     return tables;
 }
 
-void ConvertScalar(uint8_t* destination, int width, int height, int lumaStride, int cbStride, int crStride,
-                   const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, int alphaStride, const uint8_t* alpha) {
-    if (alpha)
-        ConvertRows<true, false>(destination, width, height, lumaStride, cbStride, crStride, luma, cb, cr,
-                                 alphaStride, alpha);
-    else
-        ConvertRows<false, false>(destination, width, height, lumaStride, cbStride, crStride, luma, cb, cr, 0,
-                                  nullptr);
+void ConvertScalar(ChromaSampling sampling, uint8_t* destination, int width, int height, int lumaStride,
+                   int cbStride, int crStride, const uint8_t* luma, const uint8_t* cb, const uint8_t* cr,
+                   int alphaStride, const uint8_t* alpha) {
+    ConvertSampled<false>(sampling, destination, width, height, lumaStride, cbStride, crStride, luma, cb, cr,
+                          alphaStride, alpha);
+}
+
+void Convert(ChromaSampling sampling, uint8_t* destination, int width, int height, int lumaStride, int cbStride,
+             int crStride, const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, int alphaStride,
+             const uint8_t* alpha) {
+    ConvertSampled<true>(sampling, destination, width, height, lumaStride, cbStride, crStride, luma, cb, cr,
+                         alphaStride, alpha);
 }
 
 bool HasVectorPath() {
@@ -322,15 +381,15 @@ void GetVectorEntries(YuvTables& entries) {
 
 void ConvertYuvToArgb(uint8_t* destination, int width, int height, int lumaStride, int cbStride, int crStride,
                       const uint8_t* luma, const uint8_t* cb, const uint8_t* cr) {
-    conversion::ConvertRows<false, true>(destination, width, height, lumaStride, cbStride, crStride, luma, cb, cr, 0,
-                                         nullptr);
+    conversion::ConvertRows<false, true, false>(destination, width, height, lumaStride, cbStride, crStride, luma, cb,
+                                                cr, 0, nullptr, true);
 }
 
 void ConvertYuvaToArgb(uint8_t* destination, int width, int height, int lumaStride, int cbStride, int crStride,
                        const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, int alphaStride,
                        const uint8_t* alpha) {
-    conversion::ConvertRows<true, true>(destination, width, height, lumaStride, cbStride, crStride, luma, cb, cr,
-                                        alphaStride, alpha);
+    conversion::ConvertRows<true, true, false>(destination, width, height, lumaStride, cbStride, crStride, luma, cb,
+                                               cr, alphaStride, alpha, true);
 }
 
 void ConvertVpxImage(uint8_t* destination, const VpxImageView& image) {
@@ -345,13 +404,14 @@ void ConvertVpxImageWithAlpha(uint8_t* destination, const VpxImageView& colour, 
 }
 
 void ConvertTheoraImage(uint8_t* destination, const TheoraPicture& picture) {
-    ConvertYuvToArgb(destination, picture.lumaWidth, picture.lumaHeight, picture.lumaStride, picture.chromaStride,
-                     picture.chromaStride, picture.luma, picture.cb, picture.cr);
+    conversion::Convert(picture.sampling, destination, picture.lumaWidth, picture.lumaHeight, picture.lumaStride,
+                        picture.chromaStride, picture.chromaStride, picture.luma, picture.cb, picture.cr, 0, nullptr);
 }
 
 void ConvertTheoraImageWithAlpha(uint8_t* destination, const TheoraPicture& colour, const TheoraPicture& alpha) {
-    ConvertYuvaToArgb(destination, colour.lumaWidth, colour.lumaHeight, colour.lumaStride, colour.chromaStride,
-                      colour.chromaStride, colour.luma, colour.cb, colour.cr, alpha.lumaStride, alpha.luma);
+    conversion::Convert(colour.sampling, destination, colour.lumaWidth, colour.lumaHeight, colour.lumaStride,
+                        colour.chromaStride, colour.chromaStride, colour.luma, colour.cb, colour.cr,
+                        alpha.lumaStride, alpha.luma);
 }
 
 } // namespace bf::graphics

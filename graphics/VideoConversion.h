@@ -1,8 +1,10 @@
 #pragma once
-// Internals of the YUV 4:2:0 to frame-buffer conversion declared in
+// Internals of the YUV to frame-buffer conversion declared in
 // graphics/Video.h, open to its tests: the tables that define every result,
 // the plain per-pixel path, and the per-value entries of the vector path.
 #include <cstdint>
+
+#include "graphics/Video.h"
 
 namespace bf::graphics::conversion {
 
@@ -26,10 +28,15 @@ struct YuvTables {
 // Built once, read-only afterwards; safe to share between threads.
 const YuvTables& GetYuvTables();
 
-// The per-pixel conversion every faster path must match byte for byte;
-// a null alpha plane leaves each destination alpha byte as it was.
-void ConvertScalar(uint8_t* destination, int width, int height, int lumaStride, int cbStride, int crStride,
-                   const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, int alphaStride, const uint8_t* alpha);
+// The per-pixel conversion every faster path must match byte for byte, and
+// the fast conversion, of any chroma sampling; a null alpha plane leaves
+// each destination alpha byte as it was.
+void ConvertScalar(ChromaSampling sampling, uint8_t* destination, int width, int height, int lumaStride,
+                   int cbStride, int crStride, const uint8_t* luma, const uint8_t* cb, const uint8_t* cr,
+                   int alphaStride, const uint8_t* alpha);
+void Convert(ChromaSampling sampling, uint8_t* destination, int width, int height, int lumaStride, int cbStride,
+             int crStride, const uint8_t* luma, const uint8_t* cb, const uint8_t* cr, int alphaStride,
+             const uint8_t* alpha);
 
 // True when the vector path is built in (SSE2).
 bool HasVectorPath();

@@ -15,6 +15,12 @@ ff=(ffmpeg -hide_banner -loglevel error -y -bitexact)
 # 60 x 44: the coded frame is 64 x 48 with a smaller picture region.
 "${ff[@]}" -f lavfi -i "testsrc=size=60x44:rate=10:duration=1" \
     -pix_fmt yuv420p -fps_mode cfr -frames:v 10 -c:v libtheora -q:v 6 "$out/odd.ogv"
+# Chroma at full width (4:4:4, 32 x 16: red left, blue right) and at full
+# height (4:2:2, 16 x 32: red above, blue below), two frames each.
+"${ff[@]}" -f lavfi -i "color=c=red:s=16x16:r=10:d=0.2[a];color=c=blue:s=16x16:r=10:d=0.2[b];[a][b]hstack[out0]" \
+    -pix_fmt yuv444p -frames:v 2 -c:v libtheora -q:v 10 "$out/red_blue_444.ogv"
+"${ff[@]}" -f lavfi -i "color=c=red:s=16x16:r=10:d=0.2[a];color=c=blue:s=16x16:r=10:d=0.2[b];[a][b]vstack[out0]" \
+    -pix_fmt yuv422p -frames:v 2 -c:v libtheora -q:v 10 "$out/red_blue_422.ogv"
 # A Vorbis track without video.
 "${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=22050:duration=0.2" -c:a libvorbis -ac 1 "$out/audio_only.ogv"
 # The first 600 bytes of the opaque clip: its headers are cut short.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,6 +162,40 @@ TEST_F(TheoraVideoTest, OnlyThePictureRegionIsShown) {
     EXPECT_EQ(video.GetWidth(), 60);
     EXPECT_EQ(video.GetHeight(), 44);
     EXPECT_EQ(Pixels(video.GetSurface()), Reference("odd_frame0.yuv", 60, 44));
+}
+
+TEST_F(TheoraVideoTest, ChromaAtFullWidthOrHeightIsReadAtItsOwnResolution) {
+    // Half red, half blue: across in the 4:4:4 clip, down in the 4:2:2 one.
+    struct Case {
+        const char* name;
+        int width, height;
+        bool across;
+    } cases[] = {{"red_blue_444.ogv", 32, 16, true}, {"red_blue_422.ogv", 16, 32, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto expectHalves = [&](const std::vector<uint8_t>& pixels) {
+            ASSERT_EQ(pixels.size(), size_t(c.width) * c.height * 4);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const uint8_t* p = &pixels[(size_t(y) * c.width + x) * 4];
+                    const int along = c.across ? x : y, half = (c.across ? c.width : c.height) / 2;
+                    if (std::abs(along - half) < 3)
+                        continue; // the encoder's ringing at the edge
+                    const bool red = along < half;
+                    // Blue, green, red: the coded colour, give or take the encoder's loss.
+                    const int expected[3] = {red ? 0 : 255, 0, red ? 255 : 0};
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_NEAR(p[k], expected[k], 24) << x << "," << y << " byte " << k;
+                }
+        };
+        CTheoraOpaqueVideo video;
+        ASSERT_TRUE(video.Open(c.name));
+        EXPECT_EQ(video.GetWidth(), c.width);
+        expectHalves(Pixels(video.GetSurface()));
+        CTheoraTranslucentVideo pair;
+        ASSERT_TRUE(pair.Open(c.name, c.name));
+        expectHalves(Pixels(pair.GetSurface()));
+    }
 }
 
 TEST_F(TheoraVideoTest, ATextureThatCannotBeMadeDrawsNothingAndIsRetried) {
