@@ -431,10 +431,11 @@ bool CWebMDecoder::Index() {
     } catch (const std::exception&) {
         return false;
     }
-    // A damaged or cut file is refused as a whole; so is any codec but VP8.
+    // A damaged or cut file is refused as a whole; so is any codec but VP8,
+    // and a picture too large for a frame buffer.
     if (!status.completed_ok() || !indexer.hasTrack || !indexer.vp8 || indexer.scale == 0 ||
         indexer.blocks.empty() || indexer.width == 0 || indexer.height == 0 || indexer.width > kMaxSide ||
-        indexer.height > kMaxSide)
+        indexer.height > kMaxSide || int64_t(indexer.width * indexer.height) > kMaxVideoPixels)
         return false;
     m_Track = int64_t(indexer.track);
     m_Width = int64_t(indexer.width);
@@ -488,6 +489,15 @@ void CWebMDecoder::DecodeCurrent() {
     if (block->size > m_FrameData.size() ||
         m_Reader->Read(int64_t(block->position), long(block->size), m_FrameData.data()) != 0)
         return;
+    // A key frame states its picture size, and the decoder allocates for it:
+    // one whose size is not the track's is refused before it is decoded.
+    if (block->size > 0 && (m_FrameData[0] & 1) == 0) {
+        vpx_codec_stream_info_t info{};
+        info.sz = sizeof(info);
+        if (vpx_codec_peek_stream_info(vpx_codec_vp8_dx(), m_FrameData.data(), block->size, &info) != VPX_CODEC_OK ||
+            !info.is_kf || int64_t(info.w) != m_Width || int64_t(info.h) != m_Height)
+            return;
+    }
     if (vpx_codec_decode(m_Codec.get(), m_FrameData.data(), block->size, nullptr, 1) != VPX_CODEC_OK)
         return;
     vpx_codec_iter_t iterator = nullptr;

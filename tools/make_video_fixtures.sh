@@ -44,6 +44,13 @@ vp8=(-c:v libvpx -auto-alt-ref 0 -deadline good -cpu-used 4 -b:v 200k -pix_fmt y
 # 60 x 44: not a multiple of 16; three frames.
 "${ff[@]}" -f lavfi -i "testsrc=size=60x44:rate=10:duration=0.3" \
     "${vp8[@]}" -frames:v 3 "$out/odd.webm"
+# The 60 x 44 clip whose first key frame claims 14651 x 16339 pixels.
+perl -0777 -pe 's/\x9D\x01\x2A\x3C\x00\x2C\x00/\x9D\x01\x2A\x3B\x39\xD3\x3F/s' \
+    "$out/odd.webm" >"$out/huge_key_frame.webm"
+# The 60 x 44 clip whose track claims 16383 x 16383 pixels (the sizes in
+# three and two bytes where FlagInterlaced was, so no element grows).
+perl -0777 -pe 's/\xB0\x81\x3C\xBA\x81\x2C\x9A\x81\x02/\xB0\x83\x00\x3F\xFF\xBA\x82\x3F\xFF/s' \
+    "$out/odd.webm" >"$out/huge_track.webm"
 # The opaque clip without its Duration: the element becomes a Void of the same size.
 perl -0777 -pe 's/\x44\x89\x88.{8}/\xEC\x89\x00\x00\x00\x00\x00\x00\x00\x00\x00/s' \
     "$out/opaque.webm" >"$out/no_duration.webm"

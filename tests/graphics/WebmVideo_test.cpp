@@ -12,6 +12,10 @@
 #include "graphics/WebmVideo.h"
 #include "tests/graphics/VideoTestSupport.h"
 
+// No single allocation above 256 MiB in the sanitizer build: what a clip
+// claims must be checked before a decoder or a buffer is sized by it.
+extern "C" __attribute__((weak)) const char* __asan_default_options() { return "max_allocation_size_mb=256"; }
+
 namespace bf::graphics {
 namespace {
 
@@ -266,6 +270,26 @@ TEST_F(WebmVideoTest, BrokenOtherCodecOrMissingFilesAreRefused) {
     }
     CWebMOpaqueVideo video;
     EXPECT_FALSE(video.Open(nullptr));
+}
+
+TEST_F(WebmVideoTest, SizesBeyondWhatAFrameBufferHoldsAreRefusedBeforeAllocating) {
+    // A track of 16383 x 16383 pixels would need a frame buffer of 1 GiB.
+    CWebMOpaqueVideo track;
+    EXPECT_FALSE(track.Open("huge_track.webm"));
+    EXPECT_EQ(track.GetWidth(), 0);
+    // A 60 x 44 track whose first key frame claims 14651 x 16339: that frame
+    // is never decoded (the decoder would allocate 362 MB for it), and the
+    // frames after it have nothing to refer to.
+    CWebMOpaqueVideo frame;
+    ASSERT_TRUE(frame.Open("huge_key_frame.webm"));
+    EXPECT_EQ(frame.GetWidth(), 60);
+    EXPECT_EQ(frame.GetDecoder().GetImage(), nullptr);
+    const std::vector<uint8_t> white(size_t(60) * 44 * 4, 0xFF);
+    EXPECT_EQ(Shown(frame), white);
+    frame.SetLoop(true);
+    Advance(frame, 500);
+    frame.Seek(150);
+    EXPECT_EQ(Shown(frame), white);
 }
 
 TEST(WebmReader, ReadsStayInsideTheClipsRange) {
