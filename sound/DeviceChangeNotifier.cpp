@@ -47,6 +47,12 @@ bool DeviceChangeNotifier::StartWatching(Probe probe, unsigned intervalMs)
     if (m_Thread.IsRunning() || !probe) return false;
     m_Probe = std::move(probe);
     m_IntervalMs = intervalMs;
+    {
+        // A new watch starts as the first did: the first report always
+        // differs from the empty id and runs the callback.
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_CurrentDevice.Clear();
+    }
     m_LastSeen.Clear();
     m_Probe(m_LastSeen);
     m_Stop = false;

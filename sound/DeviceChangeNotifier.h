@@ -51,8 +51,10 @@ public:
     int OnDefaultDeviceChanged(int flow, int role, const char16_t* deviceId);
 
     // Starts the watcher thread over the probe. The id the probe gives now is
-    // the starting point: only later changes are reported. False when a
-    // watcher runs already or the thread could not start.
+    // the starting point: only later changes are reported. The last device
+    // reported is forgotten, so the first report after the start runs the
+    // callback. False when a watcher runs already or the thread could not
+    // start.
     bool StartWatching(Probe probe, unsigned intervalMs = kDefaultIntervalMs);
     // Stops the watcher and waits for its thread (a report in progress ends
     // first). Nothing when none runs. Never call it from the callback.

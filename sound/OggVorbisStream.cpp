@@ -13,6 +13,10 @@ namespace {
 
 const char kChannel[] = "sound";
 
+// Pages a seek tries, going back one at a time, before it decodes from the
+// first page.
+constexpr int kSeekAttempts = 4;
+
 } // namespace
 
 // --- COggPageReader ----------------------------------------------------------
@@ -63,7 +67,10 @@ bool COggPageReader::NextPage() {
     if (!m_Data) return false;
     for (;;) {
         const int result = ogg_sync_pageout(&m_Sync, &m_Page);
-        if (result == 1) return true;
+        if (result == 1) {
+            if (m_AdoptSerial || ogg_page_serialno(&m_Page) == m_Stream.serialno) return true;
+            continue;  // a page of another logical stream
+        }
         if (result != 0) continue;  // bytes skipped while finding the next page
         const uint32_t count = std::min<uint32_t>(uint32_t(m_ChunkSize), m_Size - m_Position);
         if (count == 0) {
@@ -181,7 +188,6 @@ bool COggVorbisStream::NextPacket(ogg_packet& packet) {
             if (!m_Reader.NextPage()) return false;
             ogg_page& page = m_Reader.GetPage();
             if (m_Reader.IsAdoptingSerial()) ogg_stream_reset_serialno(&stream, ogg_page_serialno(&page));
-            if (ogg_page_serialno(&page) != stream.serialno) continue;  // another logical stream
             if (ogg_stream_pagein(&stream, &page) != 0) {
                 CLog::GetInstance().Print(kChannel, 2, "ogg_stream_pagein failed");
                 continue;
@@ -232,17 +238,79 @@ unsigned COggVorbisStream::Read(short* out, unsigned bytes) {
         }
         ogg_packet packet;
         if (!NextPacket(packet)) break;
-        const int result = vorbis_synthesis(&m_Block, &packet);
-        if (result == OV_ENOTAUDIO) continue;
-        if (result != 0) {
-            CLog::GetInstance().Print(kChannel, 2, "vorbis_synthesis failed");
-            continue;
-        }
-        if (vorbis_synthesis_blockin(&m_Dsp, &m_Block) != 0)
-            CLog::GetInstance().Print(kChannel, 2, "vorbis_synthesis_blockin failed");
+        DecodePacket(packet);
     }
     if (m_Reader.IsDataExhausted() && vorbis_synthesis_pcmout(&m_Dsp, nullptr) <= 0) m_AtEnd = true;
     return produced * 2;
+}
+
+bool COggVorbisStream::DecodePacket(ogg_packet& packet) {
+    const int result = vorbis_synthesis(&m_Block, &packet);
+    if (result == OV_ENOTAUDIO) return false;
+    if (result != 0) {
+        CLog::GetInstance().Print(kChannel, 2, "vorbis_synthesis failed");
+        return false;
+    }
+    if (vorbis_synthesis_blockin(&m_Dsp, &m_Block) != 0) {
+        CLog::GetInstance().Print(kChannel, 2, "vorbis_synthesis_blockin failed");
+        return false;
+    }
+    return true;
+}
+
+bool COggVorbisStream::FindPageAtOrBefore(int64_t limit, uint32_t& pagePosition, int64_t& pageGranule) {
+    // Bisection over byte positions for the page with the greatest granule
+    // position at or before the limit; a byte position leads to the first
+    // page of the stream at or after it that has a granule position (a page
+    // on which no packet ends, granule -1, says nothing of its time).
+    uint32_t low = 0, high = m_FileSize;
+    bool found = false;
+    while (low < high) {
+        const uint32_t mid = low + (high - low) / 2;
+        m_Reader.SeekTo(mid);
+        bool page = false;
+        int64_t granule = -1;
+        while (granule < 0 && (page = m_Reader.NextPage())) granule = ogg_page_granulepos(&m_Reader.GetPage());
+        if (page && granule <= limit) {
+            if (!found || granule > pageGranule) {
+                found = true;
+                pageGranule = granule;
+                pagePosition = mid;
+            }
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return found;
+}
+
+void COggVorbisStream::RestartAt(uint32_t pagePosition) {
+    // The page itself is decoded: its packets prime the decoder, and the one
+    // ending on it carries the granule position that places the samples.
+    m_AtEnd = false;
+    m_Reader.SeekTo(pagePosition);
+    vorbis_synthesis_restart(&m_Dsp);
+}
+
+bool COggVorbisStream::PlaceRestart(uint32_t pagePosition, bool fromStart, int64_t& first) {
+    RestartAt(pagePosition);
+    int64_t given = 0;
+    ogg_packet packet;
+    for (;;) {
+        const int waiting = vorbis_synthesis_pcmout(&m_Dsp, nullptr);
+        if (waiting > 0) {
+            vorbis_synthesis_read(&m_Dsp, waiting);
+            given += waiting;
+        }
+        if (!NextPacket(packet)) return false;
+        if (!DecodePacket(packet) || m_Dsp.granulepos == -1) continue;
+        first = m_Dsp.granulepos - vorbis_synthesis_pcmout(&m_Dsp, nullptr) - given;
+        // Only a decoder that knew its place before the last packet cuts the
+        // encoder's padding off the end; from the last packet alone the
+        // padding would count as samples before the end.
+        return fromStart || !packet.e_o_s;
+    }
 }
 
 bool COggVorbisStream::Seek(double seconds) {
@@ -251,66 +319,75 @@ bool COggVorbisStream::Seek(double seconds) {
     const double targetValue = seconds * m_Rate;
     if (!(targetValue < 9.0e18)) return false;  // beyond any granule position
     const int64_t target = int64_t(targetValue);
+    // From the end on there is nothing left to play.
+    if (target >= GetEndGranule()) return false;
 
-    uint32_t low = 0, high = m_FileSize;
-    bool found = false;
-    uint32_t bestPosition = 0;
-    int64_t bestGranule = 0;
-    while (low < high) {
-        const uint32_t mid = low + (high - low) / 2;
-        m_Reader.SeekTo(mid);
-        const bool page = m_Reader.NextPage();
-        const int64_t granule = page ? ogg_page_granulepos(&m_Reader.GetPage()) : 0;
-        if (page && granule <= target) {
-            // A page on which no packet ends (granule -1) says nothing of its time.
-            if (granule >= 0 && (!found || granule > bestGranule)) {
-                found = true;
-                bestGranule = granule;
-                bestPosition = mid;
-            }
-            low = mid + 1;
-        } else {
-            high = mid;
-        }
-    }
-    if (!found) {
+    uint32_t pagePosition = 0;
+    int64_t pageGranule = 0;
+    if (!FindPageAtOrBefore(target, pagePosition, pageGranule)) {
         ShowMessageBox("Error", "Audio seek to time failed.");
         return false;
     }
-
-    m_AtEnd = false;
-    m_Reader.SeekTo(bestPosition);
-    m_Reader.NextPage();
-    vorbis_synthesis_restart(&m_Dsp);
-    const unsigned frameBytes = m_Stereo ? 4 : 2;
-    int64_t skipFrames = target - bestGranule;
-    while (skipFrames > 0) {
-        const unsigned frames = unsigned(std::min<int64_t>(skipFrames, 1 << 28));
-        const unsigned got = Read(nullptr, frames * frameBytes);
-        if (got == 0) return false;
-        skipFrames -= got / frameBytes;
+    // When decoding from the page found starts after the target (its first
+    // packet continued from the page before and was the only one ending on
+    // it) or cannot place itself (the next packet ends the stream), an
+    // earlier page is taken, and after a few the first one. A page of
+    // granule 0 decodes as from the start.
+    for (int attempt = 1;; ++attempt) {
+        int64_t first = 0;
+        if (PlaceRestart(pagePosition, pageGranule == 0, first) && first <= target) {
+            // Decoding is repeatable: from the same page again, the frames
+            // before the target are skipped.
+            RestartAt(pagePosition);
+            const unsigned frameBytes = m_Stereo ? 4 : 2;
+            for (int64_t skip = target - first; skip > 0;) {
+                const unsigned frames = unsigned(std::min<int64_t>(skip, 1 << 20));
+                const unsigned got = Read(nullptr, frames * frameBytes);
+                if (got == 0) return false;
+                skip -= got / frameBytes;
+            }
+            return true;
+        }
+        if (pagePosition == 0) return false;  // the data ends before the target
+        if (attempt >= kSeekAttempts || pageGranule == 0 ||
+            !FindPageAtOrBefore(pageGranule - 1, pagePosition, pageGranule)) {
+            pagePosition = 0;
+            pageGranule = 0;
+        }
     }
-    return true;
 }
 
-double COggVorbisStream::GetLength() const {
-    if (!IsOpen() || m_Rate <= 0) return 0.0;
+int64_t COggVorbisStream::GetEndGranule() const {
+    if (!IsOpen()) return 0;
     COggPageReader reader(m_ChunkSize);
     reader.Attach(m_FileData, m_FileSize, m_Reader.GetSerial());
-    uint32_t start = m_FileSize > uint32_t(m_ChunkSize) ? m_FileSize - uint32_t(m_ChunkSize) : 0;
+    uint32_t step = uint32_t(m_ChunkSize);
+    uint32_t start = m_FileSize > step ? m_FileSize - step : 0;
     for (;;) {
         reader.SeekTo(start);
         bool any = false;
         int64_t last = 0;
         while (reader.NextPage()) {
-            any = true;
-            last = ogg_page_granulepos(&reader.GetPage());
+            const int64_t granule = ogg_page_granulepos(&reader.GetPage());
+            if (granule >= 0) {
+                any = true;
+                last = granule;
+            }
             if (ogg_page_eos(&reader.GetPage())) break;
         }
-        if (any) return double(last) / m_Rate;
-        if (start == 0) return 0.0;
-        start = start > uint32_t(m_ChunkSize) ? start - uint32_t(m_ChunkSize) : 0;
+        if (any) return last;
+        if (start == 0) return 0;
+        start = start > step ? start - step : 0;
+        // Another stream's pages may fill the end of a multiplexed file: the
+        // step grows so that the search reads the file a bounded number of
+        // times.
+        step = step <= UINT32_MAX / 2 ? step * 2 : UINT32_MAX;
     }
+}
+
+double COggVorbisStream::GetLength() const {
+    if (!IsOpen() || m_Rate <= 0) return 0.0;
+    return double(GetEndGranule()) / m_Rate;
 }
 
 } // namespace bf::sound

@@ -10,8 +10,10 @@
 
 namespace bf::sound {
 
-// Ogg pages out of one memory block, handed to the sync layer a chunk at a
-// time. The block belongs to the caller and must outlive the attachment.
+// Ogg pages of one logical stream out of one memory block, handed to the sync
+// layer a chunk at a time; pages of the other streams of a multiplexed file
+// are passed over. The block belongs to the caller and must outlive the
+// attachment.
 class COggPageReader {
 public:
     explicit COggPageReader(int chunkSize = 8192);
@@ -21,7 +23,7 @@ public:
 
     // Detaches any previous block and starts reading this one at its first
     // byte. A serial of -1 adopts the serial of every page read until
-    // SetAdoptSerial(false).
+    // SetAdoptSerial(false); meanwhile every page is given.
     void Attach(const void* data, uint32_t size, int serial);
     void Detach();
     bool IsAttached() const { return m_Data != nullptr; }
@@ -29,8 +31,8 @@ public:
     // Restarts reading at a byte position; false without a block or past
     // its end.
     bool SeekTo(uint32_t position);
-    // The next whole page becomes current; false (and IsDataExhausted) when
-    // the block ends first.
+    // The next whole page of the stream's serial becomes current; false (and
+    // IsDataExhausted) when the block ends first.
     bool NextPage();
 
     const ogg_page& GetPage() const { return m_Page; }
@@ -87,10 +89,12 @@ public:
     // into out, or discards them when out is null; returns the bytes
     // produced, 0 at the end.
     unsigned Read(short* out, unsigned bytes);
-    // Continues decoding near the given time: the page before it is found by
-    // bisection over the file and the samples up to the time are skipped.
-    // False below 0.001 s (the caller rewinds instead), at or past the end,
-    // or when no page fits.
+    // Continues decoding at the given time: the samples read next are those
+    // a decode from the start gives there. Decoding restarts at a page found
+    // by bisection over the file, at or before the time; the decoder's own
+    // granule position then says where it stands, and the samples up to the
+    // time are skipped. False below 0.001 s (the caller rewinds instead), at
+    // or past the end, or when no page fits.
     bool Seek(double seconds);
     // Length in seconds from the granule position of the last pages; 0 when
     // not open.
@@ -104,6 +108,23 @@ private:
     bool ParseHeaders();
     void ResetDecoder();
     bool NextPacket(ogg_packet& packet);
+    // Decodes one packet into the decoder's waiting frames; false when it
+    // gave none (not audio, or broken: logged).
+    bool DecodePacket(ogg_packet& packet);
+    // The bisection of Seek: the page with the greatest granule position at
+    // or before the limit.
+    bool FindPageAtOrBefore(int64_t limit, uint32_t& pagePosition, int64_t& pageGranule);
+    // The granule position of the stream's last page: its end in frames.
+    int64_t GetEndGranule() const;
+    // Decoding starts again at the first page at or after the byte position.
+    void RestartAt(uint32_t pagePosition);
+    // Restarts there and decodes until the decoder knows its granule
+    // position; first is then the frame of the first sample decoded after
+    // the restart. False when the data ended first or the position cannot
+    // be trusted (it came from the end-of-stream packet, whose granule does
+    // not count the encoder's padding, and decoding did not begin at the
+    // start).
+    bool PlaceRestart(uint32_t pagePosition, bool fromStart, int64_t& first);
 
     COggPageReader m_Reader;
     const char* m_FileData = nullptr;

@@ -96,12 +96,11 @@ TEST(DeviceChangeNotifier, WatcherReportsChangesAndLossesOnce)
     g_Calls = 0;
     g_Devices.Set(u"speakers");
     notifier.SetCallback(&ReopenCall);
-    ASSERT_TRUE(notifier.StartWatching(
-        [](Notifier::DeviceId& id) {
-            std::lock_guard<std::mutex> guard(g_Devices.lock);
-            id = g_Devices.id;
-        },
-        2));
+    const auto probe = [](Notifier::DeviceId& id) {
+        std::lock_guard<std::mutex> guard(g_Devices.lock);
+        id = g_Devices.id;
+    };
+    ASSERT_TRUE(notifier.StartWatching(probe, 2));
     EXPECT_TRUE(notifier.IsWatching());
     EXPECT_FALSE(notifier.StartWatching([](Notifier::DeviceId&) {}, 2));
     // The device in use at the start is no change.
@@ -123,6 +122,13 @@ TEST(DeviceChangeNotifier, WatcherReportsChangesAndLossesOnce)
     g_Devices.Set(u"speakers");
     Sleep(30);
     EXPECT_EQ(g_Calls, 3);
+
+    // A new watch starts afresh: a report of the device last reported
+    // before runs the callback again.
+    ASSERT_TRUE(notifier.StartWatching(probe, 2));
+    notifier.OnDefaultDeviceChanged(Notifier::kRenderFlow, Notifier::kConsoleRole, u"headphones");
+    EXPECT_EQ(g_Calls, 4);
+    notifier.StopWatching();
 }
 
 class DeviceChangeTest : public ::testing::Test {

@@ -184,40 +184,185 @@ TEST_F(OggStreamTest, RewindRestartsAtTheFirstSample) {
     EXPECT_TRUE(DecodeAll(stream) == reference);
 }
 
-// The frame of the reference at which the samples decoded after a seek
-// begin, or -1 when they match nowhere.
-long FindFrame(const Samples& reference, const Samples& window, int channels) {
-    for (size_t at = 0; at + window.size() <= reference.size(); at += channels) {
-        if (std::equal(window.begin(), window.end(), reference.begin() + long(at))) return long(at) / channels;
-    }
-    return -1;
+// The whole file through the sync layer, page by page.
+template <class Fn>
+void ForEachPage(const std::string& bytes, Fn fn)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    ogg_sync_wrote(&sync, long(bytes.size()));
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1) fn(page);
+    ogg_sync_clear(&sync);
 }
 
-TEST_F(OggStreamTest, SeekLandsNearTheTimeAsked) {
-    int channels = 0;
-    const Samples reference = ReferenceDecode(Fixture("stereo.ogg"), &channels);
-    ASSERT_EQ(channels, 2);
+// The granule positions of the pages of the file's Vorbis stream (the other
+// streams of a multiplexed file left out), in file order.
+std::vector<int64_t> VorbisPageGranules(const std::string& bytes)
+{
+    std::vector<int64_t> granules;
+    int serial = -1;
+    ForEachPage(bytes, [&](ogg_page& page) {
+        if (serial == -1 && ogg_page_bos(&page) && page.body_len >= 7 && std::equal(page.body, page.body + 7, "\x01vorbis"))
+            serial = ogg_page_serialno(&page);
+        if (serial != -1 && ogg_page_serialno(&page) == serial) granules.push_back(ogg_page_granulepos(&page));
+    });
+    return granules;
+}
+
+// The packets of a single-stream file with their granule positions, worked
+// out from the block sizes (the last keeps its own, which cuts the padding).
+struct Packet {
+    std::string bytes;
+    int64_t granule;
+};
+std::vector<Packet> VorbisPackets(const std::string& bytes, int* serial)
+{
+    std::vector<Packet> packets;
+    ogg_stream_state in;
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+    long previousBlock = 0;
+    int64_t granule = 0;
+    ForEachPage(bytes, [&](ogg_page& page) {
+        if (packets.empty() && ogg_page_bos(&page)) {
+            *serial = ogg_page_serialno(&page);
+            ogg_stream_init(&in, *serial);
+        }
+        ogg_stream_pagein(&in, &page);
+        ogg_packet packet;
+        while (ogg_stream_packetout(&in, &packet) == 1) {
+            if (packets.size() < 3) {
+                EXPECT_EQ(vorbis_synthesis_headerin(&info, &comment, &packet), 0);
+            } else {
+                const long block = vorbis_packet_blocksize(&info, &packet);
+                if (previousBlock) granule += previousBlock / 4 + block / 4;
+                previousBlock = block;
+                if (packet.granulepos != -1 && !packet.e_o_s) EXPECT_EQ(packet.granulepos, granule);
+            }
+            const bool last = packet.e_o_s != 0;
+            packets.push_back({std::string(reinterpret_cast<const char*>(packet.packet), size_t(packet.bytes)),
+                               packets.size() < 3 ? 0 : last ? packet.granulepos : granule});
+        }
+    });
+    if (!packets.empty()) ogg_stream_clear(&in);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return packets;
+}
+
+// The same packets on pages of that many 255-byte segments (after the
+// headers): packets run on from one page to the next, some pages end none,
+// and some end only a packet begun on the page before.
+std::string Repage(const std::string& bytes, size_t segmentsPerPage)
+{
+    int serial = 0;
+    const std::vector<Packet> packets = VorbisPackets(bytes, &serial);
+    struct Segment {
+        size_t packet;
+        size_t offset;
+        unsigned char size;
+    };
+    std::vector<std::vector<Segment>> pages(1);
+    for (size_t p = 0; p < packets.size(); ++p) {
+        const size_t length = packets[p].bytes.size();
+        for (size_t offset = 0;; offset += 255) {
+            if (p >= 3 && pages.back().size() == segmentsPerPage) pages.emplace_back();
+            pages.back().push_back({p, offset, static_cast<unsigned char>(std::min<size_t>(255, length - offset))});
+            if (length - offset < 255) break;
+        }
+        if (p < 3) pages.emplace_back();  // each header on a page of its own
+    }
+    std::string out;
+    for (size_t n = 0; n < pages.size(); ++n) {
+        const std::vector<Segment>& segments = pages[n];
+        std::string header = "OggS";
+        header += '\0';
+        header += char((segments.front().offset ? 1 : 0) | (n == 0 ? 2 : 0) | (n + 1 == pages.size() ? 4 : 0));
+        int64_t granule = -1;
+        std::string body;
+        for (const Segment& segment : segments) {
+            if (segment.size < 255) granule = packets[segment.packet].granule;
+            body.append(packets[segment.packet].bytes, segment.offset, segment.size);
+        }
+        for (int b = 0; b < 8; ++b) header += char(uint64_t(granule) >> (8 * b));
+        for (int b = 0; b < 4; ++b) header += char(uint32_t(serial) >> (8 * b));
+        for (int b = 0; b < 4; ++b) header += char(uint32_t(n) >> (8 * b));
+        header.append(4, '\0');
+        header += char(segments.size());
+        for (const Segment& segment : segments) header += char(segment.size);
+        ogg_page page;
+        page.header = reinterpret_cast<unsigned char*>(&header[0]);
+        page.header_len = long(header.size());
+        page.body = reinterpret_cast<unsigned char*>(&body[0]);
+        page.body_len = long(body.size());
+        ogg_page_checksum_set(&page);
+        out += header + body;
+    }
+    return out;
+}
+
+TEST_F(OggStreamTest, SeekGivesTheSamplesOfAStraightDecodeAtThatTime)
+{
+    // The fixtures as made, and two of them on small pages.
+    test::TempDir dir;
+    test::ScopedCurrentDir inside(dir.Path());
+    const std::string names[] = {"stereo.ogg", "mono.ogg", "short.ogg", "muxed.ogv"};
+    for (const std::string& name : names) ASSERT_TRUE(test::WriteFileBytes(name, test::ReadFileBytes(Fixture(name.c_str()))));
+    ASSERT_TRUE(test::WriteFileBytes("stereo_small_pages.ogg", Repage(test::ReadFileBytes("stereo.ogg"), 1)));
+    ASSERT_TRUE(test::WriteFileBytes("mono_small_pages.ogg", Repage(test::ReadFileBytes("mono.ogg"), 2)));
+    for (const std::string& file : {names[0], names[1], names[2], names[3], std::string("stereo_small_pages.ogg"),
+                                    std::string("mono_small_pages.ogg")}) {
+        SCOPED_TRACE(file);
+        COggVorbisStream stream;
+        ASSERT_TRUE(stream.Open(file.c_str()));
+        const int channels = stream.IsStereo() ? 2 : 1;
+        const double rate = stream.GetRate();
+        const Samples straight = DecodeAll(stream);
+        std::vector<int64_t> granules = VorbisPageGranules(test::ReadFileBytes(file));
+        ASSERT_FALSE(granules.empty());
+        const int64_t end = granules.back();
+        // The whole decode is as long as the stream says, padding cut off.
+        ASSERT_EQ(int64_t(straight.size()), end * channels);
+        EXPECT_DOUBLE_EQ(stream.GetLength(), double(end) / rate);
+
+        // The start, both sides of every page boundary (at most 24 of them),
+        // the middle of each page, within the last page and its last frame.
+        std::vector<int64_t> targets = {int64_t(0.001 * rate), end / 2, end - 1, end - 100};
+        granules.erase(std::remove_if(granules.begin(), granules.end(), [&](int64_t g) { return g <= 0 || g >= end; }),
+                       granules.end());
+        const size_t every = granules.size() / 24 + 1;
+        for (size_t k = 0; k < granules.size(); k += every) {
+            const int64_t g = granules[k];
+            const int64_t next = k + 1 < granules.size() ? granules[k + 1] : end;
+            for (int64_t target : {g - 1, g, g + 1, (g + next) / 2}) targets.push_back(target);
+        }
+        for (int64_t target : targets) {
+            if (target < int64_t(0.001 * rate) || target >= end) continue;
+            SCOPED_TRACE(target);
+            // A quarter frame past the frame: the time gives that frame.
+            ASSERT_TRUE(stream.Seek((double(target) + 0.25) / rate));
+            const Samples rest = DecodeAll(stream);
+            ASSERT_EQ(int64_t(rest.size()), (end - target) * channels);
+            EXPECT_TRUE(std::equal(rest.begin(), rest.end(), straight.begin() + target * channels));
+        }
+        // From the end on there is nothing to play: the caller starts again.
+        EXPECT_FALSE(stream.Seek((double(end) + 0.25) / rate));
+        EXPECT_FALSE(stream.Seek(double(end + 5000) / rate));
+        ASSERT_TRUE(stream.Rewind());
+        EXPECT_TRUE(DecodeAll(stream) == straight);
+    }
+}
+
+TEST_F(OggStreamTest, SeekRefusesTimesItCannotReach)
+{
+    const Samples reference = ReferenceDecode(Fixture("stereo.ogg"));
     COggVorbisStream stream;
     ASSERT_TRUE(stream.Open("stereo.ogg"));
-    for (double seconds : {2.2, 0.5, 1.0, 0.01, 2.9}) {
-        SCOPED_TRACE(seconds);
-        ASSERT_TRUE(stream.Seek(seconds));
-        Samples window(1024);
-        ASSERT_EQ(stream.Read(window.data(), 2048), 2048u);
-        const long frame = FindFrame(reference, window, channels);
-        ASSERT_GE(frame, 0) << "the samples after the seek are not those of the file";
-        // Decoding restarts at a packet after the page found, so it lands at
-        // or shortly after the time asked (within a long block).
-        const long target = long(seconds * 44100);
-        EXPECT_GE(frame, target);
-        EXPECT_LE(frame, target + 2048);
-    }
-    // After seeks the stream still ends with the file's last samples.
-    ASSERT_TRUE(stream.Seek(1.5));
-    const Samples tail = DecodeAll(stream);
-    ASSERT_GT(tail.size(), 0u);
-    EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), reference.rbegin()));
-
     // Below 1 ms the caller rewinds instead; at or past the end nothing is found.
     EXPECT_FALSE(stream.Seek(0.0005));
     EXPECT_FALSE(stream.Seek(-1.0));
@@ -244,6 +389,31 @@ TEST_F(OggStreamTest, LengthComesFromTheLastPages) {
         COggVorbisStream stream(c.chunkSize);
         ASSERT_TRUE(stream.Open(c.file));
         EXPECT_DOUBLE_EQ(stream.GetLength(), expected);
+    }
+}
+
+TEST_F(OggStreamTest, MultiplexedFileMeasuresOnlyItsVorbisStream) {
+    // The video's pages come after the sound's last one.
+    const std::string bytes = test::ReadFileBytes(Fixture("muxed.ogv"));
+    int lastSerial = 0, vorbisSerial = -1;
+    ForEachPage(bytes, [&](ogg_page& page) {
+        lastSerial = ogg_page_serialno(&page);
+        if (ogg_page_bos(&page) && page.body_len >= 7 && std::equal(page.body, page.body + 7, "\x01vorbis"))
+            vorbisSerial = lastSerial;
+    });
+    ASSERT_NE(vorbisSerial, -1);
+    ASSERT_NE(lastSerial, vorbisSerial);
+    const int64_t end = VorbisPageGranules(bytes).back();
+    // A small chunk steps back over the video's pages.
+    for (int chunkSize : {8192, 300, 64}) {
+        SCOPED_TRACE(chunkSize);
+        COggVorbisStream stream(chunkSize);
+        ASSERT_TRUE(stream.Open("muxed.ogv"));
+        EXPECT_EQ(stream.GetRate(), 22050);
+        EXPECT_FALSE(stream.IsStereo());
+        EXPECT_DOUBLE_EQ(stream.GetLength(), double(end) / 22050);
+        EXPECT_NEAR(stream.GetLength(), 0.93, 0.01);
+        EXPECT_EQ(int64_t(DecodeAll(stream).size()), end);
     }
 }
 
