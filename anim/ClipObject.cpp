@@ -75,31 +75,33 @@ void RemoveSounds(const CClipObject* object, Test test) {
 
 void RegisterClipSound(const CClipObject* object, int handle) { Registry().push_back({object, handle}); }
 
+// The registry never creates the audio manager: a clip object may go after
+// it at exit, and once it is gone none of its sounds plays.
 void PruneClipSounds(const CClipObject* object) {
     if (!HasSounds(object)) return;
-    sound::CAudioManager* audio = sound::CAudioManager::GetInstance();
-    RemoveSounds(object, [audio](int handle) { return !audio->IsSoundPlaying(handle); });
+    sound::CAudioManager* audio = sound::CAudioManager::FindInstance();
+    RemoveSounds(object, [audio](int handle) { return !audio || !audio->IsSoundPlaying(handle); });
 }
 
 void StopClipSounds(const CClipObject* object) {
     if (!HasSounds(object)) return;
-    sound::CAudioManager* audio = sound::CAudioManager::GetInstance();
+    sound::CAudioManager* audio = sound::CAudioManager::FindInstance();
     RemoveSounds(object, [audio](int handle) {
-        audio->StopSound(handle, 0);
+        if (audio) audio->StopSound(handle, 0);
         return true;
     });
 }
 
 void PauseClipSounds(const CClipObject* object, bool pause) {
-    if (!HasSounds(object)) return;
-    sound::CAudioManager* audio = sound::CAudioManager::GetInstance();
+    sound::CAudioManager* audio = sound::CAudioManager::FindInstance();
+    if (!audio || !HasSounds(object)) return;
     for (const ClipSound& entry : Registry())
         if (entry.object == object) audio->PauseSound(entry.handle, pause);
 }
 
 void MuteClipSounds(const CClipObject* object, bool muted) {
-    if (!HasSounds(object)) return;
-    sound::CAudioManager* audio = sound::CAudioManager::GetInstance();
+    sound::CAudioManager* audio = sound::CAudioManager::FindInstance();
+    if (!audio || !HasSounds(object)) return;
     for (const ClipSound& entry : Registry())
         if (entry.object == object)
             audio->SetSoundVolume(entry.handle, muted ? 0.0f : audio->GetSoundTypeVolume(entry.handle), 0, 0);

@@ -86,7 +86,8 @@ public:
     virtual bool IsPathClosed() const = 0;
 };
 
-// The process-wide list of the sounds clip objects started.
+// The process-wide list of the sounds clip objects started. None of these
+// creates the audio manager: without one, the sounds are gone and dropped.
 void RegisterClipSound(const CClipObject* object, int handle);
 // Drops the object's sounds that no longer play.
 void PruneClipSounds(const CClipObject* object);

@@ -172,6 +172,7 @@ bool CApplication::Init()
     }
     CallHook(MediaHooks().setTexturesOnDemand, allOnDemand);
     CallHook(MediaHooks().setSoundsOnDemand, allOnDemand);
+    CallHook(MediaHooks().setSoundDebugLevel, m_DebugLevel);
     mt::CThreadPool::Create();
     log.Print(kChannel, 1, "app init complete...");
     return true;
@@ -190,6 +191,9 @@ void CApplication::Shutdown()
         m_Renderer->ReleaseDevice(false);
     if (m_SystemIntegration)
         m_SystemIntegration->DestroyWindow();
+    // The windows are gone and with them whatever stopped its sounds: the
+    // sounds, the voices and the audio device go now.
+    CallHook(MediaHooks().shutdownSounds);
     platform::ClipCursor(nullptr);
     CFrameTimer::GetInstance().Stop();
     mt::CThreadPool::Destroy();

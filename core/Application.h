@@ -59,6 +59,8 @@ public:
         std::function<void()> updateSounds;            // CAudioManager::Update
         std::function<void(bool)> pauseSounds;         // CAudioManager::PauseAll
         std::function<void(bool)> pauseFlash;          // CFlash::PauseAll
+        std::function<void(unsigned)> setSoundDebugLevel; // CAudioManager::SetDebugLevel
+        std::function<void()> shutdownSounds;             // CAudioManager::DestroyInstance
     };
     static void SetMediaHooks(CMediaHooks hooks);
 

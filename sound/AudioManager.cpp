@@ -42,6 +42,8 @@ CAudioManager* CAudioManager::GetInstance()
     return g_Instance;
 }
 
+CAudioManager* CAudioManager::FindInstance() { return g_Instance; }
+
 void CAudioManager::DestroyInstance()
 {
     delete g_Instance;

@@ -36,6 +36,9 @@ public:
     // the device watcher, and makes the clock "AudioManager" under the root
     // clock.
     static CAudioManager* GetInstance();
+    // The manager when one exists, else null; never creates one (for the
+    // teardown of objects that may outlive it).
+    static CAudioManager* FindInstance();
     // Tears the manager down (tests, and an orderly end of the program): the
     // device watcher stops first, then the playing sounds are stopped and
     // erased, then the types go, then the pool and the device.

@@ -83,6 +83,10 @@ void InstallServices()
     hooks.setSoundsOnDemand = [](bool on) { bf::sound::CAudioManager::GetInstance()->SetAllOnDemand(on); };
     hooks.updateSounds = [] { bf::sound::CAudioManager::GetInstance()->Update(); };
     hooks.pauseSounds = [](bool pause) { bf::sound::CAudioManager::GetInstance()->PauseAll(pause); };
+    hooks.setSoundDebugLevel = [](unsigned level) {
+        bf::sound::CAudioManager::GetInstance()->SetDebugLevel(static_cast<int>(level));
+    };
+    hooks.shutdownSounds = [] { bf::sound::CAudioManager::DestroyInstance(); };
     hooks.pauseFlash = [](bool pause) { bf::graphics::CFlash::PauseAll(pause); };
     // A movie's sound type plays through the audio manager.
     bf::graphics::CFlashSoundHooks flashSound;

@@ -6,7 +6,11 @@
 #include "ClipAudioTestSupport.h"
 #include "ClipObjectTestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace bf::test {
 namespace {
@@ -121,6 +125,27 @@ TEST_F(ClipObjectSoundTest, MutePauseAndDestructionActOnTheObjectsSounds) {
     object.reset();
     Frame(1);
     EXPECT_EQ(m_Audio->GetPlayingCount(), 0);
+}
+
+// The program closes its audio manager at shutdown; a clip object that still
+// holds a sound at exit goes after it. Its sound went with the manager, and
+// no new manager (with an audio device nobody closes) is made for it.
+TEST_F(ClipObjectSoundTest, ObjectOutlivingTheAudioManagerMakesNoNewOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static CItemRecord record({{0, false}, {1000, false}}, 0, 0, {{0, "hum"}});
+            static std::unique_ptr<CRecordingObject> object;
+            object = std::make_unique<CRecordingObject>();
+            object->LoadFromDeclaration(record.Item(), nullptr);
+            object->Play();
+            object->SetTime(0, true, m_Identity);
+            const bool started = CountClipSounds(object.get()) == 1;
+            CAudioManager::DestroyInstance();
+            object->Pause();
+            std::exit(started && CAudioManager::FindInstance() == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("device not closed")));
 }
 
 } // namespace

@@ -96,13 +96,14 @@ TEST_F(ApplicationStartup, WithoutGameXmlEverySettingKeepsItsDefault)
     EXPECT_NE(log.find("[app][1]: app created"), std::string::npos) << log;
 }
 
-TEST_F(ApplicationStartup, InitPreparesTheServicesWithTheOnDemandSetting)
+TEST_F(ApplicationStartup, InitPreparesTheServicesWithTheOnDemandSettingAndDebugLevel)
 {
     InstallMediaHooks();
     struct Case {
         const char* attributes;
         const char* onDemand;
-    } cases[] = {{R"(product="Tide" all_on_demand="false")", "0"}, {R"(product="Tide")", "1"}};
+        const char* debug;
+    } cases[] = {{R"(product="Tide" all_on_demand="false" debug="3")", "0", "3"}, {R"(product="Tide")", "1", "0"}};
     for (const Case& c : cases) {
         journal.lines.clear();
         WriteGameXml(c.attributes);
@@ -114,6 +115,8 @@ TEST_F(ApplicationStartup, InitPreparesTheServicesWithTheOnDemandSetting)
         EXPECT_TRUE(journal.Has("gui.RegisterWidgetKinds"));
         EXPECT_TRUE(journal.Has(std::string("textures.OnDemand ") + c.onDemand)) << c.attributes;
         EXPECT_TRUE(journal.Has(std::string("sounds.OnDemand ") + c.onDemand)) << c.attributes;
+        // From 3 on the audio manager writes its statistics.
+        EXPECT_TRUE(journal.Has(std::string("sounds.DebugLevel ") + c.debug)) << c.attributes;
         EXPECT_NE(mt::CThreadPool::GetInstance(), nullptr);
         // The window class is registered: a second registration is refused.
         EXPECT_FALSE(system.RegisterWindowClass());
@@ -150,6 +153,7 @@ private:
 TEST_F(ApplicationStartup, ShutdownReleasesInOrderAndOnlyOnce)
 {
     WriteGameXml(R"(product="Tide")");
+    InstallMediaHooks();
     RecordingSystem system(journal);
     {
         CApplication app;
@@ -163,6 +167,7 @@ TEST_F(ApplicationStartup, ShutdownReleasesInOrderAndOnlyOnce)
         app.Shutdown();
         const std::vector<std::string> expected = {
             "gui.ReleaseWindows", "renderer.ReleaseDevice all", "system.DestroyWindow", "timer running 1", "pool 1",
+            "sounds.Shutdown",
         };
         EXPECT_EQ(journal.lines, expected);
         EXPECT_TRUE(app.IsShutDown());
@@ -176,6 +181,7 @@ TEST_F(ApplicationStartup, ShutdownReleasesInOrderAndOnlyOnce)
         app.Shutdown();
     }
     EXPECT_EQ(journal.Count("gui.ReleaseWindows"), 1);
+    EXPECT_EQ(journal.Count("sounds.Shutdown"), 1);
     EXPECT_EQ(CApplication::GetInstance(), nullptr);
 }
 

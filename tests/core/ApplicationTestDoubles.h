@@ -275,6 +275,8 @@ protected:
             [this] { journal.Add("sounds.Update"); },
             [this](bool pause) { journal.Add("sounds.Pause " + std::to_string(pause)); },
             [this](bool pause) { journal.Add("flash.Pause " + std::to_string(pause)); },
+            [this](unsigned level) { journal.Add("sounds.DebugLevel " + std::to_string(level)); },
+            [this] { journal.Add("sounds.Shutdown"); },
         });
     }
 
