@@ -1,12 +1,16 @@
-// Textured quads per frame at 1366 x 768.
+// Textured quads per frame at 1366 x 768, 2,000 quads a frame.
 //
 //  - The renderer on the OpenGL device (SDL's offscreen driver unless a
 //    display is set), with textures sorted (runs of one texture) and
-//    interleaved (a new texture every quad): time per quad of whole frames
-//    (present and the wait for the GPU included) and draw calls per frame.
+//    interleaved (a new texture every quad), for 32 x 32 quads and for 4 x 4
+//    ones (little to fill, so that the cost of submitting shows): the main
+//    thread's processor time per frame (CLOCK_THREAD_CPUTIME_ID) and the wall
+//    time per frame, present and the wait for the GPU included, and draw
+//    calls per frame.
 //  - The same quads through SDL's own renderer (SDL_RenderCopy, its OpenGL
-//    driver, batching on, bilinear sampling like the renderer's), in the
-//    same run, and the ratio of the two.
+//    driver, batching on, bilinear sampling like the renderer's, glFinish
+//    after the present as the renderer waits for the GPU), in the same run,
+//    and the ratios of the two.
 //  - The CPU cost per quad of the draw path into the batch on the null
 //    device (transform, clip test, state filter, copy).
 //
@@ -15,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +41,39 @@ namespace {
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
 constexpr int kTextures = 8;
-constexpr int kSpriteSize = 32;
+constexpr int kSpriteSize = 32; // texture size, and the quad size of the filled cases
+constexpr int kQuads = 2000;
+constexpr int kSmallQuad = 4;   // quad size of the fill-light cases
+
+// Processor time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double WallMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Main-thread processor time and wall time per frame over a benchmark's
+// loop, kept as counters for the summary.
+class FrameClock {
+public:
+    explicit FrameClock(benchmark::State& state) : m_State(state), m_Cpu(ThreadCpuMs()), m_Wall(WallMs()) {}
+    ~FrameClock() {
+        const double frames = double(m_State.iterations());
+        if (frames <= 0)
+            return;
+        m_State.counters["cpu_ms_per_frame"] = (ThreadCpuMs() - m_Cpu) / frames;
+        m_State.counters["wall_ms_per_frame"] = (WallMs() - m_Wall) / frames;
+    }
+
+private:
+    benchmark::State& m_State;
+    double m_Cpu, m_Wall;
+};
 
 // ---- stand-in textures for the renderer --------------------------------------
 
@@ -78,15 +115,16 @@ uint32_t TexelOf(int texture, int x, int y) {
 
 // Sprite positions, the same in every run.
 struct Sprite {
-    float x, y;
+    float x, y, size;
     int texture;
 };
-std::vector<Sprite> Sprites(int count, bool sorted) {
+std::vector<Sprite> Sprites(int count, bool sorted, int size) {
     std::mt19937 random(7);
     std::vector<Sprite> sprites(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        sprites[size_t(i)].x = float(random() % (kWidth - kSpriteSize));
-        sprites[size_t(i)].y = float(random() % (kHeight - kSpriteSize));
+        sprites[size_t(i)].x = float(random() % unsigned(kWidth - size));
+        sprites[size_t(i)].y = float(random() % unsigned(kHeight - size));
+        sprites[size_t(i)].size = float(size);
         sprites[size_t(i)].texture = sorted ? i * kTextures / count : i % kTextures;
     }
     return sprites;
@@ -151,7 +189,7 @@ struct RendererRig {
         bf::CColor white;
         for (const Sprite& s : sprites)
             renderer->DrawTexture(reinterpret_cast<bf::CTexture*>(&texture[s.texture]),
-                                  bf::CRectF(s.x, s.y, kSpriteSize, kSpriteSize), bf::CRectF(0, 0, 1, 1), white);
+                                  bf::CRectF(s.x, s.y, s.size, s.size), bf::CRectF(0, 0, 1, 1), white);
     }
 };
 
@@ -168,34 +206,47 @@ double CountDrawCalls(const std::vector<Sprite>& sprites) {
     return double(platform::NullDevice().Count("DrawPrimitiveUP"));
 }
 
+// Arguments of the frame benchmarks: quads, sorted (1) or interleaved (0),
+// quad size.
+std::string CaseKey(int64_t sorted, int64_t size) {
+    return std::string(sorted ? "sorted" : "interleaved") + ", " + std::to_string(size) + "x" + std::to_string(size);
+}
+
 void RendererGl(benchmark::State& state) {
-    const bool sorted = state.range(1) != 0;
-    const std::vector<Sprite> sprites = Sprites(int(state.range(0)), sorted);
-    const std::string key = sorted ? "sorted" : "interleaved";
+    const std::vector<Sprite> sprites = Sprites(int(state.range(0)), state.range(1) != 0, int(state.range(2)));
+    const std::string key = CaseKey(state.range(1), state.range(2));
     g_DrawCalls[key] = CountDrawCalls(sprites);
     RendererRig rig(platform::DeviceBackend::OpenGL);
     if (!rig.ok) {
         state.SkipWithError("no OpenGL device");
         return;
     }
-    for (auto _ : state) {
-        if (!rig.renderer->BeginFrame()) {
-            state.SkipWithError("frame skipped");
-            return;
+    {
+        FrameClock clock(state);
+        for (auto _ : state) {
+            if (!rig.renderer->BeginFrame()) {
+                state.SkipWithError("frame skipped");
+                return;
+            }
+            rig.Draw(sprites);
+            rig.renderer->EndFrame();
         }
-        rig.Draw(sprites);
-        rig.renderer->EndFrame();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(sprites.size()));
     state.counters["draw_calls"] = g_DrawCalls[key];
 }
-BENCHMARK(RendererGl)->Args({2000, 1})->Args({2000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FrameCases(benchmark::internal::Benchmark* b) {
+    for (int64_t size : {kSpriteSize, kSmallQuad})
+        for (int64_t sorted : {1, 0})
+            b->Args({kQuads, sorted, size});
+}
+BENCHMARK(RendererGl)->Apply(FrameCases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- SDL's renderer -------------------------------------------------------------
 
 void SdlRenderer(benchmark::State& state) {
-    const bool sorted = state.range(1) != 0;
-    const std::vector<Sprite> sprites = Sprites(int(state.range(0)), sorted);
+    const std::vector<Sprite> sprites = Sprites(int(state.range(0)), state.range(1) != 0, int(state.range(2)));
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     // Bilinear sampling, as the renderer's textures are sampled.
@@ -229,17 +280,20 @@ void SdlRenderer(benchmark::State& state) {
         SDL_UpdateTexture(textures[t], nullptr, texels.data(), kSpriteSize * 4);
         SDL_SetTextureBlendMode(textures[t], SDL_BLENDMODE_BLEND);
     }
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        for (const Sprite& s : sprites) {
-            SDL_FRect dest{s.x, s.y, float(kSpriteSize), float(kSpriteSize)};
-            SDL_RenderCopyF(renderer, textures[s.texture], nullptr, &dest);
+    {
+        FrameClock clock(state);
+        for (auto _ : state) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            for (const Sprite& s : sprites) {
+                SDL_FRect dest{s.x, s.y, s.size, s.size};
+                SDL_RenderCopyF(renderer, textures[s.texture], nullptr, &dest);
+            }
+            SDL_RenderPresent(renderer);
+            // The renderer's frame waits for the GPU too.
+            if (glFinish)
+                glFinish();
         }
-        SDL_RenderPresent(renderer);
-        // The renderer's frame waits for the GPU too.
-        if (glFinish)
-            glFinish();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(sprites.size()));
     for (SDL_Texture* t : textures)
@@ -248,13 +302,13 @@ void SdlRenderer(benchmark::State& state) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(SdlRenderer)->Args({2000, 1})->Args({2000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SdlRenderer)->Apply(FrameCases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- CPU cost per quad on the null device ---------------------------------------
 
 void BatchNullDevice(benchmark::State& state) {
     const bool clipped = state.range(0) != 0;
-    const std::vector<Sprite> sprites = Sprites(1000, true);
+    const std::vector<Sprite> sprites = Sprites(1000, true, kSpriteSize);
     RendererRig rig(platform::DeviceBackend::Null);
     if (!rig.ok) {
         state.SkipWithError("no null device");
@@ -277,41 +331,58 @@ void BatchNullDevice(benchmark::State& state) {
 }
 BENCHMARK(BatchNullDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Console output, then the figures per quad and the ratio to SDL's renderer.
-class QuadReporter : public benchmark::ConsoleReporter {
+// Console output, then the figures per frame and the ratios to SDL's
+// renderer.
+class FrameReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
-            auto items = run.counters.find("items_per_second");
-            if (items == run.counters.end() || items->second.value <= 0)
-                continue;
-            m_NsPerQuad[run.benchmark_name()] = 1e9 / items->second.value;
+            Figures& figures = m_Figures[run.benchmark_name()];
+            for (auto& [name, counter] : run.counters) {
+                if (name == "cpu_ms_per_frame")
+                    figures.cpuMs = counter.value;
+                else if (name == "wall_ms_per_frame")
+                    figures.wallMs = counter.value;
+                else if (name == "items_per_second" && counter.value > 0)
+                    figures.nsPerItem = 1e9 / counter.value;
+            }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nTextured %dx%d quads at %dx%d, %d textures:\n", kSpriteSize, kSpriteSize, kWidth, kHeight,
-                    kTextures);
-        for (const char* order : {"sorted", "interleaved"}) {
-            const std::string suffix = std::string(order) == "sorted" ? "/1/real_time" : "/0/real_time";
-            double ours = Find("RendererGl/2000" + suffix), sdl = Find("SdlRenderer/2000" + suffix);
-            std::printf("  %-12s renderer %8.3f us/quad, %5.0f draw calls/frame;  SDL renderer %8.3f us/quad;  "
-                        "ratio (SDL time / ours) %.2fx\n",
-                        order, ours / 1000, g_DrawCalls[order], sdl / 1000, ours > 0 ? sdl / ours : 0.0);
-        }
+        std::printf("\n%d textured quads a frame at %dx%d, %d textures of %dx%d; milliseconds per frame, main "
+                    "thread CPU and wall:\n",
+                    kQuads, kWidth, kHeight, kTextures, kSpriteSize, kSpriteSize);
+        std::printf("  %-20s %22s %22s %12s %12s %8s\n", "case", "renderer cpu / wall", "SDL renderer cpu / wall",
+                    "cpu ratio", "wall ratio", "draws");
+        for (int size : {kSpriteSize, kSmallQuad})
+            for (int sorted : {1, 0}) {
+                const std::string args =
+                    "/" + std::to_string(kQuads) + "/" + std::to_string(sorted) + "/" + std::to_string(size);
+                const Figures ours = Find("RendererGl" + args + "/real_time");
+                const Figures sdl = Find("SdlRenderer" + args + "/real_time");
+                const std::string key = CaseKey(sorted, size);
+                std::printf("  %-20s %10.3f / %9.3f %10.3f / %9.3f %11.2fx %11.2fx %8.0f\n", key.c_str(), ours.cpuMs,
+                            ours.wallMs, sdl.cpuMs, sdl.wallMs, sdl.cpuMs > 0 ? ours.cpuMs / sdl.cpuMs : 0.0,
+                            sdl.wallMs > 0 ? ours.wallMs / sdl.wallMs : 0.0, g_DrawCalls[key]);
+            }
+        std::printf("  (ratio = renderer / SDL renderer; at most 1.00x means the renderer costs no more)\n");
         std::printf("  batch on the null device: %.1f ns/quad, %.1f ns/quad under a rectangular clip\n",
-                    Find("BatchNullDevice/0"), Find("BatchNullDevice/1"));
+                    Find("BatchNullDevice/0").nsPerItem, Find("BatchNullDevice/1").nsPerItem);
     }
 
 private:
-    double Find(const std::string& name) const {
-        auto it = m_NsPerQuad.find(name);
-        return it == m_NsPerQuad.end() ? 0 : it->second;
+    struct Figures {
+        double cpuMs = 0, wallMs = 0, nsPerItem = 0;
+    };
+    Figures Find(const std::string& name) const {
+        auto it = m_Figures.find(name);
+        return it == m_Figures.end() ? Figures() : it->second;
     }
-    std::map<std::string, double> m_NsPerQuad;
+    std::map<std::string, Figures> m_Figures;
 };
 
 } // namespace
@@ -320,7 +391,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
-    QuadReporter reporter;
+    FrameReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

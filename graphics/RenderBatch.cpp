@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "core/Log.h"
 #include "graphics/RenderSnapshot.h"
 #include "graphics/RenderStateStack.h"
 #include "graphics/RendererTextures.h"
-#include "platform/Clock.h"
 
 namespace bf {
 
@@ -339,6 +339,16 @@ bool CRenderBatch::BeginScene() {
     return true;
 }
 
+void CRenderBatch::WaitForFrame(IQuery* query) {
+    // The thread sleeps in the wait instead of polling, so the frame costs
+    // the processor only what it took to submit it.
+    const HRESULT result = query->Wait(kFrameWaitLimitMs);
+    if (result == S_FALSE && !m_FrameWaitTimedOut)
+        CLog::GetInstance().Print("graphics", 2, "The device did not finish a frame within %u ms",
+                                  kFrameWaitLimitMs);
+    m_FrameWaitTimedOut = result == S_FALSE;
+}
+
 bool CRenderBatch::EndScene() {
     Flush();
     for (uint32_t stage = 0; stage < m_StageCount; ++stage)
@@ -359,10 +369,8 @@ bool CRenderBatch::EndScene() {
     }
     bool presented = !LogIfFailed(device->Present(), "Present", 0);
     if (query) {
-        if (presented) {
-            while (query->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE)
-                SleepMs(0);
-        }
+        if (presented)
+            WaitForFrame(query);
         query->Release();
     }
     if (m_IsSnapshotActive) {

@@ -37,6 +37,10 @@ public:
     static constexpr uint32_t kBufferBytes = 192000;
     static constexpr uint32_t kBufferVertices = kBufferBytes / kVertexStride; // 6,000
     static constexpr int kNoPrimitive = 0x7FFFFFFF;
+    // The longest the end of a frame waits for the device to finish it; a
+    // device still busy then is logged (once until a frame finishes in time)
+    // and the next frame goes ahead.
+    static constexpr uint32_t kFrameWaitLimitMs = 2000;
 
     CRenderBatch();
     ~CRenderBatch();
@@ -97,8 +101,10 @@ public:
 private:
     void ApplyStage(platform::IDevice* device, uint32_t stage, bool force);
     void ApplyBlendMode(platform::IDevice* device, int mode);
+    void WaitForFrame(platform::IQuery* query);
 
     bool m_UseEventQuery = true;
+    bool m_FrameWaitTimedOut = false;
     uint32_t m_VerticesPerPrimitive[7] = {0, 1, 2, 1, 3, 1, 1};
     uint32_t m_MinVertices[7] = {0, 1, 2, 2, 3, 3, 3};
     bool m_IsDirty = false;

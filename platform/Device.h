@@ -323,6 +323,11 @@ public:
     // S_OK (and TRUE as a 32-bit value in `data` when size allows) once the
     // work before the end marker is done, S_FALSE before.
     virtual HRESULT GetData(void* data, uint32_t size, uint32_t flags) = 0;
+    // Sends the commands issued so far (as D3DGETDATA_FLUSH does) and blocks
+    // the calling thread, without spinning, until the work before the end
+    // marker is done or `timeoutMs` have passed: S_OK once done, S_FALSE
+    // when the time ran out first, an error when the wait itself failed.
+    virtual HRESULT Wait(uint32_t timeoutMs) = 0;
 };
 
 class IDevice : public IDeviceObject {

@@ -310,8 +310,12 @@ public:
     ~CGlQuery() override;
     HRESULT Issue(uint32_t flags) override;
     HRESULT GetData(void* data, uint32_t size, uint32_t flags) override;
+    HRESULT Wait(uint32_t timeoutMs) override;
 
 private:
+    // The fence's state after waiting for it at most `timeoutNs`.
+    HRESULT WaitSync(GLbitfield flags, GLuint64 timeoutNs);
+
     CGlDevice* m_Device;
     GLsync m_Sync = nullptr;
 };
@@ -602,20 +606,30 @@ HRESULT CGlQuery::Issue(uint32_t flags) {
     return m_Sync ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }
 
-HRESULT CGlQuery::GetData(void* data, uint32_t size, uint32_t flags) {
+HRESULT CGlQuery::WaitSync(GLbitfield flags, GLuint64 timeoutNs) {
     if (!m_Sync)
         return D3DERR_INVALIDCALL;
     m_Device->MakeCurrent();
-    GLenum state = f.ClientWaitSync(m_Sync, (flags & D3DGETDATA_FLUSH) ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0);
+    GLenum state = f.ClientWaitSync(m_Sync, flags, timeoutNs);
     if (state == GL_TIMEOUT_EXPIRED)
         return S_FALSE;
     if (state == GL_WAIT_FAILED)
         return D3DERR_DRIVERINTERNALERROR;
-    if (data && size >= sizeof(uint32_t)) {
+    return S_OK;
+}
+
+HRESULT CGlQuery::GetData(void* data, uint32_t size, uint32_t flags) {
+    HRESULT result = WaitSync((flags & D3DGETDATA_FLUSH) ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0);
+    if (result == S_OK && data && size >= sizeof(uint32_t)) {
         uint32_t done = 1;
         std::memcpy(data, &done, sizeof done);
     }
-    return S_OK;
+    return result;
+}
+
+HRESULT CGlQuery::Wait(uint32_t timeoutMs) {
+    // The driver sleeps on the fence; the thread uses no processor meanwhile.
+    return WaitSync(GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(timeoutMs) * 1000000u);
 }
 
 // ---- device ----

@@ -207,8 +207,12 @@ public:
     ~CNullQuery() override;
     HRESULT Issue(uint32_t flags) override;
     HRESULT GetData(void* data, uint32_t size, uint32_t flags) override;
+    HRESULT Wait(uint32_t timeoutMs) override;
 
 private:
+    // S_FALSE while busy answers are left (one used up), S_OK after.
+    HRESULT Answer();
+
     CNullDevice* m_Device;
     std::string m_Name;
     bool m_Issued = false;
@@ -420,13 +424,25 @@ HRESULT CNullQuery::GetData(void* data, uint32_t size, uint32_t flags) {
         return result;
     if (!m_Issued)
         return D3DERR_INVALIDCALL;
+    result = Answer();
+    if (result == S_OK && data && size >= sizeof(uint32_t)) {
+        uint32_t done = 1;
+        std::memcpy(data, &done, sizeof done);
+    }
+    return result;
+}
+
+HRESULT CNullQuery::Wait(uint32_t timeoutMs) {
+    HRESULT result;
+    if (RecordAndFail("Wait", {m_Name, Dec(timeoutMs)}, result))
+        return result;
+    return m_Issued ? Answer() : D3DERR_INVALIDCALL;
+}
+
+HRESULT CNullQuery::Answer() {
     if (m_Busy > 0) {
         --m_Busy;
         return S_FALSE;
-    }
-    if (data && size >= sizeof(uint32_t)) {
-        uint32_t done = 1;
-        std::memcpy(data, &done, sizeof done);
     }
     return S_OK;
 }

@@ -69,7 +69,7 @@ public:
     // GetDeviceCaps, EnumAdapterModes, TestCooperativeLevel, BeginScene,
     // EndScene, Present, Clear, CreateTexture, LockRect, UnlockRect,
     // GetSurfaceLevel, GetRenderTarget, SetRenderTarget, CreateQuery, Issue,
-    // GetData, CompilePixelShader, CreatePixelShader, SetDefaults, ReadPixels,
+    // GetData, Wait, CompilePixelShader, CreatePixelShader, SetDefaults, ReadPixels,
     // and the state setters.
     void FailCall(const std::string& name, HRESULT result, int times = 1);
     // The messages a failing CompilePixelShader hands back (none when empty).
@@ -93,7 +93,8 @@ public:
     uint32_t maxTextureSize = 4096;
     // Bytes added to every locked row's pitch (default 0).
     uint32_t pitchPadding = 0;
-    // How many GetData calls after each Issue answer S_FALSE (default 0).
+    // How many GetData or Wait calls after each Issue answer S_FALSE (a
+    // Wait that answers S_FALSE stands for one that timed out; default 0).
     int queryBusyPolls = 0;
 
     // ---- state ----

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Log.h"
+#include "core/TextConversion.h"
 #include "graphics/RenderStateStack.h"
 #include "platform/NullDevice.h"
+#include "tests/support/TestSupport.h"
 
 using namespace bf;
 using platform::NullDevice;
@@ -212,16 +215,23 @@ TEST(RenderBatchPrimitives, CountsForEveryType) {
         EXPECT_EQ(CRenderBatch::PrimitiveCount(c.type, c.vertices), c.primitives) << c.type << "/" << c.vertices;
 }
 
-TEST_F(RenderBatchTest, EndSceneWaitsOnTheEventQuery) {
-    NullDevice().queryBusyPolls = 3;
+TEST_F(RenderBatchTest, EndSceneBlocksOnTheEventQueryAfterThePresent) {
     ASSERT_TRUE(batch->BeginScene());
     ASSERT_TRUE(batch->EndScene());
     EXPECT_EQ(NullDevice().Count("CreateQuery"), 1u);
-    EXPECT_EQ(NullDevice().Count("GetData"), 4u);
+    // One blocking wait, no polling.
+    EXPECT_EQ(NullDevice().Count("GetData"), 0u);
     const auto& calls = NullDevice().Calls();
-    auto present = std::find(calls.begin(), calls.end(), "Present()");
-    auto issue = std::find_if(calls.begin(), calls.end(), [](const std::string& l) { return l.rfind("Issue", 0) == 0; });
-    EXPECT_LT(issue - calls.begin(), present - calls.begin());
+    auto at = [&](const std::string& prefix) {
+        return std::find_if(calls.begin(), calls.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }) -
+               calls.begin();
+    };
+    EXPECT_LT(at("Issue"), at("Present()"));
+    EXPECT_LT(at("Present()"), at("Wait("));
+    EXPECT_LT(at("Wait("), at("Destroy(query"));
+    ASSERT_EQ(NullDevice().Count("Wait"), 1u);
+    const std::string wait = calls[size_t(at("Wait("))];
+    EXPECT_EQ(wait.substr(wait.find(", ")), ", " + std::to_string(CRenderBatch::kFrameWaitLimitMs) + ")");
     EXPECT_EQ(NullDevice().CountPrefix("Destroy(query"), 1u);
 
     // After a failed present the query is released without waiting.
@@ -229,8 +239,33 @@ TEST_F(RenderBatchTest, EndSceneWaitsOnTheEventQuery) {
     NullDevice().FailCall("Present", platform::D3DERR_DEVICELOST);
     ASSERT_TRUE(batch->BeginScene());
     batch->EndScene();
-    EXPECT_EQ(NullDevice().Count("GetData"), 0u);
+    EXPECT_EQ(NullDevice().Count("Wait"), 0u);
     EXPECT_EQ(NullDevice().CountPrefix("Destroy(query"), 1u);
+}
+
+TEST_F(RenderBatchTest, FramesTheDeviceDoesNotFinishInTimeAreLoggedOncePerStall) {
+    test::TempDir dir;
+    CLog::GetInstance().Open(AnsiToWide((dir / "log.txt").c_str()).c_str());
+    // Each busy answer is one wait that ran out: two stalled frames, one in
+    // time, one stalled again; a failing wait (a lost device) is not a stall.
+    for (int busy : {1, 1, 0, 1}) {
+        NullDevice().queryBusyPolls = busy;
+        ASSERT_TRUE(batch->BeginScene());
+        ASSERT_TRUE(batch->EndScene());
+    }
+    NullDevice().FailCall("Wait", platform::D3DERR_DEVICELOST);
+    ASSERT_TRUE(batch->BeginScene());
+    ASSERT_TRUE(batch->EndScene());
+    EXPECT_EQ(NullDevice().Count("Wait"), 5u);
+    EXPECT_EQ(NullDevice().Count("Present"), 5u);
+    CLog::GetInstance().Close();
+    const std::string log = test::ReadFileBytes(dir / "log.txt");
+    const std::string line =
+        "The device did not finish a frame within " + std::to_string(CRenderBatch::kFrameWaitLimitMs) + " ms";
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u);
 }
 
 TEST_F(RenderBatchTest, DeviceWithoutQueriesPresentsWithoutWaiting) {

@@ -470,6 +470,16 @@ TEST_F(GlDeviceTest, EventQueryAnswersOnceTheWorkIsDone) {
         SleepMs(0);
     }
     EXPECT_EQ(result, S_OK);
+    // The blocking wait answers the same once the work is done.
+    EXPECT_EQ(query->Wait(0), S_OK);
+    Draw(D3DPT_TRIANGLELIST, Quad(0, 0, 64, 48, 0xFF0000FFu));
+    ASSERT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
+    EXPECT_EQ(query->Wait(10000), S_OK);
+    EXPECT_EQ(query->GetData(nullptr, 0, D3DGETDATA_FLUSH), S_OK);
+    IQuery* unissued = nullptr;
+    ASSERT_EQ(device->CreateQuery(D3DQUERYTYPE_EVENT, &unissued), D3D_OK);
+    EXPECT_EQ(unissued->Wait(1), D3DERR_INVALIDCALL);
+    unissued->Release();
     query->Release();
     IQuery* other = nullptr;
     EXPECT_EQ(device->CreateQuery(4, &other), D3DERR_NOTAVAILABLE);

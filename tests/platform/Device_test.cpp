@@ -409,12 +409,19 @@ TEST_F(NullDeviceTest, ShadersQueriesAndModes) {
     IQuery* query = nullptr;
     ASSERT_EQ(device->CreateQuery(D3DQUERYTYPE_EVENT, &query), D3D_OK);
     EXPECT_EQ(query->GetData(nullptr, 0, D3DGETDATA_FLUSH), D3DERR_INVALIDCALL); // not issued
+    EXPECT_EQ(query->Wait(5), D3DERR_INVALIDCALL);
     EXPECT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
     uint32_t done = 0;
     EXPECT_EQ(query->GetData(&done, 4, D3DGETDATA_FLUSH), S_FALSE);
     EXPECT_EQ(query->GetData(&done, 4, D3DGETDATA_FLUSH), S_FALSE);
     EXPECT_EQ(query->GetData(&done, 4, D3DGETDATA_FLUSH), S_OK);
     EXPECT_EQ(done, 1u);
+    // A wait uses up one busy answer: it timed out.
+    EXPECT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
+    EXPECT_EQ(query->Wait(5), S_FALSE);
+    EXPECT_EQ(query->GetData(nullptr, 0, D3DGETDATA_FLUSH), S_FALSE);
+    EXPECT_EQ(query->Wait(5), S_OK);
+    EXPECT_EQ(NullDevice().CountPrefix("Wait(query"), 3u);
     query->Release();
     IQuery* other = nullptr;
     EXPECT_EQ(device->CreateQuery(4, &other), D3DERR_NOTAVAILABLE);
