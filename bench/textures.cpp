@@ -1,9 +1,18 @@
 // Texture benchmarks:
 //  - the upload of a 1366 x 768 32-bit image into a surface on the OpenGL
 //    device (SDL's offscreen driver unless a display is present);
-//  - texture lookups by image name over 2000 declared images.
+//  - texture lookups by image name over 2000 declared images;
+//  - a scene whose declared PNG images take more than the texture manager's
+//    128 MiB budget, drawn for 100 frames on the OpenGL device with loading
+//    on demand: the surfaces loaded in each frame (every load after the
+//    first frame is a texture the budget took away and the scene needed
+//    again), and the main thread's processor and wall time per frame.
 // Prints the figures after the runs.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "core/TimeManager.h"
 #include "graphics/D3DDevice.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
 #include "platform/Window.h"
+#include "tests/graphics/TextureBlob.h"
 
 namespace {
 
@@ -59,61 +70,189 @@ void BM_UploadGl(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadGl)->Unit(benchmark::kMillisecond);
 
-// A "TEX" 1 blob of kImages single-frame images on one surface.
-std::vector<uint8_t> MakeDeclarations(std::vector<std::string>& names) {
-    for (int i = 0; i < kImages; ++i)
-        names.push_back("image_" + std::to_string(100000 + i));
-    const size_t surfaceBase = sizeof(bf::TextureDumpHeader);
-    const size_t groupBase = surfaceBase + sizeof(bf::TextureSurfaceRecord);
-    const size_t indexBase = groupBase + sizeof(bf::TextureGroupRecord);
-    const size_t blockBase = indexBase + kImages * sizeof(bf::TextureIndexEntry);
-    std::vector<uint8_t> blob(blockBase + kImages * bf::ImageInfo::SizeFor(1));
-    *reinterpret_cast<bf::TextureDumpHeader*>(blob.data()) = {bf::kTextureDumpMagic, 1, 1, kImages};
-    auto* surface = new (blob.data() + surfaceBase) bf::TextureSurfaceRecord;
-    surface->m_Path.Assign("atlas.png");
-    surface->m_Width = surface->m_Height = 1024;
-    surface->m_Format = 1;
-    surface->m_Flags = 0;
-    auto* group = new (blob.data() + groupBase) bf::TextureGroupRecord;
-    group->m_Id.Assign("all");
-    group->m_Flags = group->m_ParentOffset = 0;
-    for (size_t j = 0; j < size_t(kImages); ++j) {
-        const uint32_t offset = uint32_t(blockBase + j * bf::ImageInfo::SizeFor(1));
-        auto* entry = new (blob.data() + indexBase + j * sizeof(bf::TextureIndexEntry)) bf::TextureIndexEntry;
-        entry->m_Id.Assign(names[j].c_str());
-        entry->m_BlockOffset = offset;
-        entry->m_GroupOffset = uint32_t(groupBase);
-        auto* info = new (blob.data() + offset) bf::ImageInfo;
-        info->m_Name.Assign(names[j].c_str());
-        std::memset(info->m_Delays, 0xFF, sizeof(info->m_Delays));
-        std::memset(info->m_FrameMap, 0xFF, sizeof(info->m_FrameMap));
-        info->m_FrameWidth = info->m_FrameHeight = 16;
-        info->m_GroupOffset = uint32_t(groupBase);
-        info->m_SurfaceOffset = uint32_t(surfaceBase);
-        info->m_Columns = info->m_Rows = info->m_FrameCount = 1;
-        info->m_RectCount = 1;
-        info->GetFrameRects()[0] = bf::TextureFrameRect{0, 0, 1, 1};
-    }
-    return blob;
-}
-
 void BM_Lookup(benchmark::State& state) {
     std::vector<std::string> names;
-    static const std::vector<uint8_t> blob = MakeDeclarations(names);
-    static bf::CTextureDeclarations declarations(blob.data(), uint32_t(blob.size()));
+    std::vector<bf::test::ImageDecl> images;
+    for (int i = 0; i < kImages; ++i) {
+        names.push_back("image_" + std::to_string(100000 + i));
+        images.push_back({names.back(), 0});
+    }
+    const std::vector<uint8_t> blob = bf::test::MakeBlob({{"atlas.png", 1024, 1024}}, images);
+    bf::CTextureDeclarations declarations(blob.data(), uint32_t(blob.size()));
     bf::CTextureManager& manager = bf::CTextureManager::GetInstance();
+    manager.ResetForTests();
     manager.BuildTextures(declarations);
-    if (names.empty())
-        for (int i = 0; i < kImages; ++i)
-            names.push_back("image_" + std::to_string(100000 + i));
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(manager.GetTexture(names[i].c_str()));
         i = (i + 7) % names.size();
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
+    manager.ResetForTests();
 }
 BENCHMARK(BM_Lookup);
+
+// ---- a scene over the budget ------------------------------------------------------
+
+constexpr int kSceneSurfaces = 36; // of 1024 x 1024: 144 MiB against 128 MiB
+constexpr int kSceneSide = 1024;
+constexpr int kSceneFrames = 100;
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double WallMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A PNG of 8-bit RGBA rows (no filtering), deflated by zlib.
+bool WritePng(const std::string& path, int width, int height, uint32_t seed) {
+    std::vector<uint8_t> raw;
+    raw.reserve(size_t(height) * (size_t(width) * 4 + 1));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < width; ++x) {
+            raw.push_back(uint8_t(x + seed));
+            raw.push_back(uint8_t(y ^ seed));
+            raw.push_back(uint8_t((x * y) >> 6));
+            raw.push_back(255);
+        }
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 1) != Z_OK)
+        return false;
+    packed.resize(packedSize);
+    std::string file("\x89PNG\r\n\x1a\n", 8);
+    auto be32 = [](std::string& out, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(char(v >> shift));
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        be32(file, uint32_t(data.size()));
+        std::string body = std::string(type, 4) + data;
+        file += body;
+        be32(file, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    };
+    std::string header;
+    be32(header, uint32_t(width));
+    be32(header, uint32_t(height));
+    header += std::string("\x08\x06\x00\x00\x00", 5); // 8 bits, RGBA, deflate, no filter, no interlace
+    chunk("IHDR", header);
+    chunk("IDAT", std::string(packed.begin(), packed.end()));
+    chunk("IEND", "");
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+struct SceneFigures {
+    double firstLoads = 0, laterLoads = 0; // per frame
+    double firstCpuMs = 0, firstWallMs = 0, laterCpuMs = 0, laterWallMs = 0;
+    uint32_t videoMemory = 0;
+    bool ran = false;
+};
+SceneFigures g_Scene;
+
+void BM_SceneOverBudget(benchmark::State& state) {
+    char folder[] = "/tmp/bench_textures_XXXXXX";
+    char previous[4096];
+    if (!mkdtemp(folder) || !getcwd(previous, sizeof previous) || chdir(folder) != 0) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    std::vector<bf::test::SurfaceDecl> surfaces;
+    std::vector<bf::test::ImageDecl> images;
+    bool written = true;
+    for (int i = 0; i < kSceneSurfaces; ++i) {
+        const std::string id = "scene_" + std::to_string(100 + i);
+        surfaces.push_back({id + ".png", kSceneSide, kSceneSide});
+        images.push_back({id, i});
+        written = written && WritePng(surfaces.back().path, kSceneSide, kSceneSide, uint32_t(i * 37));
+    }
+    const std::vector<uint8_t> blob = bf::test::MakeBlob(surfaces, images);
+    bf::CTextureDeclarations declarations(blob.data(), uint32_t(blob.size()));
+
+    platform::WindowClass windowClass;
+    windowClass.name = u"bench";
+    windowClass.proc = &platform::DefWindowProc;
+    platform::RegisterWindowClass(windowClass);
+    platform::WindowHandle window =
+        platform::CreateMainWindow(u"bench", u"textures bench", platform::WS_POPUP, 0, 0, kWidth, kHeight);
+    platform::SetDeviceBackend(platform::DeviceBackend::OpenGL);
+    bf::CD3DDevice::GetInstance().ReleaseAll();
+    // Frames 16 ms apart, whatever they take; the time manager keeps the
+    // clock to the end of the process.
+    static bf::CManualTimeSource clock(1000);
+    bf::CTimeManager& time = bf::CTimeManager::GetInstance();
+    time.SetTimeSource(clock);
+    time.Update();
+    bf::CTextureManager& manager = bf::CTextureManager::GetInstance();
+    manager.ResetForTests();
+    manager.BuildTextures(declarations);
+    {
+        bf::CRenderer renderer;
+        renderer.SetSourceSize(kWidth, kHeight);
+        renderer.SetMode(false, true, kWidth, kHeight);
+        if (!written || !window || renderer.IsDeviceLost()) {
+            state.SkipWithError(written ? "no OpenGL device" : "cannot write the images");
+        } else {
+            std::vector<bf::CTexture*> textures;
+            for (const bf::test::ImageDecl& image : images)
+                textures.push_back(manager.GetTexture(image.id.c_str()));
+            for (auto _ : state) {
+                SceneFigures figures;
+                for (int frame = 0; frame < kSceneFrames; ++frame) {
+                    const double cpu = ThreadCpuMs(), wall = WallMs();
+                    int loads = 0;
+                    renderer.BeginFrame();
+                    for (size_t i = 0; i < textures.size(); ++i) {
+                        // Drawing a surface that is not resident loads it.
+                        loads += textures[i]->GetSurface()->PeekD3DTexture() ? 0 : 1;
+                        const float x = float(i % 9) * 150, y = float(i / 9) * 190;
+                        renderer.DrawTexture(textures[i], bf::CRectF(x, y, 140, 180), textures[i]->GetUVRect(),
+                                             bf::CColor());
+                    }
+                    renderer.EndFrame();
+                    clock.Advance(16);
+                    time.Update();
+                    const double cpuMs = ThreadCpuMs() - cpu, wallMs = WallMs() - wall;
+                    if (frame == 0) {
+                        figures.firstLoads = loads;
+                        figures.firstCpuMs = cpuMs;
+                        figures.firstWallMs = wallMs;
+                    } else {
+                        figures.laterLoads += double(loads) / (kSceneFrames - 1);
+                        figures.laterCpuMs += cpuMs / (kSceneFrames - 1);
+                        figures.laterWallMs += wallMs / (kSceneFrames - 1);
+                    }
+                }
+                figures.videoMemory = manager.GetVideoMemory();
+                figures.ran = true;
+                g_Scene = figures;
+                // The next round starts from nothing loaded.
+                state.PauseTiming();
+                manager.ReleaseAll();
+                state.ResumeTiming();
+            }
+        }
+        renderer.ReleaseDevice(false);
+    }
+    manager.ResetForTests();
+    platform::DestroyWindow(window);
+    platform::UnregisterWindowClass(u"bench");
+    for (const bf::test::SurfaceDecl& surface : surfaces)
+        std::remove(surface.path.c_str());
+    if (chdir(previous) != 0 || rmdir(folder) != 0)
+        std::fprintf(stderr, "could not remove %s\n", folder);
+}
+BENCHMARK(BM_SceneOverBudget)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
@@ -142,5 +281,15 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("\nupload of a %d x %d texture on the OpenGL device: %.3f ms\n", kWidth, kHeight, g_UploadMs);
     std::printf("texture lookups by name (%d images): %.1f million per second\n", kImages, g_LookupsPerSecond / 1e6);
+    if (g_Scene.ran) {
+        std::printf("scene of %d images of %dx%d (%d MiB) over the %u MiB budget, %d frames:\n", kSceneSurfaces,
+                    kSceneSide, kSceneSide, kSceneSurfaces * kSceneSide * kSceneSide * 4 >> 20,
+                    bf::CTextureManager::kDefaultBudget >> 20, kSceneFrames);
+        std::printf("  first frame: %.0f loads, %.1f ms main-thread CPU, %.1f ms wall\n", g_Scene.firstLoads,
+                    g_Scene.firstCpuMs, g_Scene.firstWallMs);
+        std::printf("  later frames: %.2f loads per frame (target 0), %.2f ms main-thread CPU, %.2f ms wall per "
+                    "frame; %u MiB in use at the end\n",
+                    g_Scene.laterLoads, g_Scene.laterCpuMs, g_Scene.laterWallMs, g_Scene.videoMemory >> 20);
+    }
     return 0;
 }

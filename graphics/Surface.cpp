@@ -79,7 +79,7 @@ platform::ITexture* CSurface::GetD3DTexture() {
     // A surface that could not be created stays out of the resident list
     // and is tried again at its next use.
     if (m_Texture) {
-        uint32_t stamp = static_cast<uint32_t>(CTimeManager::GetInstance().GetTime());
+        const uint32_t stamp = GetFrameStamp();
         bool listed = m_Next || m_Previous || g_Head == this;
         if (m_LastUse != stamp || !listed)
             Touch(stamp);
@@ -138,6 +138,10 @@ void CSurface::Unlink() {
     else if (g_Tail == this)
         g_Tail = m_Previous;
     m_Next = m_Previous = nullptr;
+}
+
+uint32_t CSurface::GetFrameStamp() {
+    return static_cast<uint32_t>(CTimeManager::GetInstance().GetTime());
 }
 
 CSurface* CSurface::GetLeastRecentlyUsed() {

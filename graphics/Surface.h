@@ -97,7 +97,14 @@ public:
     void SetRecord(const SurfacePath* record);
     const char* GetPath() const { return m_Record->Chars(); }
 
-    // The resident list, least recently used first.
+    // The stamp of the current frame: the time manager's time at its last
+    // per-frame update, in whole milliseconds.
+    static uint32_t GetFrameStamp();
+    // Whether the surface's texture was asked for in the current frame.
+    bool IsUsedThisFrame() const { return m_Texture && m_LastUse == GetFrameStamp(); }
+
+    // The resident list, least recently used first; the surfaces used in the
+    // current frame are its newest end.
     static CSurface* GetLeastRecentlyUsed();
     static CSurface* GetMostRecentlyUsed();
     CSurface* GetNext() const { return m_Next; }

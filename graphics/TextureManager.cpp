@@ -179,15 +179,28 @@ void CTextureManager::AddVideoMemory(uint32_t bytes) {
 
 void CTextureManager::SubtractVideoMemory(uint32_t bytes) {
     m_VideoMemory -= bytes;
+    if (m_VideoMemory <= m_Budget)
+        m_OverBudgetLogged = false;
 }
 
 void CTextureManager::EvictToLowWater() {
+    // The walk stops at the surfaces used in this frame (the newest end of
+    // the list): evicting one would only load it again when it is drawn
+    // next, and a scene bigger than the budget would reload its textures
+    // every frame. Such a scene stays over the budget instead, said once.
     CSurface* surface = CSurface::GetLeastRecentlyUsed();
-    while (surface && m_LowWaterMark < m_VideoMemory) {
+    while (surface && m_LowWaterMark < m_VideoMemory && !surface->IsUsedThisFrame()) {
         CSurface* next = surface->GetNext();
         if (surface->GetFlags() & kSurfaceEvictable)
             surface->Evict();
         surface = next;
+    }
+    if (m_Budget < m_VideoMemory && !m_OverBudgetLogged) {
+        m_OverBudgetLogged = true;
+        CLog::GetInstance().Print("texman", 2,
+                                  "Textures in use take %u bytes, over the budget of %u bytes: the ones drawn in "
+                                  "this frame are kept",
+                                  m_VideoMemory, m_Budget);
     }
 }
 
@@ -250,6 +263,7 @@ void CTextureManager::ResetForTests() {
     m_Built = false;
     m_OnDemand = true;
     m_VideoMemory = 0;
+    m_OverBudgetLogged = false;
     m_Budget = kDefaultBudget;
     m_LowWaterMark = kDefaultLowWaterMark;
 }

@@ -3,7 +3,8 @@
 // of all declared images. It builds them from the texture declarations
 // without loading pixels, answers lookups by image name, loads a surface
 // when it is first drawn, keeps the video memory of created textures under
-// a budget by evicting the least recently used evictable surfaces, and
+// a budget by evicting the least recently used evictable surfaces (never
+// one already drawn in the current frame), and
 // preloads queued surfaces for a bounded time each frame. Main thread only.
 #include <cstdint>
 #include <deque>
@@ -89,6 +90,7 @@ private:
     std::vector<CSurface*> m_Preload;
     size_t m_PreloadPosition = 0;
     uint32_t m_VideoMemory = 0;
+    bool m_OverBudgetLogged = false; // until the memory in use is within the budget again
     uint32_t m_Budget = kDefaultBudget;
     uint32_t m_LowWaterMark = kDefaultLowWaterMark;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/TextConversion.h"
 #include "core/TimeManager.h"
 #include "graphics/ImageDecoding.h"
 #include "graphics/Renderer.h"
@@ -91,6 +92,7 @@ TEST_F(TextureManagerTest, BudgetExactlyReachedKeepsEverythingOneByteMoreEvicts)
     manager.AddVideoMemory(CTextureManager::kDefaultBudget - 2048);
     EXPECT_NE(SurfaceOf("a")->PeekD3DTexture(), nullptr);
     EXPECT_NE(SurfaceOf("b")->PeekD3DTexture(), nullptr);
+    NextFrame(); // neither is drawn in this frame
     manager.AddVideoMemory(1);
     // Nothing reaches 96 MiB here, so every evictable surface goes.
     EXPECT_EQ(SurfaceOf("a")->PeekD3DTexture(), nullptr);
@@ -126,6 +128,46 @@ TEST_F(TextureManagerTest, EvictionGoesFromLeastRecentlyUsedToTheLowWaterMark) {
     EXPECT_EQ(SurfaceOf("d")->PeekD3DTexture(), nullptr);
     EXPECT_EQ(SurfaceOf("c")->PeekD3DTexture(), nullptr);
     EXPECT_NE(SurfaceOf("e")->PeekD3DTexture(), nullptr);
+}
+
+TEST_F(TextureManagerTest, ASceneOverTheBudgetKeepsWhatItDrawsAndSaysSoOnce) {
+    test::TempDir dir;
+    CLog::GetInstance().Open(AnsiToWide((dir / "log.txt").c_str()).c_str());
+    manager.SetBudget(3072);
+    manager.SetLowWaterMark(2048);
+    Build(kFive, kFiveImages);
+    SurfaceOf("e")->GetD3DTexture(); // drawn in an earlier frame: it may go
+    NextFrame();
+    // Every frame draws a, b, c and d: 4096 bytes, more than the budget.
+    for (int frame = 0; frame < 3; ++frame) {
+        NullDevice().ClearRecord();
+        for (const char* id : {"a", "b", "c", "d"})
+            ASSERT_NE(SurfaceOf(id)->GetD3DTexture(), nullptr) << id;
+        // The first frame loads them (e goes); later frames load nothing.
+        EXPECT_EQ(NullDevice().CountPrefix("CreateTexture"), frame == 0 ? 4u : 0u) << frame;
+        EXPECT_EQ(SurfaceOf("e")->PeekD3DTexture(), nullptr);
+        EXPECT_EQ(manager.GetVideoMemory(), 4096u);
+        NextFrame();
+    }
+    // A frame that draws only a: loading e evicts the others down to the
+    // low-water mark, which takes the manager back within its budget.
+    SurfaceOf("a")->GetD3DTexture();
+    SurfaceOf("e")->GetD3DTexture();
+    EXPECT_EQ(manager.GetVideoMemory(), 2048u);
+    EXPECT_NE(SurfaceOf("a")->PeekD3DTexture(), nullptr);
+    EXPECT_NE(SurfaceOf("e")->PeekD3DTexture(), nullptr);
+    // Over the budget again later: said again.
+    NextFrame();
+    for (const char* id : {"a", "b", "c", "d", "e"})
+        SurfaceOf(id)->GetD3DTexture();
+    EXPECT_EQ(manager.GetVideoMemory(), 5120u);
+    CLog::GetInstance().Close();
+    const std::string log = test::ReadFileBytes(dir / "log.txt");
+    const std::string line = "over the budget of 3072 bytes";
+    size_t count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << log;
 }
 
 TEST_F(TextureManagerTest, WithoutOnDemandLoadingNothingDeclaredIsEvicted) {
