@@ -176,18 +176,23 @@ TEST_F(NullDeviceTest, RecordsCallsAndDraws) {
     EXPECT_EQ(device->Present(), D3D_OK);
     texture->Release();
 
+    // Object numbers go on across tests of one process.
+    ASSERT_FALSE(NullDevice().Calls().empty());
+    const std::string& created = NullDevice().Calls()[0];
+    const std::string name = created.substr(created.rfind(' ') + 1);
+    EXPECT_EQ(name.rfind("tex", 0), 0u) << created;
     const std::vector<std::string> expected = {
-        "CreateTexture(4, 2, 1, 0, 21, 1) -> tex1",
+        "CreateTexture(4, 2, 1, 0, 21, 1) -> " + name,
         "SetFVF(1c4)",
         "SetRenderState(27, 1)",
         "SetRenderState(19, 5)",
-        "SetTexture(0, tex1)",
+        "SetTexture(0, " + name + ")",
         "BeginScene()",
         "Clear(1, ff000000)",
         "DrawPrimitiveUP(4, 1, 32)",
         "EndScene()",
         "Present()",
-        "Destroy(tex1)",
+        "Destroy(" + name + ")",
     };
     EXPECT_EQ(NullDevice().Calls(), expected);
     ASSERT_EQ(NullDevice().Draws().size(), 1u);
@@ -196,7 +201,7 @@ TEST_F(NullDeviceTest, RecordsCallsAndDraws) {
     ASSERT_EQ(draw.vertices.size(), 3u);
     EXPECT_EQ(draw.vertices[0].diffuse, 0x80FF0000u);
     EXPECT_EQ(draw.vertices[1].x, 4.0f);
-    EXPECT_EQ(draw.texture0, "tex1");
+    EXPECT_EQ(draw.texture0, name);
     EXPECT_EQ(draw.renderTarget, "backbuffer");
     EXPECT_EQ(draw.alphaBlendEnable, 1u);
     EXPECT_EQ(draw.srcBlend, uint32_t(D3DBLEND_SRCALPHA));
