@@ -62,7 +62,12 @@ public:
         return CVirtualFileSystem::GetInstance().Mount(m_PackPath.c_str());
     }
 
-    void Unmount() { CVirtualFileSystem::GetInstance().Unmount(m_PackPath.c_str()); }
+    // The pack unmounted; the null device's record, which would grow with
+    // every input, forgotten.
+    void Unmount() {
+        CVirtualFileSystem::GetInstance().Unmount(m_PackPath.c_str());
+        platform::NullDevice().ClearRecord();
+    }
 
     template <class Video>
     void Play(Video& video) {
@@ -85,7 +90,6 @@ public:
         (void)video.GetWidth();
         (void)video.GetHeight();
         (void)video.GetPosition();
-        platform::NullDevice().ClearRecord(); // the record would grow with every input
     }
 
 private:
