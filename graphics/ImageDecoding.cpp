@@ -106,6 +106,14 @@ bool CImageDecoder::Decode(const char* path, CImageBuffer& image) {
 
 // ---------------------------------------------------------------- PNG
 
+namespace {
+
+constexpr png_uint_32 kMaxPngSide = 16384;
+constexpr png_alloc_size_t kMaxPngChunkBytes = 8u << 20;
+constexpr png_uint_32 kMaxPngCachedChunks = 128;
+
+} // namespace
+
 struct PngCallbacks {
     static void ReadData(png_structp png, png_bytep out, size_t count) {
         auto* decoder = static_cast<CPNGDecoder*>(png_get_io_ptr(png));
@@ -149,6 +157,13 @@ bool CPNGDecoder::Run(const void* data, size_t size, int* outWidth, int* outHeig
         return false;
     }
     png_set_read_fn(png, this, &PngCallbacks::ReadData);
+    // Bounds on what a file can make libpng allocate. Ancillary chunks are
+    // skipped unread: the pixels need none of them, and libpng only warns
+    // about one whose stated length is too large, then allocates it whole.
+    png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    png_set_chunk_cache_max(png, kMaxPngCachedChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;

@@ -56,6 +56,8 @@ protected:
     size_t m_Position = 0;
 };
 
+// Images of more than 16384 pixels a side are refused; ancillary chunks are
+// skipped.
 class CPNGDecoder : public CImageDecoder {
 public:
     bool ReadSizeFromMemory(const void* data, size_t size, int& width, int& height) override;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "core/TextConversion.h"
 #include "tests/support/TestSupport.h"
 
@@ -185,6 +187,37 @@ TEST_F(ImageDecoding, DamagedPngIsRefused) {
     badData[bytes.size() - 20] ^= 0x55;
     EXPECT_FALSE(decoder.DecodeFromMemory(badData.data(), badData.size(), image));
     EXPECT_EQ(image.pixels, nullptr);
+}
+
+// A PNG signature, a header chunk of the given size and an empty data chunk:
+// enough for the size probe.
+std::string PngHeader(uint32_t width, uint32_t height) {
+    auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto chunk = [&](const std::string& typeAndData) {
+        const uint32_t crc =
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()), uInt(typeAndData.size())));
+        return be32(uint32_t(typeAndData.size() - 4)) + typeAndData + be32(crc);
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR" + be32(width) + be32(height) + std::string{8, 6, 0, 0, 0}) + chunk("IDAT");
+}
+
+TEST_F(ImageDecoding, PngHeaderLimitsHold) {
+    struct Case {
+        uint32_t width, height;
+        bool read;
+    } cases[] = {{16384, 1, true}, {1, 16384, true}, {16385, 1, false}, {1, 16385, false}, {100000, 100000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string bytes = PngHeader(c.width, c.height);
+        CPNGDecoder decoder;
+        int width = 0, height = 0;
+        EXPECT_EQ(decoder.ReadSizeFromMemory(bytes.data(), bytes.size(), width, height), c.read);
+        if (c.read)
+            EXPECT_EQ(width * height, int(c.width * c.height));
+    }
 }
 
 TEST_F(ImageDecoding, TruncatedJpegEndsWithFakeEndMarkerAndEmptyOneFails) {
