@@ -59,11 +59,17 @@ int ToInt(std::string_view text) {
     return NextInt(p, p + text.size());
 }
 
+int Saturate(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
+
+bool IsSaneMetric(long long value) { return value >= -kFontMetricLimit && value <= kFontMetricLimit; }
+
 struct Description {
     const char* m_FontName = "";
     int m_Version = 0;
-    int m_PixelHeight = 0, m_Space = 0, m_LineGap = 0, m_SymbolGap = 0, m_Baseline = 0;
-    int m_PaddingLeft = 0, m_PaddingRight = 0, m_PaddingTop = 0, m_PaddingBottom = 0;
+    // Wide enough for the differences of the attributes as written; clamped
+    // when the blob is compiled.
+    long long m_PixelHeight = 0, m_Space = 0, m_LineGap = 0, m_SymbolGap = 0, m_Baseline = 0;
+    long long m_PaddingLeft = 0, m_PaddingRight = 0, m_PaddingTop = 0, m_PaddingBottom = 0;
     // The working glyph: each "Char" overwrites the fields it names.
     uint16_t m_Code = 0;
     int m_Advance = 0, m_TopOffset = 0;
@@ -82,6 +88,17 @@ uint8_t ClampToByte(const Description& d, const char* what, int value, uint16_t 
     CLog::GetInstance().Print("font", 2, "Font '%s': %s %d of character %u does not fit a byte; stored as %d",
                               d.m_FontName, what, value, code, stored);
     return static_cast<uint8_t>(stored);
+}
+
+// A metric or kerning adjustment held within kFontMetricLimit (logged when
+// clamped).
+int ClampMetric(const Description& d, const char* what, long long value) {
+    if (IsSaneMetric(value))
+        return static_cast<int>(value);
+    const int stored = value < 0 ? -kFontMetricLimit : kFontMetricLimit;
+    CLog::GetInstance().Print("font", 2, "Font '%s': %s %lld is out of range; stored as %d", d.m_FontName, what,
+                              value, stored);
+    return stored;
 }
 
 void OnElementStart(void* context, XmlLevel* levels, int depth) {
@@ -124,7 +141,7 @@ void OnAttribute(void* context, XmlLevel*, int, const XmlText& nameText, const X
             const char* p = value.data();
             const char* end = p + value.size();
             const int x1 = NextInt(p, end), y1 = NextInt(p, end), x2 = NextInt(p, end), y2 = NextInt(p, end);
-            d->m_Rect = CRect(x1, y1, x2 - x1, y2 - y1 + (d->m_Version < 2 ? 1 : 0));
+            d->m_Rect = CRect(x1, y1, Saturate(0LL + x2 - x1), Saturate(0LL + y2 - y1 + (d->m_Version < 2 ? 1 : 0)));
         } else if (NameIs(name, "Width")) {
             const std::string number(value);
             const double advance = std::strtod(number.c_str(), nullptr);
@@ -167,6 +184,11 @@ bool CheckFontDump(const void* data, size_t size) {
     const FontDumpHeader* header = Header(data);
     if (header->m_Magic != kFontDumpMagic || header->m_Size != size)
         return false;
+    for (int32_t metric : {header->m_PixelHeight, header->m_Space, header->m_LineGap, header->m_SymbolGap,
+                           header->m_Baseline, header->m_PaddingLeft, header->m_PaddingRight, header->m_PaddingTop,
+                           header->m_PaddingBottom})
+        if (!IsSaneMetric(metric))
+            return false;
     const uint64_t kerningStart = kHeaderBytes + uint64_t(header->m_GlyphCount) * sizeof(FontGlyph);
     if (kerningStart > size)
         return false;
@@ -180,6 +202,11 @@ bool CheckFontDump(const void* data, size_t size) {
         if (g.m_KerningOffset < kerningStart || g.m_KerningOffset % alignof(FontKerning) ||
             g.m_KerningOffset + uint64_t(g.m_KerningCount) * sizeof(FontKerning) > size)
             return false;
+        const auto* kerning = reinterpret_cast<const FontKerning*>(static_cast<const unsigned char*>(data) +
+                                                                   g.m_KerningOffset);
+        for (uint32_t k = 0; k < g.m_KerningCount; ++k)
+            if (!IsSaneMetric(kerning[k].m_Adjustment))
+                return false;
     }
     return true;
 }
@@ -198,7 +225,8 @@ void CompileFontDescription(const char* xml, size_t size, int surfaceWidth, int 
 
     FontGlyph space = {};
     space.m_Code = 32;
-    space.m_Advance = ClampToByte(d, "advance", d.m_Space, 32);
+    const int spaceAdvance = ClampMetric(d, "space", d.m_Space);
+    space.m_Advance = ClampToByte(d, "advance", spaceAdvance, 32);
     d.m_Glyphs[32] = space;
     FontGlyph newline = {};
     newline.m_Code = 10;
@@ -215,9 +243,18 @@ void CompileFontDescription(const char* xml, size_t size, int surfaceWidth, int 
     out.m_Words.reset(new uint32_t[total / 4]());
     unsigned char* bytes = reinterpret_cast<unsigned char*>(out.m_Words.get());
 
-    FontDumpHeader header = {kFontDumpMagic,   out.m_Size,        d.m_PixelHeight,   d.m_Space,
-                             d.m_LineGap,      d.m_SymbolGap,     d.m_Baseline,      d.m_PaddingLeft,
-                             d.m_PaddingRight, d.m_PaddingTop,    d.m_PaddingBottom, uint32_t(d.m_Glyphs.size())};
+    FontDumpHeader header = {kFontDumpMagic,
+                             out.m_Size,
+                             ClampMetric(d, "pixel height", d.m_PixelHeight),
+                             spaceAdvance,
+                             ClampMetric(d, "line gap", d.m_LineGap),
+                             ClampMetric(d, "symbol gap", d.m_SymbolGap),
+                             ClampMetric(d, "baseline", d.m_Baseline),
+                             ClampMetric(d, "left padding", d.m_PaddingLeft),
+                             ClampMetric(d, "right padding", d.m_PaddingRight),
+                             ClampMetric(d, "top padding", d.m_PaddingTop),
+                             ClampMetric(d, "bottom padding", d.m_PaddingBottom),
+                             uint32_t(d.m_Glyphs.size())};
     std::memcpy(bytes, &header, sizeof(header));
     FontGlyph* glyphs = reinterpret_cast<FontGlyph*>(bytes + kHeaderBytes);
     uint32_t offset = static_cast<uint32_t>(kHeaderBytes + d.m_Glyphs.size() * sizeof(FontGlyph));
@@ -236,7 +273,7 @@ void CompileFontDescription(const char* xml, size_t size, int surfaceWidth, int 
                 g.m_KerningCount = static_cast<uint32_t>(it->second.size());
                 g.m_KerningOffset = offset;
                 for (const auto& k : it->second) {
-                    const FontKerning record = {k.first, static_cast<int16_t>(k.second)};
+                    const FontKerning record = {k.first, static_cast<int16_t>(ClampMetric(d, "kerning", k.second))};
                     std::memcpy(bytes + offset, &record, sizeof(record));
                     offset += sizeof(record);
                 }
@@ -296,7 +333,9 @@ unsigned CFont::GetTextWidth(const char16_t* text, size_t length) const {
             sum += static_cast<float>(glyph->m_Advance + m_SymbolGap + GetKerning(glyph, previous));
         previous = c;
     }
-    return static_cast<unsigned>(static_cast<int>(sum));
+    // Saturated: a text of hundreds of thousands of characters can exceed
+    // the int range, whose conversion from float would be undefined.
+    return static_cast<unsigned>(static_cast<int>(std::clamp(sum, float(INT_MIN), float(INT_MAX - 127))));
 }
 
 } // namespace bf::graphics

@@ -26,6 +26,12 @@ namespace bf::graphics {
 
 constexpr uint32_t kFontDumpMagic = 0x02544E46u;  // "FNT", revision 2
 
+// The header's metrics and paddings and every kerning adjustment lie within
+// plus or minus this many pixels, so that widths and line positions summed
+// from them cannot overflow: the compiler clamps (and logs) what lies
+// outside, and the dump check refuses it.
+constexpr int kFontMetricLimit = 4096;
+
 struct FontDumpHeader {
     uint32_t m_Magic;
     uint32_t m_Size;         // total size of the blob in bytes
@@ -70,14 +76,16 @@ struct FontBlob {
 };
 
 // True when the bytes are a usable blob: the magic, a size field equal to the
-// byte count, a glyph table inside it in strictly ascending code order, and
-// every glyph's kerning entries inside the kerning area.
+// byte count, metrics within kFontMetricLimit, a glyph table inside it in
+// strictly ascending code order, and every glyph's kerning entries inside the
+// kerning area with adjustments within kFontMetricLimit.
 bool CheckFontDump(const void* data, size_t size);
 
 // Parses a font description and compiles it into a blob. Texture coordinates
 // are the rectangles divided by the surface's pixel size (0 when a size is 0).
-// Advances and top offsets outside 0..255 are clamped and logged under the
-// font name. Always succeeds on any input.
+// Advances and top offsets outside 0..255, and metrics and kerning outside
+// kFontMetricLimit, are clamped and logged under the font name. Always
+// succeeds on any input.
 void CompileFontDescription(const char* xml, size_t size, int surfaceWidth, int surfaceHeight, const char* fontName,
                             FontBlob& out);
 

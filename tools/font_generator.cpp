@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/Font.h"
+
 namespace {
 
 struct Glyph {
@@ -96,6 +98,11 @@ bool WritePng(const char* path, const std::vector<unsigned char>& rgba, int widt
     return std::fclose(file) == 0;
 }
 
+// A decimal argument, saturated to the int range (0 when it is no number).
+int Number(const char* text) {
+    return static_cast<int>(std::clamp<long>(std::strtol(text, nullptr, 10), -1000000, 1000000));
+}
+
 int Usage(const char* program) {
     std::fprintf(stderr,
                  "usage: %s <font.ttf> <pixel size> <output stem> [--padding N] [--line-gap N] "
@@ -110,11 +117,11 @@ int main(int argc, char** argv) {
     if (argc < 4)
         return Usage(argv[0]);
     const char* fontPath = argv[1];
-    const int pixelSize = std::atoi(argv[2]);
+    const int pixelSize = Number(argv[2]);
     const std::string stem = argv[3];
     int padding = 1, lineGap = 2, symbolGap = 0, atlasWidth = 256;
     for (int i = 4; i + 1 < argc; i += 2) {
-        const int value = std::atoi(argv[i + 1]);
+        const int value = Number(argv[i + 1]);
         if (!std::strcmp(argv[i], "--padding"))
             padding = value;
         else if (!std::strcmp(argv[i], "--line-gap"))
@@ -126,7 +133,9 @@ int main(int argc, char** argv) {
         else
             return Usage(argv[0]);
     }
-    if (pixelSize < 4 || pixelSize > 200 || padding < 0 || padding > 16 || atlasWidth < 64 || atlasWidth > 4096)
+    const int limit = bf::graphics::kFontMetricLimit;
+    if (pixelSize < 4 || pixelSize > 200 || padding < 0 || padding > 16 || atlasWidth < 64 || atlasWidth > 4096 ||
+        std::abs(lineGap) > limit || std::abs(symbolGap) > limit)
         return Usage(argv[0]);
 
     FT_Library library;

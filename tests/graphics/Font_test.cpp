@@ -8,6 +8,7 @@
 #include "core/Declarations.h"
 #include "graphics/Font.h"
 #include "graphics/FontManager.h"
+#include "graphics/TextRender.h"
 #include "platform/MessageBox.h"
 #include "support/TestSupport.h"
 
@@ -104,6 +105,40 @@ TEST(FontTest, OutOfRangeAdvanceAndTopOffsetAreClamped) {
     EXPECT_EQ(w->m_TopOffset, 0);
 }
 
+// Metrics at the ends of the int range: the differences are taken as written,
+// then clamped, so widths and layout stay defined (they overflowed before).
+TEST(FontTest, MetricsAndKerningAreClampedToTheMetricLimit) {
+    const int limit = graphics::kFontMetricLimit;
+    LoadedFont f(WithFontAttributes(
+        "Padding=\"2147483647 -2147483648 2147483647 -2147483648\" PixHeight=\"-2147483648\" "
+        "Baseline=\"2147483647\" LineGap=\"2147483647\" SymbolGap=\"-2147483648\" Space=\"99999\"",
+        "<Char Rect=\"-2147483648 0 2147483647 5\" Width=\"9\" Code=\"a\"/>"
+        "<Char Rect=\"0 0 5 5\" Width=\"7\" Code=\"b\"/><Pair Chars=\"ab\" Value=\"-99999\"/>"));
+    ASSERT_TRUE(graphics::CheckFontDump(f.blob.Data(), f.blob.m_Size));
+    EXPECT_EQ(f.font.GetPaddingLeft(), limit);
+    EXPECT_EQ(f.font.GetPaddingTop(), -limit);
+    EXPECT_EQ(f.font.GetPixelHeight(), limit);  // -2^31 - (-2^31) - (-2^31)
+    EXPECT_EQ(f.font.GetBaseline(), 1);         // 2^31 - (2^31 - 1)
+    EXPECT_EQ(f.font.GetLineGap(), limit);
+    EXPECT_EQ(f.font.GetSymbolGap(), -limit);
+    EXPECT_EQ(f.font.GetSpace(), limit);
+    EXPECT_EQ(f.font.FindGlyph(' ')->m_Advance, 255);
+    EXPECT_EQ(f.font.GetKerning(f.font.FindGlyph('b'), 'a'), -limit);
+
+    const std::u16string text = u"ab ab\nba b\n\na";
+    f.font.GetTextWidth(text);
+    graphics::CTextRender render;
+    CPoint size;
+    EXPECT_TRUE(render.MeasureText(&f.font, text.c_str(), CRect(0, 0, 40, 40), 0, 0, size));
+    CRect rect;
+    render.GetCharRect(&f.font, text.c_str(), CRect(0, 0, 40, 200), graphics::kTextWordWrap | graphics::kTextJustify |
+                       graphics::kTextBottom, 0, 9, rect);
+    int index = 0;
+    bool left = false, upper = false;
+    EXPECT_TRUE(render.HitTest(&f.font, text.c_str(), CRect(0, 0, 40, 200), graphics::kTextVCenter, 0,
+                               CPoint(20, 20), false, index, left, upper));
+}
+
 TEST(FontTest, RectHeightFollowsTheVersionRule) {
     struct Case {
         const char* attributes;
@@ -149,6 +184,7 @@ TEST(FontTest, FirstPairTextWinsAndShortPairsAreIgnored) {
 }
 
 TEST(FontTest, DumpCheckRefusesDamagedBlobs) {
+    static const int32_t kHuge = INT32_MAX;
     const FontBlob blob = Compile(kBasicFont);
     ASSERT_TRUE(graphics::CheckFontDump(blob.Data(), blob.m_Size));
     const auto* header = static_cast<const graphics::FontDumpHeader*>(blob.Data());
@@ -164,6 +200,15 @@ TEST(FontTest, DumpCheckRefusesDamagedBlobs) {
     EXPECT_FALSE(damaged([](unsigned char* b) { b[3] = 1; }, blob.m_Size));  // revision 1
     EXPECT_FALSE(damaged([](unsigned char* b) { b[44] = 200; }, blob.m_Size));  // glyphs past the end
     EXPECT_FALSE(damaged([](unsigned char* b) { b[48] = 0xFF; b[49] = 0xFF; }, blob.m_Size));  // codes unsorted
+    EXPECT_FALSE(damaged([](unsigned char* b) { std::memcpy(b + 16, &kHuge, 4); }, blob.m_Size));  // line gap
+    EXPECT_FALSE(damaged(
+        [glyphs = header->m_GlyphCount](unsigned char* b) {
+            const auto* g = reinterpret_cast<FontGlyph*>(b + 48);
+            for (uint32_t i = 0; i < glyphs; ++i)
+                if (g[i].m_KerningCount)
+                    reinterpret_cast<graphics::FontKerning*>(b + g[i].m_KerningOffset)->m_Adjustment = 5000;
+        },
+        blob.m_Size));
     // A kerning offset pointing past the end of the blob.
     const uint32_t glyphs = header->m_GlyphCount;
     EXPECT_FALSE(damaged(
