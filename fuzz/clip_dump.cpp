@@ -1,78 +1,78 @@
 // Loads arbitrary bytes as the clip library. The first byte chooses the
-// form: even, the compiled dump, read through a mounted pack and used in
-// place; odd, an XML source, whose built library must pass the dump check.
-// Every clip of an accepted library is then walked to its last point.
-#include <unistd.h>
-
+// form: even, the compiled dump; odd, an XML source, whose built library
+// must pass the dump check and is then stored as the dump. The dump is read
+// through a mounted pack into the process's library, and every clip of it
+// (up to a few dozen) is built with its hidden items, every kind of item and
+// path, played along its tracks, copied and searched.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "anim/Clip.h"
 #include "anim/ClipLibrary.h"
-#include "core/GamePackWriter.h"
+#include "anim/PathObject.h"
 #include "core/VirtualFileSystem.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "platform/MessageBox.h"
 
 namespace {
 
-const std::string& PackPath() {
-    static const std::string path = "/tmp/bf_fuzz_clip_dump_" + std::to_string(getpid()) + ".pack";
-    return path;
-}
+constexpr uint32_t kMaxClips = 32;
 
-volatile uint32_t g_Sink;
-
-void Walk(const bf::CClipDeclarations& library) {
-    const uint8_t* blob = library.GetData();
-    const auto* index = reinterpret_cast<const bf::ClipIndexEntry*>(blob + 8);
-    for (uint32_t i = 0; i < library.GetCount(); ++i) {
-        const bf::ClipDeclaration* clip = library.Find(index[i].m_Id);
-        if (!clip) clip = reinterpret_cast<const bf::ClipDeclaration*>(blob + index[i].m_Offset);
-        for (const bf::ClipItemDeclaration* item = clip->GetFirstItem(); item->m_Size != 0;
-             item = bf::ClipDeclaration::GetNextItem(item)) {
-            uint32_t sum = item->m_Id.GetLength() + item->m_PathId.GetLength();
-            if (item->m_Kind == bf::ClipItemPath) {
-                const auto* path = reinterpret_cast<const bf::ClipPathDeclaration*>(item->GetPayload());
-                for (unsigned p = 0; p < path->m_PointCount; ++p) sum += uint32_t(path->GetPoints()[p].m_Anchor.x);
-            }
-            for (unsigned k = 0; k < item->m_KeyPointCount; ++k) sum += uint32_t(item->GetKeyPoints()[k].m_Time);
-            for (unsigned k = 0; k < item->m_SoundPointCount; ++k) sum += item->GetSoundPoints()[k].m_Id.GetLength();
-            for (unsigned k = 0; k < item->m_EventPointCount; ++k) sum += item->GetEventPoints()[k].m_Id.GetLength();
-            g_Sink = sum;
+void PlayClips(const bf::CClipDeclarations& library) {
+    const auto* index = reinterpret_cast<const bf::ClipIndexEntry*>(library.GetData() + 8);
+    for (uint32_t i = 0; i < library.GetCount() && i < kMaxClips; ++i) {
+        bf::misc::anim::CClip clip;
+        if (!clip.Load(index[i].m_Id, true))
+            continue;
+        clip.SetSize(bf::CVector2(clip.GetSize().x * 2 + 1, clip.GetSize().y + 3));
+        clip.Play();
+        for (int ms : {0, 15, 250, 1000, 60000}) {
+            clip.AdvanceTo(ms);
+            clip.Update();
         }
+        clip.SetTime(33);
+        bf::misc::anim::CClip copy(clip);
+        copy.Update();
+        for (const bf::misc::anim::CClipObject* object : clip.GetObjects())
+            copy.FindObject(object->GetId().Chars());
+        for (const bf::misc::anim::CPathObject& path : clip.GetPaths())
+            copy.FindPath(path.GetId().Chars());
+        clip.Stop();
+        clip.RefreshResources();
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (size == 0)
+        return 0;
+    std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     if (data[0] % 2 == 1) {
         bf::CClipDeclarations::ClipMap map;
         bf::CClipDeclarations::ParseXml(bytes.data(), bytes.size(), map);
         const std::vector<uint8_t> blob = bf::CClipDeclarations::BuildBlob(map);
-        if (!bf::CClipDeclarations::CheckDump(blob.data(), blob.size())) std::abort();
-        platform::ClearRecordedMessageBoxes();
-        return 0;
+        if (!bf::CClipDeclarations::CheckDump(blob.data(), blob.size()))
+            std::abort();
+        bytes.assign(blob.begin(), blob.end());
     }
-
-    static bf::CVirtualFileSystem* files = new bf::CVirtualFileSystem;
-    std::string image;
-    if (!bf::BuildGamePack({{"properties/clips.bindump", bytes}}, image)) return 0;
-    FILE* file = std::fopen(PackPath().c_str(), "wb");
-    if (!file) return 0;
-    std::fwrite(image.data(), 1, image.size(), file);
-    std::fclose(file);
-    if (files->Mount(PackPath().c_str())) {
-        bf::CClipDeclarations library;
-        library.Load(*files);
-        if (library.GetData()) Walk(library);
-        files->Unmount(PackPath().c_str());
+    bf::misc::anim::CClip::SetBuildHiddenItems(true);
+    bf::CVirtualFileSystem& files = bf::CVirtualFileSystem::GetInstance();
+    bf::CClipDeclarations& library = bf::CClipDeclarations::GetInstance();
+    {
+        bf::fuzz::CScopedPack pack(files, {{"properties/clips.bindump", bytes}});
+        if (pack.IsMounted()) {
+            library.Load(files);
+            if (library.GetData())
+                PlayClips(library);
+        }
+        // The library holds the pack's memory: let it go (to an empty
+        // library, read from a file system without packs) before the unmount.
+        static bf::CVirtualFileSystem* const nothing = new bf::CVirtualFileSystem;
+        library.Load(*nothing);
     }
-    std::remove(PackPath().c_str());
     platform::ClearRecordedMessageBoxes();
     return 0;
 }

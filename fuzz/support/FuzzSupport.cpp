@@ -1,0 +1,80 @@
+#include "fuzz/support/FuzzSupport.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/VirtualFileSystem.h"
+#include "graphics/D3DDevice.h"
+#include "platform/Device.h"
+#include "platform/Window.h"
+#include "platform/WindowHeadless.h"
+
+namespace bf::fuzz {
+
+CScopedPack::CScopedPack(CVirtualFileSystem& files, std::vector<GamePackEntry> entries) : m_Files(files) {
+    std::string image;
+    if (BuildGamePack(std::move(entries), image))
+        MountImage(image);
+}
+
+CScopedPack::CScopedPack(CVirtualFileSystem& files, const std::string& image) : m_Files(files) {
+    MountImage(image);
+}
+
+void CScopedPack::MountImage(const std::string& image) {
+    static unsigned s_Counter = 0;
+    m_Path = "/tmp/bf_fuzz_" + std::to_string(getpid()) + "_" + std::to_string(s_Counter++) + ".pack";
+    FILE* file = std::fopen(m_Path.c_str(), "wb");
+    if (!file)
+        return;
+    const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
+    if (std::fclose(file) == 0 && written)
+        m_Mounted = m_Files.Mount(m_Path.c_str());
+}
+
+CScopedPack::~CScopedPack() {
+    if (m_Mounted)
+        m_Files.Unmount(m_Path.c_str());
+    if (!m_Path.empty())
+        std::remove(m_Path.c_str());
+}
+
+void UseNullDevice() {
+    static bool s_Made = false;
+    if (s_Made)
+        return;
+    s_Made = true;
+    platform::headless::Enable(true);
+    platform::WindowClass windowClass;
+    windowClass.name = u"fuzz";
+    windowClass.proc = &platform::DefWindowProc;
+    platform::RegisterWindowClass(windowClass);
+    platform::WindowHandle window =
+        platform::CreateMainWindow(u"fuzz", u"fuzz", platform::WS_POPUP, 0, 0, 64, 64);
+    platform::SetDeviceBackend(platform::DeviceBackend::Null);
+    if (!window || !CD3DDevice::GetInstance().CreateOrReset(window, 64, 64, false)) {
+        std::fprintf(stderr, "fuzz: the null device cannot be made\n");
+        std::abort();
+    }
+}
+
+std::vector<std::string> SplitInput(const uint8_t* data, size_t size, const std::string& separator, size_t count) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (parts.size() + 1 < count) {
+        const size_t at = input.find(separator, start);
+        if (at == std::string::npos)
+            break;
+        parts.push_back(input.substr(start, at - start));
+        start = at + separator.size();
+    }
+    parts.push_back(start <= input.size() ? input.substr(start) : std::string());
+    parts.resize(count);
+    return parts;
+}
+
+} // namespace bf::fuzz

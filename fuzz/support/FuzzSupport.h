@@ -1,0 +1,48 @@
+#pragma once
+// What several fuzz targets need around the code they drive: a game pack of
+// given files mounted for the length of one input, and the null graphics
+// device on a headless window. Main thread only, like the code they serve.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/GamePackWriter.h"
+
+namespace bf {
+class CVirtualFileSystem;
+}
+
+namespace bf::fuzz {
+
+// Packs the entries into a file of this process's own in /tmp and mounts it
+// in the file system; unmounts and removes it again on destruction.
+class CScopedPack {
+public:
+    CScopedPack(CVirtualFileSystem& files, std::vector<GamePackEntry> entries);
+    // Mounts the given bytes as they are, as a pack image.
+    CScopedPack(CVirtualFileSystem& files, const std::string& image);
+    ~CScopedPack();
+    CScopedPack(const CScopedPack&) = delete;
+    CScopedPack& operator=(const CScopedPack&) = delete;
+
+    bool IsMounted() const { return m_Mounted; }
+    const std::string& GetPath() const { return m_Path; }
+
+private:
+    void MountImage(const std::string& image);
+
+    CVirtualFileSystem& m_Files;
+    std::string m_Path;
+    bool m_Mounted = false;
+};
+
+// Chooses the null device backend and makes the device once per process,
+// on a headless 64 x 64 main window; the device then stays for the run.
+void UseNullDevice();
+
+// Splits the input at each occurrence of the separator into at most count
+// parts (the last part takes the rest); missing parts are empty.
+std::vector<std::string> SplitInput(const uint8_t* data, size_t size, const std::string& separator, size_t count);
+
+} // namespace bf::fuzz
