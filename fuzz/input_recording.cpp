@@ -1,7 +1,7 @@
 // Arbitrary bytes as an input recording: loaded by the replayer from a file
 // and replayed, on a clock moved by hand, into the GUI manager, whose root
 // window holds a widget under the pointer, so that every recorded event
-// reaches the widget code.
+// reaches the widget code. Each input runs in the same stretch of time.
 #include <unistd.h>
 
 #include <cstdint>
@@ -52,14 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gui.Update();
         bf::CTimeManager::GetInstance().Update();
         replayer.Start();
+        double elapsed = 0;
         for (const double step : {0.0, 1.0, 16.0, 500.0, 10000.0, 1000000.0}) {
             clock->Advance(step);
+            elapsed += step;
             bf::CTimeManager::GetInstance().Update();
             replayer.Update(gui);
             gui.Update();
         }
         replayer.Stop();
         gui.ReleaseWindows();
+        // Back to the time of the input's start, so that the process's
+        // clocks never run towards the end of the int range.
+        clock->Advance(-elapsed);
+        bf::CTimeManager::GetInstance().Update();
     }
     std::remove(RecordingPath().c_str());
     platform::ClearRecordedMessageBoxes();
