@@ -215,8 +215,9 @@ TEST_F(ImageDecoding, PngHeaderLimitsHold) {
         CPNGDecoder decoder;
         int width = 0, height = 0;
         EXPECT_EQ(decoder.ReadSizeFromMemory(bytes.data(), bytes.size(), width, height), c.read);
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(width * height, int(c.width * c.height));
+        }
     }
 }
 
