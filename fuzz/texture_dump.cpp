@@ -48,7 +48,8 @@ void UseTextures(const std::vector<uint32_t>& storage, size_t size) {
         sum += float(texture->IsMultiFrame());
         g_Sink = sum;
         bf::CSurface* surface = texture->GetSurface();
-        if (surface && !surface->PeekD3DTexture() && surface->GetWidth() * surface->GetHeight() <= kMaxLoadedPixels)
+        if (surface && !surface->PeekD3DTexture() &&
+            int64_t(surface->GetWidth()) * surface->GetHeight() <= kMaxLoadedPixels)
             manager.LoadSurface(surface);
     }
     manager.ResetForTests();
