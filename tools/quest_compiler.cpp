@@ -12,6 +12,7 @@
 #include "core/TextConversion.h"
 #include "core/VirtualFileSystem.h"
 #include "quest/QuestData.h"
+#include "quest/scripts/ScriptData.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::u16string description = u"properties/quest.bindump";
-    if (argc == 4 && !AbsolutePath(argv[2], description)) {
+    std::u16string scripts = u"properties/quest_script.bindump";
+    if (argc == 4 && (!AbsolutePath(argv[2], description) || !AbsolutePath(argv[3], scripts))) {
         std::fprintf(stderr, "quest_compiler: the current folder is too long\n");
         return 1;
     }
@@ -46,6 +48,12 @@ int main(int argc, char** argv) {
     data.LoadFromSource(files);
     if (!data.DumpTo(description.c_str())) {
         std::fprintf(stderr, "quest_compiler: cannot write the quest description dump\n");
+        return 1;
+    }
+    qe::scripts::CScriptData scriptData;
+    scriptData.LoadFromSource(files);
+    if (!scriptData.DumpTo(scripts.c_str())) {
+        std::fprintf(stderr, "quest_compiler: cannot write the quest script dump\n");
         return 1;
     }
     std::printf("%i quests\n", data.GetQuestCount());

@@ -17,6 +17,7 @@
 #include "core/VirtualFileSystem.h"
 #include "platform/MessageBox.h"
 #include "quest/QuestDataCompiler.h"
+#include "quest/scripts/ScriptCompiler.h"
 #include "support/TestSupport.h"
 
 namespace qe::test {
@@ -78,6 +79,21 @@ inline std::vector<uint8_t> CompileQuestXml(const std::string& xml) {
     bf::core::CSettings settings;
     EXPECT_TRUE(settings.ParseXmlString(kXmlHead + xml));
     return CQuestDataCompiler::Compile(settings);
+}
+
+// The quest scripts compiled from an XML text (without its declaration).
+inline std::vector<uint8_t> CompileScriptXml(const std::string& xml) {
+    bf::core::CSettings settings;
+    EXPECT_TRUE(settings.ParseXmlString(kXmlHead + xml));
+    return scripts::CScriptCompiler::Compile(settings);
+}
+
+// The first offset at which two images differ, or -1 when they are equal.
+inline long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] != b[i]) return long(i);
+    }
+    return a.size() == b.size() ? -1 : long(std::min(a.size(), b.size()));
 }
 
 // The 32-bit value at an offset of an image.
