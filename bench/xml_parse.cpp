@@ -1,10 +1,18 @@
-// Parse throughput of a large settings document: our tokenizer against expat
-// on the same text, and the settings loader on top of the tokenizer. Prints
-// the tokenizer-to-expat ratio at the end.
+// Parse throughput of a large settings document, all on the same text in
+// one process:
+//  - the settings tree build (CSettings::ParseXml: groups, pooled keys and
+//    texts, values in document order with their sorted index), and apart
+//    from it the release of the tree;
+//  - expat's bare parse (element and text callbacks that only count), when
+//    expat is installed;
+//  - pugixml's DOM load of the same bytes, when pugixml is installed;
+//  - our tokenizer alone (XmlParse with counting callbacks).
+// Prints MB/s of processor and wall time and the ratios to expat at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/Settings.h"
@@ -12,6 +20,9 @@
 
 #ifdef BF_HAVE_EXPAT
 #include <expat.h>
+#endif
+#ifdef BF_HAVE_PUGIXML
+#include <pugixml.hpp>
 #endif
 
 namespace {
@@ -102,37 +113,76 @@ void ParseWithExpat(benchmark::State& state) {
 BENCHMARK(ParseWithExpat)->Unit(benchmark::kMillisecond);
 #endif
 
-// The whole settings loader: groups, pooled keys and texts, sorted values.
+#ifdef BF_HAVE_PUGIXML
+void LoadPugixmlDom(benchmark::State& state) {
+    const std::string& doc = Document();
+    for (auto _ : state) {
+        pugi::xml_document dom;
+        if (!dom.load_buffer(doc.data(), doc.size())) state.SkipWithError("pugixml refused the document");
+        benchmark::DoNotOptimize(dom.first_child());
+        state.PauseTiming();
+        dom.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
+}
+BENCHMARK(LoadPugixmlDom)->Unit(benchmark::kMillisecond);
+#endif
+
+// The settings tree build: groups, pooled keys and texts, sorted values. The
+// tree is released outside the timing (ReleaseSettingsTree measures that).
 void LoadSettingsTree(benchmark::State& state) {
     const std::string& doc = Document();
     for (auto _ : state) {
-        bf::core::CSettings settings;
-        if (!settings.ParseXml(doc.data(), doc.size())) state.SkipWithError("settings loader refused the document");
-        benchmark::DoNotOptimize(settings.CountChildren(""));
+        auto settings = std::make_unique<bf::core::CSettings>();
+        if (!settings->ParseXml(doc.data(), doc.size())) state.SkipWithError("settings loader refused the document");
+        benchmark::DoNotOptimize(settings->CountChildren(""));
+        state.PauseTiming();
+        settings.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
 BENCHMARK(LoadSettingsTree)->Unit(benchmark::kMillisecond);
 
-// Console output plus the bytes per second of each run, for the ratio.
+// Releasing a loaded tree: the groups, and the pooled texts with their
+// collections.
+void ReleaseSettingsTree(benchmark::State& state) {
+    const std::string& doc = Document();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto settings = std::make_unique<bf::core::CSettings>();
+        settings->ParseXml(doc.data(), doc.size());
+        state.ResumeTiming();
+        settings.reset();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
+}
+BENCHMARK(ReleaseSettingsTree)->Unit(benchmark::kMillisecond);
+
+// Console output plus the processor and wall time of each run, for the
+// summary.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Figures {
+        double cpuMs = 0, wallMs = 0;
+    };
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end()) m_Rates[run.benchmark_name()] = it->second.value;
+            if (run.error_occurred) continue;
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m_Figures[run.benchmark_name()] = {run.GetAdjustedCPUTime() / unit * 1e3,
+                                               run.GetAdjustedRealTime() / unit * 1e3};
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    double Rate(const std::string& name) const {
-        for (const auto& entry : m_Rates) {
-            if (entry.first.rfind(name, 0) == 0) return entry.second;
-        }
-        return 0;
+    const Figures* Find(const std::string& name) const {
+        auto it = m_Figures.find(name);
+        return it == m_Figures.end() ? nullptr : &it->second;
     }
 
 private:
-    std::map<std::string, double> m_Rates;
+    std::map<std::string, Figures> m_Figures;
 };
 
 } // namespace
@@ -142,16 +192,30 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.Rate("ParseWithXmlParse");
-    const double expat = reporter.Rate("ParseWithExpat");
-    std::printf("document: %.2f MB\n", Document().size() / 1e6);
-    if (ours > 0) std::printf("XmlParse: %.1f MB/s\n", ours / 1e6);
-    if (expat > 0) {
-        std::printf("expat:    %.1f MB/s\n", expat / 1e6);
-        if (ours > 0) std::printf("ratio XmlParse/expat: %.2f\n", ours / expat);
-    } else {
-        std::printf("expat not available: no ratio\n");
+    const double megabytes = Document().size() / 1e6;
+    std::printf("\ndocument: %.2f MB; MB/s of processor time / of wall time, and the ratio to expat's bare parse "
+                "(processor time)\n",
+                megabytes);
+    const RatioReporter::Figures* expat = reporter.Find("ParseWithExpat");
+    const struct {
+        const char* name;
+        const char* label;
+    } rows[] = {{"LoadSettingsTree", "settings tree build"},
+                {"ParseWithExpat", "expat bare parse"},
+                {"LoadPugixmlDom", "pugixml DOM load"},
+                {"ParseWithXmlParse", "XmlParse tokenizer alone"},
+                {"ReleaseSettingsTree", "settings tree release"}};
+    for (const auto& row : rows) {
+        const RatioReporter::Figures* f = reporter.Find(row.name);
+        if (!f) {
+            std::printf("  %-26s not run (library not installed)\n", row.label);
+            continue;
+        }
+        std::printf("  %-26s %8.1f / %8.1f MB/s", row.label, megabytes / f->cpuMs * 1e3, megabytes / f->wallMs * 1e3);
+        if (expat && f->cpuMs > 0) std::printf("   %.2fx expat", expat->cpuMs / f->cpuMs);
+        std::printf("\n");
     }
+    if (expat) std::printf("  (target: the settings tree build at 1.00x expat or more)\n");
     benchmark::Shutdown();
     return 0;
 }

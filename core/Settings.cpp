@@ -36,6 +36,9 @@ const std::string& EmptyText() {
 struct LoadContext {
     CSettingsGroup* m_Root;
     std::string m_Alias[kXmlMaxLevels];
+    // The attributes of the element being read, handed to its group in one
+    // piece when its attribute list ends.
+    std::vector<SettingsValue> m_Values;
 };
 
 CSettingsGroup* LevelGroup(const XmlLevel& level) { return reinterpret_cast<CSettingsGroup*>(level.m_User[0]); }
@@ -73,14 +76,21 @@ void OnElementStart(void* context, XmlLevel* levels, int depth) {
 }
 
 void OnAttribute(void* context, XmlLevel* levels, int depth, const XmlText& name, const XmlText& value, bool) {
-    XmlLevel& level = levels[depth];
-    if (CSettingsGroup* group = LevelGroup(level)) {
+    auto* load = static_cast<LoadContext*>(context);
+    if (LevelGroup(levels[depth])) {
         CFixedString<char, 88> key;
         key.AssignRange(name.m_Begin, name.m_Length);
-        group->AddValue(key, std::string_view(value.m_Begin, value.m_Length));
+        load->m_Values.push_back(
+            SettingsValue{CPooledString(key), CSettingsRefCountedConstString(std::string_view(value.m_Begin, value.m_Length))});
     } else if (EqualsNoCase(name.m_Begin, name.m_Length, "name", 4)) {
-        static_cast<LoadContext*>(context)->m_Alias[depth].assign(value.m_Begin, value.m_Length);
+        load->m_Alias[depth].assign(value.m_Begin, value.m_Length);
     }
+}
+
+void OnAttributesEnd(void* context, XmlLevel* levels, int depth) {
+    auto* load = static_cast<LoadContext*>(context);
+    if (CSettingsGroup* group = LevelGroup(levels[depth])) group->AddValues(load->m_Values);
+    load->m_Values.clear();
 }
 
 void LogBadNumber(const SettingsName& key, const std::string& text) {
@@ -143,10 +153,24 @@ void CSettingsGroup::RemoveChild(const CSettingsGroup* child) {
 }
 
 void CSettingsGroup::AddValue(const CFixedStringBase<char>& key, std::string_view value) {
-    const uint32_t index = static_cast<uint32_t>(m_Values.size());
     m_Values.push_back(SettingsValue{CPooledString(key), CSettingsRefCountedConstString(value)});
-    // Insert the index at its sorted place (after equal keys).
-    const CFixedStringBase<char>& added = m_Values.back().m_Key.Get();
+    InsertSorted(static_cast<uint32_t>(m_Values.size() - 1));
+}
+
+void CSettingsGroup::AddValues(std::vector<SettingsValue>& values) {
+    if (values.empty()) return;
+    m_Values.reserve(m_Values.size() + values.size());
+    m_Sorted.reserve(m_Values.capacity());
+    for (SettingsValue& value : values) {
+        m_Values.push_back(std::move(value));
+        InsertSorted(static_cast<uint32_t>(m_Values.size() - 1));
+    }
+}
+
+void CSettingsGroup::InsertSorted(uint32_t index) {
+    // After equal keys; an element has few attributes, so a search and an
+    // insert into the vector beat sorting it again.
+    const CFixedStringBase<char>& added = m_Values[index].m_Key.Get();
     auto pos = std::upper_bound(m_Sorted.begin(), m_Sorted.end(), index, [this, &added](uint32_t, uint32_t i) {
         return added.Compare(m_Values[i].m_Key.Get()) < 0;
     });
@@ -188,7 +212,7 @@ bool CSettingsGroup::ParseXml(const char* text, std::size_t length) {
     LoadContext context;
     context.m_Root = this;
     const std::size_t before = m_Children.size();
-    if (XmlParse(text, length, &context, OnElementStart, OnAttribute, nullptr, nullptr, nullptr)) return true;
+    if (XmlParse(text, length, &context, OnElementStart, OnAttribute, OnAttributesEnd, nullptr, nullptr)) return true;
     // A refused document (one nesting too deep) adds nothing.
     while (m_Children.size() > before) RemoveChild(m_Children.back().get());
     return false;

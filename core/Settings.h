@@ -67,6 +67,9 @@ public:
     // Adds a value, keeping the values sorted by key.
     void AddValue(const CFixedStringBase<char>& key, std::string_view value);
     void AddValueText(const char* key, const char* value);
+    // Moves the values in (in their order) and keeps the values sorted by
+    // key; the vector is left with moved-from entries.
+    void AddValues(std::vector<SettingsValue>& values);
     // Removes every child, alias and value.
     void Clear();
     // Makes target a deep copy: its name becomes this name, copies of the
@@ -150,6 +153,8 @@ public:
 private:
     friend class CSettings;
 
+    // Puts the index of a value just added at its place in the sorted order.
+    void InsertSorted(uint32_t index);
     // The value entry with that key (binary search), or null.
     const SettingsValue* Find(const SettingsName& key) const;
     // Conversions with failures logged; false leaves out unchanged.

@@ -1,9 +1,9 @@
 #include "core/SettingsText.h"
 
-#include <functional>
-#include <map>
+#include <string_view>
 
 #include "core/Log.h"
+#include "core/TextIndex.h"
 
 namespace bf::core {
 namespace {
@@ -16,33 +16,39 @@ constexpr uint32_t kCollectMinBytes = 4096;
 // ...when more than this percentage of it is unused.
 constexpr uint32_t kCollectUnusedPercent = 10;
 
-using TextMap = std::map<std::string, int, std::less<>>;
+using Entry = CSettingsRefCountedConstString::Entry;
+
+std::string_view TextOf(const Entry* entry) { return entry->first; }
+
+// One map of the pool: the entries, each allocated once so that handles may
+// point at it, found through a hash of the text.
+using TextMap = CTextIndex<Entry, TextOf>;
 
 struct TextPool {
     TextMap m_Maps[kMapCount];
     uint32_t m_Bytes = 0;      // every pooled text, length + 1 each
     uint32_t m_LiveBytes = 0;  // texts with references
-    CSettingsRefCountedConstString::Entry* m_Empty = nullptr;
+    Entry* m_Empty = nullptr;
 
     TextMap& MapFor(std::size_t length) { return m_Maps[length < kMapCount - 1 ? length : kMapCount - 1]; }
 
     // The entry of the text, inserted with no references when absent.
-    CSettingsRefCountedConstString::Entry* Acquire(std::string_view text) {
+    Entry* Acquire(std::string_view text) {
         TextMap& map = MapFor(text.size());
-        auto it = map.find(text);
-        if (it == map.end()) {
-            it = map.emplace(std::string(text), 0).first;
-            m_Bytes += static_cast<uint32_t>(text.size() + 1);
-        }
-        return &*it;
+        const std::size_t hash = map.Hash(text);
+        if (Entry* found = map.Find(text, hash)) return found;
+        auto* entry = new Entry(std::string(text), 0);
+        map.Insert(entry, hash);
+        m_Bytes += static_cast<uint32_t>(text.size() + 1);
+        return entry;
     }
 
-    void AddRef(CSettingsRefCountedConstString::Entry* entry) {
+    void AddRef(Entry* entry) {
         if (entry->second == 0) m_LiveBytes += static_cast<uint32_t>(entry->first.size() + 1);
         ++entry->second;
     }
 
-    void Release(CSettingsRefCountedConstString::Entry* entry) {
+    void Release(Entry* entry) {
         if (--entry->second == 0) m_LiveBytes -= static_cast<uint32_t>(entry->first.size() + 1);
         if (m_Bytes > kCollectMinBytes &&
             static_cast<uint64_t>(m_Bytes - m_LiveBytes) * 100 / m_Bytes > kCollectUnusedPercent) {
@@ -53,14 +59,12 @@ struct TextPool {
     void Collect() {
         CLog::GetInstance().Print("core", 0, "CSettingsRefCountedConstString strings gc start. bytes: %u", m_Bytes);
         for (TextMap& map : m_Maps) {
-            for (auto it = map.begin(); it != map.end();) {
-                if (it->second == 0) {
-                    m_Bytes -= static_cast<uint32_t>(it->first.size() + 1);
-                    it = map.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+            map.RemoveIf([this](Entry* entry) {
+                if (entry->second != 0) return false;
+                m_Bytes -= static_cast<uint32_t>(entry->first.size() + 1);
+                delete entry;
+                return true;
+            });
         }
         CLog::GetInstance().Print("core", 0, "CSettingsRefCountedConstString strings gc end. bytes: %u", m_Bytes);
     }
@@ -79,14 +83,14 @@ TextPool& Pool() {
     return *pool;
 }
 
-CSettingsRefCountedConstString::Entry* AcquireRef(std::string_view text) {
+Entry* AcquireRef(std::string_view text) {
     TextPool& pool = Pool();
-    CSettingsRefCountedConstString::Entry* entry = pool.Acquire(text);
+    Entry* entry = pool.Acquire(text);
     pool.AddRef(entry);
     return entry;
 }
 
-CSettingsRefCountedConstString::Entry* EmptyRef() {
+Entry* EmptyRef() {
     TextPool& pool = Pool();
     pool.AddRef(pool.m_Empty);
     return pool.m_Empty;

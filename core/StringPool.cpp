@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <set>
+#include <string_view>
+
+#include "core/TextIndex.h"
 
 namespace bf {
 
@@ -51,12 +53,12 @@ struct CPooledRecord : PooledText {
     CPooledRecord() = default;
 };
 
-struct TextLess {
-    bool operator()(const PooledText* a, const PooledText* b) const { return a->Compare(*b) < 0; }
-};
+std::string_view TextOf(const PooledText* text) { return std::string_view(text->Chars(), text->m_Length); }
 
 struct PoolState {
-    std::set<const PooledText*, TextLess> texts;
+    // Found by a hash of their characters: names are interned once per
+    // element and attribute read, so the lookup is on the loaders' hot path.
+    CTextIndex<const PooledText, TextOf> texts;
     CArenaBlock* arena = nullptr;
 };
 
@@ -71,8 +73,9 @@ PoolState& State() {
 
 const CFixedStringBase<char>* CStringPool::Intern(const CFixedStringBase<char>& text) {
     PoolState& state = State();
-    auto found = state.texts.find(&text);
-    if (found != state.texts.end()) return *found;
+    const std::string_view wanted = TextOf(&text);
+    const std::size_t hash = state.texts.Hash(wanted);
+    if (const PooledText* found = state.texts.Find(wanted, hash)) return found;
 
     const uint32_t length = text.m_Length;
     const uint32_t slots = (length > 1 ? length : 1) + 1;
@@ -89,7 +92,7 @@ const CFixedStringBase<char>* CStringPool::Intern(const CFixedStringBase<char>& 
     char* chars = pooled->Chars();
     std::memcpy(chars, text.Chars(), length);
     std::memset(chars + length, 0, slots - length);
-    state.texts.insert(pooled);
+    state.texts.Insert(pooled, hash);
     return pooled;
 }
 

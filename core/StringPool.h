@@ -27,7 +27,7 @@ void* ArenaAlloc(CArenaBlock*& head, uint32_t blockSize, uint32_t bytes);
 // Frees every block and empties the head.
 void ArenaFree(CArenaBlock*& head);
 
-// The process-wide set of interned narrow strings, ordered by text. Each pooled
+// The process-wide set of interned narrow strings, found by their text. Each pooled
 // string is a fixed-string head followed by exactly max(L, 1) + 1 characters
 // (m_Capacity = max(L, 1) + 1); pooled strings are never freed. Main thread only.
 class CStringPool {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/TextIndex.h"
 
 namespace bf {
 namespace {
@@ -47,6 +50,36 @@ TEST(StringPool, ManyTextsStayIntactAcrossBlocks) {
         ASSERT_STREQ(pooled[i]->Chars(), text.c_str());
         ASSERT_EQ(CStringPool::Intern(CFixedString<>(text.c_str())), pooled[i]);
     }
+}
+
+std::string_view TextOfString(const std::string* text) { return *text; }
+
+// The pools' index under hashes that collide on purpose: runs of equal
+// hashes wrap around the end of the table and survive growth and removal.
+TEST(TextIndex, FindsEveryTextThroughCollisionsGrowthAndRemoval) {
+    CTextIndex<std::string, TextOfString> index;
+    std::vector<std::unique_ptr<std::string>> texts;
+    auto hashOf = [](size_t i) { return i % 3 == 0 ? ~size_t(0) : i % 7; }; // ~0 lands in the last slot
+    for (size_t i = 0; i < 500; ++i) {
+        texts.push_back(std::make_unique<std::string>("text_" + std::to_string(i)));
+        ASSERT_EQ(index.Find(*texts[i], hashOf(i)), nullptr) << i;
+        index.Insert(texts[i].get(), hashOf(i));
+    }
+    EXPECT_EQ(index.Size(), 500u);
+    for (size_t i = 0; i < 500; ++i)
+        ASSERT_EQ(index.Find(*texts[i], hashOf(i)), texts[i].get()) << i;
+    EXPECT_EQ(index.Find("text_500", hashOf(500)), nullptr);
+    EXPECT_EQ(index.Find("text_1", hashOf(2)), nullptr); // same text, another hash
+
+    index.RemoveIf([](std::string* text) { return text->back() % 2 == 1; });
+    for (size_t i = 0; i < 500; ++i)
+        ASSERT_EQ(index.Find(*texts[i], hashOf(i)), i % 2 ? nullptr : texts[i].get()) << i;
+    EXPECT_EQ(index.Size(), 250u);
+    index.RemoveIf([](std::string*) { return true; });
+    EXPECT_EQ(index.Size(), 0u);
+    EXPECT_EQ(index.Find(*texts[0], hashOf(0)), nullptr);
+    index.Insert(texts[0].get(), hashOf(0));
+    EXPECT_EQ(index.Find(*texts[0], hashOf(0)), texts[0].get());
 }
 
 TEST(StringPool, TextTooLongForABlockIsStillPooled) {
