@@ -3,7 +3,8 @@
 // must pass the dump check and is then stored as the dump. The dump is read
 // through a mounted pack into the process's library, and every clip of it
 // (up to a few dozen) is built with its hidden items, every kind of item and
-// path, played along its tracks, copied and searched.
+// path, played along its tracks, copied, searched and drawn on the null
+// device.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,13 +15,14 @@
 #include "anim/PathObject.h"
 #include "core/VirtualFileSystem.h"
 #include "fuzz/support/FuzzSupport.h"
+#include "graphics/Renderer.h"
 #include "platform/MessageBox.h"
 
 namespace {
 
 constexpr uint32_t kMaxClips = 32;
 
-void PlayClips(const bf::CClipDeclarations& library) {
+void PlayClips(const bf::CClipDeclarations& library, bf::CRenderer& renderer) {
     const auto* index = reinterpret_cast<const bf::ClipIndexEntry*>(library.GetData() + 8);
     for (uint32_t i = 0; i < library.GetCount() && i < kMaxClips; ++i) {
         bf::misc::anim::CClip clip;
@@ -35,6 +37,13 @@ void PlayClips(const bf::CClipDeclarations& library) {
         clip.SetTime(33);
         bf::misc::anim::CClip copy(clip);
         copy.Update();
+        if (renderer.BeginFrame()) {
+            clip.Draw(renderer);
+            copy.SetAngle(0.5f);
+            copy.SetFlags(3);
+            copy.Draw(renderer);
+            renderer.EndFrame();
+        }
         for (const bf::misc::anim::CClipObject* object : clip.GetObjects())
             copy.FindObject(object->GetId().Chars());
         for (const bf::misc::anim::CPathObject& path : clip.GetPaths())
@@ -58,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         bytes.assign(blob.begin(), blob.end());
     }
+    bf::CRenderer& renderer = bf::fuzz::UseNullDevice();
     bf::misc::anim::CClip::SetBuildHiddenItems(true);
     bf::CVirtualFileSystem& files = bf::CVirtualFileSystem::GetInstance();
     bf::CClipDeclarations& library = bf::CClipDeclarations::GetInstance();
@@ -66,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (pack.IsMounted()) {
             library.Load(files);
             if (library.GetData())
-                PlayClips(library);
+                PlayClips(library, renderer);
         }
         // The library holds the pack's memory: let it go (to an empty
         // library, read from a file system without packs) before the unmount.

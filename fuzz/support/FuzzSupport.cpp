@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "core/VirtualFileSystem.h"
-#include "graphics/D3DDevice.h"
-#include "platform/Device.h"
+#include "graphics/Renderer.h"
+#include "platform/NullDevice.h"
 #include "platform/Window.h"
 #include "platform/WindowHeadless.h"
 
@@ -42,23 +42,26 @@ CScopedPack::~CScopedPack() {
         std::remove(m_Path.c_str());
 }
 
-void UseNullDevice() {
-    static bool s_Made = false;
-    if (s_Made)
-        return;
-    s_Made = true;
-    platform::headless::Enable(true);
-    platform::WindowClass windowClass;
-    windowClass.name = u"fuzz";
-    windowClass.proc = &platform::DefWindowProc;
-    platform::RegisterWindowClass(windowClass);
-    platform::WindowHandle window =
-        platform::CreateMainWindow(u"fuzz", u"fuzz", platform::WS_POPUP, 0, 0, 64, 64);
-    platform::SetDeviceBackend(platform::DeviceBackend::Null);
-    if (!window || !CD3DDevice::GetInstance().CreateOrReset(window, 64, 64, false)) {
-        std::fprintf(stderr, "fuzz: the null device cannot be made\n");
-        std::abort();
-    }
+CRenderer& UseNullDevice() {
+    static CRenderer* const renderer = [] {
+        platform::headless::Enable(true);
+        platform::WindowClass windowClass;
+        windowClass.name = u"fuzz";
+        windowClass.proc = &platform::DefWindowProc;
+        platform::RegisterWindowClass(windowClass);
+        const platform::WindowHandle window =
+            platform::CreateMainWindow(u"fuzz", u"fuzz", platform::WS_POPUP, 0, 0, 64, 64);
+        platform::SetDeviceBackend(platform::DeviceBackend::Null);
+        auto* made = new CRenderer;
+        made->SetSourceSize(64, 64);
+        if (!window || !made->SetMode(false, true, 64, 64)) {
+            std::fprintf(stderr, "fuzz: the null device cannot be made\n");
+            std::abort();
+        }
+        return made;
+    }();
+    platform::NullDevice().ClearRecord();
+    return *renderer;
 }
 
 std::vector<std::string> SplitInput(const uint8_t* data, size_t size, const std::string& separator, size_t count) {

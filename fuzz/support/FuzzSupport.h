@@ -10,8 +10,9 @@
 #include "core/GamePackWriter.h"
 
 namespace bf {
+class CRenderer;
 class CVirtualFileSystem;
-}
+} // namespace bf
 
 namespace bf::fuzz {
 
@@ -37,9 +38,10 @@ private:
     bool m_Mounted = false;
 };
 
-// Chooses the null device backend and makes the device once per process,
-// on a headless 64 x 64 main window; the device then stays for the run.
-void UseNullDevice();
+// The renderer on the null device and a headless 64 x 64 main window, made
+// at the first call and kept for the run. Every call forgets the device's
+// call record, which would otherwise grow with every input.
+CRenderer& UseNullDevice();
 
 // Splits the input at each occurrence of the separator into at most count
 // parts (the last part takes the rest); missing parts are empty.
