@@ -9,10 +9,13 @@
 #include <string>
 
 // Outside any anonymous namespace so that its name is exported and shows in
-// call stacks.
+// call stacks. The store after the call keeps an optimised build from making
+// the call a jump (a tail call), which would leave this frame off the stack.
 __attribute__((noinline)) void AssertTestCaller()
 {
+    static volatile int calls = 0;
     bf::AssertFailedW(u"count == %d", u"widgets.cpp", 77, 3);
+    calls = calls + 1;
 }
 
 namespace {
