@@ -28,6 +28,10 @@ void CNullDeviceControl::Reset() {
     maxTextureSize = 4096;
     pitchPadding = 0;
     queryBusyPolls = 0;
+    // Names start again at 1 unless a texture still lives, whose name a new
+    // object must not take.
+    if (m_LiveTextures == 0 && m_LiveRenderTargets == 0)
+        m_NextId = 0;
 }
 
 void CNullDeviceControl::ClearRecord() {

@@ -50,7 +50,8 @@ struct NullDraw {
 class CNullDeviceControl {
 public:
     // Forgets the record and every failure, and restores the defaults below.
-    // Live objects keep working.
+    // Live objects keep working. Object names (tex1, ps1, query1, ...) count
+    // from 1 again when no texture is live.
     void Reset();
 
     // ---- the record ----

@@ -210,6 +210,26 @@ TEST_F(NullDeviceTest, RecordsCallsAndDraws) {
     EXPECT_EQ(NullDevice().CountPrefix("SetRenderState(27"), 1u);
 }
 
+// Each test's record names its objects from tex1 on, whatever ran before it;
+// a reset while a texture lives keeps counting, so names stay unique.
+TEST_F(NullDeviceTest, ResetRestartsObjectNamesUnlessATextureLives) {
+    const auto create = [this] {
+        ITexture* texture = nullptr;
+        EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        return texture;
+    };
+    ITexture* first = create();
+    NullDevice().Reset();
+    ITexture* second = create();
+    EXPECT_EQ(NullDevice().Calls(), std::vector<std::string>{"CreateTexture(4, 4, 1, 0, 21, 1) -> tex2"});
+    first->Release();
+    second->Release();
+    NullDevice().Reset();
+    create()->Release();
+    EXPECT_EQ(NullDevice().Calls(),
+              (std::vector<std::string>{"CreateTexture(4, 4, 1, 0, 21, 1) -> tex1", "Destroy(tex1)"}));
+}
+
 TEST_F(NullDeviceTest, RejectsWhatTheDeviceDoesNotOffer) {
     Vertex v[3];
     ITexture* texture = nullptr;
