@@ -340,8 +340,9 @@ TEST(TimeManagerInstanceTest, ProcessWideManagerAndSourceSwap) {
     manager.Update();
     EXPECT_EQ(manager.GetFrameDelta(), 25);
     EXPECT_EQ(manager.GetTime(), time + 25);
-    CHighResTimer real;
-    manager.SetTimeSource(real);
+    // The manager outlives the test: the source it is left with must too.
+    static CHighResTimer* real = new CHighResTimer;
+    manager.SetTimeSource(*real);
 }
 
 class DateTest : public ::testing::Test {
