@@ -22,13 +22,21 @@ endfunction()
 # One test executable per tests/<subsystem>/<name>_test.cpp, so that suites
 # build and run in parallel. NEEDS: targets built before the suites run
 # (the program a suite starts).
+#
+# Suites that run threads of their own carry the ctest label "threads":
+# those named in BF_THREADED_SUITES, as "<subsystem>/<name>" or a whole
+# "<subsystem>". The ThreadSanitizer build builds and runs only them.
 function(bf_add_tests subsystem)
   cmake_parse_arguments(ARG "" "" "DEPS;NEEDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*_test.cpp)
   foreach(src IN LISTS sources)
     get_filename_component(stem ${src} NAME_WE)
-    # The ThreadSanitizer build runs only the suites of threaded code.
-    if(BF_TSAN AND NOT stem MATCHES "Thread")
+    string(REGEX REPLACE "_test$" "" suite ${stem})
+    set(threaded OFF)
+    if(subsystem IN_LIST BF_THREADED_SUITES OR "${subsystem}/${suite}" IN_LIST BF_THREADED_SUITES)
+      set(threaded ON)
+    endif()
+    if(BF_TSAN AND NOT threaded)
       continue()
     endif()
     set(target test_${subsystem}_${stem})
@@ -37,7 +45,10 @@ function(bf_add_tests subsystem)
     if(ARG_NEEDS)
       add_dependencies(${target} ${ARG_NEEDS})
     endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "BF_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+    set(properties ENVIRONMENT "BF_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/tmp")
+    if(threaded)
+      list(APPEND properties LABELS threads)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   endforeach()
 endfunction()

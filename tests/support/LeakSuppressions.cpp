@@ -7,3 +7,11 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:swrast_dri.so\nleak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\n"
            "leak:libGLX_mesa\nleak:libglapi\n";
 }
+
+// Under ThreadSanitizer the same driver's threads work on memory it shares
+// with the caller under locks the uninstrumented driver takes unseen.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\nrace:_dri.so\nrace:libgallium\nrace:libLLVM\ncalled_from_lib:swrast_dri.so\n"
+           "called_from_lib:libgallium\n";
+}

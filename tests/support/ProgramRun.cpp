@@ -19,10 +19,10 @@
 #include <unistd.h>
 
 extern char** environ;
-// The leak check's list of libraries whose allocations are not ours
-// (LeakSuppressions.cpp, linked into every test program); the program gets
-// the same list.
+// The sanitizers' lists of what the GL driver does (LeakSuppressions.cpp,
+// linked into every test program); the program gets the same lists.
 extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __tsan_default_suppressions();
 
 namespace bf::test {
 
@@ -147,8 +147,9 @@ ProgramResult RunGame(const ProgramRun& run)
         ADD_FAILURE() << "cannot write the recording";
         return result;
     }
-    const std::string suppressions = folder / "lsan.supp";
-    WriteFileBytes(suppressions, __lsan_default_suppressions());
+    const std::string leaks = folder / "lsan.supp", races = folder / "tsan.supp";
+    WriteFileBytes(leaks, __lsan_default_suppressions());
+    WriteFileBytes(races, __tsan_default_suppressions());
 
     std::vector<std::pair<std::string, std::string>> env = {
         {"SDL_VIDEODRIVER", "offscreen"},
@@ -159,8 +160,10 @@ ProgramResult RunGame(const ProgramRun& run)
         {"ALSOFT_DRIVERS", "null"},
         {"BF_TEST_FRAME_DIR", frames},
     };
-    const char* lsan = std::getenv("LSAN_OPTIONS");
-    Set(env, "LSAN_OPTIONS", (lsan && *lsan ? std::string(lsan) + ":" : std::string()) + "suppressions=" + suppressions);
+    for (const auto& [name, file] : {std::pair{"LSAN_OPTIONS", leaks}, std::pair{"TSAN_OPTIONS", races}}) {
+        const char* options = std::getenv(name);
+        Set(env, name, (options && *options ? std::string(options) + ":" : std::string()) + "suppressions=" + file);
+    }
     if (!run.frames.empty()) {
         std::string list;
         for (uint32_t frame : run.frames)
