@@ -470,7 +470,7 @@ void CParticleSystem::Draw(CRenderer& renderer) {
     const float height = textures.GetHeight(m_Texture);
     const float halfWidth = width * m_Scale.x / 2;
     const float halfHeight = height * m_Scale.y / 2;
-    const CRectF uv = textures.GetUVRect(m_Texture);  // (left, top, right, bottom)
+    const CRectF whole = textures.GetUVRect(m_Texture);  // (left, top, right, bottom)
     CParticleStats& stats = CParticleStats::GetInstance();
 
     // Unclipped quads collect here and go to the batch together; a clipped
@@ -507,6 +507,9 @@ void CParticleSystem::Draw(CRenderer& renderer) {
             wy[k] = x * base.m01 + y * base.m11 + base.m21;
         }
         const uint32_t argb = ParticleColor(p, factors);
+        // An animated texture shows each particle the frame of its age.
+        const int frame = textures.GetFrameAtTime(m_Texture, p.m_Age);
+        const CRectF uv = frame >= 0 ? textures.GetFrameRect(m_Texture, frame) : whole;
         const float u[4] = {uv.x, uv.width, uv.x, uv.width};
         const float v[4] = {uv.y, uv.y, uv.height, uv.height};
         static const int kTriangles[6] = {0, 1, 2, 2, 1, 3};

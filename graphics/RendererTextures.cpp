@@ -16,6 +16,9 @@ public:
     float GetHeight(const CTexture* texture) override { return static_cast<float>(texture->GetHeight()); }
     CRectF GetFrameRect(const CTexture* texture, int frame) override { return texture->GetFrameRect(frame); }
     CRectF GetUVRect(const CTexture* texture) override { return texture->GetUVRect(); }
+    int GetFrameAtTime(const CTexture* texture, int time) override {
+        return texture->IsMultiFrame() ? texture->GetFrameAtTime(time) : -1;
+    }
     platform::ITexture* GetD3DTexture(CSurface* surface) override { return surface->GetD3DTexture(); }
     int GetSurfaceWidth(const CSurface* surface) override { return surface->GetWidth(); }
     int GetSurfaceHeight(const CSurface* surface) override { return surface->GetHeight(); }

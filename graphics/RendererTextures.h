@@ -25,6 +25,9 @@ public:
     virtual float GetHeight(const CTexture* texture) = 0;
     virtual CRectF GetFrameRect(const CTexture* texture, int frame) = 0;
     virtual CRectF GetUVRect(const CTexture* texture) = 0;
+    // The frame a texture of several frames shows at a time in milliseconds
+    // of its animation; -1 for a texture of one frame.
+    virtual int GetFrameAtTime(const CTexture* texture, int time) = 0;
 
     // A surface's device texture, loading an evicted surface (null when it
     // cannot be loaded); its size in pixels; whether it is a render target;

@@ -116,6 +116,29 @@ TEST_F(ParticleDrawTest, SixVerticesAParticleWithTheTextureRectangle) {
     EXPECT_EQ(v[0].diffuse, 0xFF00FF00u);
 }
 
+TEST_F(ParticleDrawTest, AnAnimatedTextureShowsEachParticleTheFrameOfItsAge) {
+    texture.frames = {CRectF(0, 0, 0.5f, 0.5f), CRectF(0.5f, 0, 1, 0.5f), CRectF(0, 0.5f, 0.5f, 1)};
+    texture.frameDuration = 100;
+    CParticleSystem system = Emitted("dots", 100, 50);
+    ASSERT_EQ(system.GetAliveCount(), 3);
+    system.Step(150);  // all three are 150 ms old: the second frame
+    system.Draw(*renderer);
+    const auto& v = Draws().at(0).vertices;
+    ASSERT_EQ(v.size(), 18u);
+    for (size_t k = 0; k < v.size(); k += 6) {
+        EXPECT_FLOAT_EQ(v[k].u, 0.5f) << k;      // top-left corner of the frame
+        EXPECT_FLOAT_EQ(v[k + 5].u, 1.0f) << k;  // bottom-right
+        EXPECT_FLOAT_EQ(v[k + 5].v, 0.5f) << k;
+    }
+    NullDevice().ClearRecord();
+    ASSERT_TRUE(renderer->BeginFrame());
+    system.Step(100);  // 250 ms: the third
+    system.Draw(*renderer);
+    const auto& later = Draws().at(0).vertices;
+    EXPECT_FLOAT_EQ(later[0].u, 0.0f);
+    EXPECT_FLOAT_EQ(later[0].v, 0.5f);
+}
+
 TEST_F(ParticleDrawTest, ColourFollowsAgeAndTheRendererColour) {
     CParticleSystem system = Emitted("dots", 100, 50);
     system.Step(250);  // a quarter of the life: half way from green to white

@@ -93,6 +93,8 @@ struct FakeTexture {
     float width = 0;
     float height = 0;
     std::vector<CRectF> frames = {CRectF(0, 0, 1, 1)};
+    // With several frames, each shows this long, in a loop.
+    int frameDuration = 0;
 };
 
 inline CTexture* AsTexture(FakeTexture* texture) { return reinterpret_cast<CTexture*>(texture); }
@@ -121,6 +123,12 @@ public:
                                                                            : frames[0];
     }
     CRectF GetUVRect(const CTexture* texture) override { return GetFrameRect(texture, 0); }
+    int GetFrameAtTime(const CTexture* texture, int time) override {
+        const FakeTexture& t = *T(texture);
+        if (t.frames.size() < 2 || t.frameDuration <= 0)
+            return -1;
+        return time / t.frameDuration % static_cast<int>(t.frames.size());
+    }
     platform::ITexture* GetD3DTexture(CSurface* surface) override {
         ++S(surface)->loads;
         return S(surface)->texture;
