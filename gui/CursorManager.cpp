@@ -33,6 +33,12 @@ CTexture* FindTexture(const CFixedStringBase<char>& name) {
     return CTextureManager::GetInstance().GetTexture(name.Chars());
 }
 
+// An image missing when its entry was loaded (the textures were not built
+// yet) is looked up again each time it is about to be shown, until found.
+void FindIfMissing(CCursorImage& image) {
+    if (!image.texture && !image.name.IsEmpty()) image.texture = FindTexture(image.name);
+}
+
 bool IsApplicationActive() {
     const core::CApplication* app = core::CApplication::GetInstance();
     return !app || app->IsActive();
@@ -153,6 +159,8 @@ void CCursorManager::Apply() {
     if (m_Frozen) return;
     CCursorDescriptor* entry = m_Cursors.Find(m_CurrentId);
     if (!entry) return;
+    FindIfMissing(entry->image);
+    FindIfMissing(entry->icon);
     core::CSystemIntegration* si = GuiSystemIntegration();
     if (!m_CustomCursors) {
         if (si) {

@@ -7,8 +7,9 @@
 // and that lock mouse input.
 //
 // Images are named textures. Textures are looked up when the table is
-// loaded; until the texture manager provides them every image is missing,
-// counts as size (0, 0) and draws nothing. Main thread only.
+// loaded, and an image missing then again whenever its entry is applied;
+// until the texture manager provides them every image is missing, counts as
+// size (0, 0) and draws nothing. Main thread only.
 #include <cstdint>
 
 #include "core/FixedString.h"

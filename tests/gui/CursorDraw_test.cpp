@@ -232,6 +232,22 @@ TEST_F(CursorDrawTest, SystemModeDrawsTheIconBesideThePointer) {
     EXPECT_FLOAT_EQ(ExtentOf(draws[0]).left, 2.0f * (15 - 5) + 480);
 }
 
+// The table loaded before the textures exist (the manager touched early in
+// the start-up) shows the images from the first apply after they are built.
+TEST_F(CursorDrawTest, ImagesMissingWhenLoadedAreFoundOnceTheTexturesExist) {
+    CTextureManager::GetInstance().ResetForTests();
+    manager().ReplaceCursors(CCursorSet());
+    manager().Apply();
+    EXPECT_TRUE(DrawAt(511, 41).empty());
+
+    CTextureManager::GetInstance().BuildTextures(*declarations);
+    manager().Apply();
+    NullDevice().ClearRecord();
+    const auto& draws = DrawAt(511, 41);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(ExtentOf(draws[0]).left, 2.0f * (15 - 8) + 480);
+}
+
 // The demo's declarations name every cursor image the table and the game's
 // set use: 32 x 32 cursors and 16 x 16 icons, sized from their files, which
 // decode to pictures with transparent surroundings.
