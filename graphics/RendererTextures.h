@@ -26,8 +26,13 @@ public:
     virtual CRectF GetFrameRect(const CTexture* texture, int frame) = 0;
     virtual CRectF GetUVRect(const CTexture* texture) = 0;
     // The frame a texture of several frames shows at a time in milliseconds
-    // of its animation; -1 for a texture of one frame.
-    virtual int GetFrameAtTime(const CTexture* texture, int time) = 0;
+    // of its animation; -1 for a texture of one frame (every texture, for a
+    // stand-in that does not say otherwise).
+    virtual int GetFrameAtTime(const CTexture* texture, int time) {
+        (void)texture;
+        (void)time;
+        return -1;
+    }
 
     // A surface's device texture, loading an evicted surface (null when it
     // cannot be loaded); its size in pixels; whether it is a render target;
