@@ -8,10 +8,11 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libGLX_mesa\nleak:libglapi\n";
 }
 
-// Under ThreadSanitizer the same driver's threads work on memory it shares
-// with the caller under locks the uninstrumented driver takes unseen.
+// Under ThreadSanitizer the same driver's threads, and OpenAL Soft's mixer,
+// work on memory they share with the caller through atomics and locks that
+// the uninstrumented libraries take unseen.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:swrast_dri.so\nrace:_dri.so\nrace:libgallium\nrace:libLLVM\ncalled_from_lib:swrast_dri.so\n"
-           "called_from_lib:libgallium\n";
+           "called_from_lib:libgallium\nrace:libopenal.so\n";
 }
