@@ -4,7 +4,8 @@
 # the staging folder as game.pack (through a temporary file, so a failed run
 # never leaves a half-written pack behind).
 # Variables: SOURCE, STAGE, PACK and the tool paths TEXTURE_COMPILER,
-# ALPHA_COMPILER, CLIP_COMPILER, SOUND_COMPILER, STRING_COMPILER, PACK_WRITER.
+# ALPHA_COMPILER, CLIP_COMPILER, SOUND_COMPILER, STRING_COMPILER,
+# QUEST_COMPILER, PACK_WRITER.
 
 function(run_tool)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_QUIET)
@@ -29,6 +30,10 @@ if(EXISTS "${STAGE}/properties/sounds.xml")
 endif()
 if(EXISTS "${STAGE}/properties/strings.xml")
   run_tool("${STRING_COMPILER}" "${STAGE}/properties/strings.xml" "${STAGE}/properties/strings.bindump")
+endif()
+
+if(EXISTS "${STAGE}/properties/quest.xml")
+  run_tool("${QUEST_COMPILER}" "${STAGE}")
 endif()
 
 run_tool("${PACK_WRITER}" "${STAGE}" "${PACK}.tmp")

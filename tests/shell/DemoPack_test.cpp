@@ -5,10 +5,15 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 
+#include "anim/ClipLibrary.h"
 #include "core/VirtualFileSystem.h"
 #include "graphics/TextureDeclarations.h"
+#include "quest/QuestData.h"
+#include "quest/scripts/ScriptData.h"
 #include "support/TestSupport.h"
 
 namespace bf::test {
@@ -64,6 +69,86 @@ TEST_F(DemoPack, TextureDumpMatchesWhatTheSourcesBuild) {
     EXPECT_EQ(std::memcmp(fromDump.GetData(), fromXml.GetData(), fromXml.GetSize()), 0);
     EXPECT_GT(fromDump.GetImageCount(), 0u);
     EXPECT_TRUE(m_Files.FileExists("properties/texturesalpha.bindump"));
+}
+
+// The quest compiler's dumps in the pack are what the program compiles from
+// the quest source at load.
+TEST_F(DemoPack, QuestDumpsMatchWhatTheSourceCompiles) {
+    qe::CQuestData fromDump;
+    fromDump.Load(m_Files);
+    ASSERT_FALSE(fromDump.IsCompiled());
+    qe::CQuestData fromSource;
+    fromSource.LoadFromSource(m_Files);
+    ASSERT_EQ(fromDump.GetLength(), fromSource.GetLength());
+    EXPECT_EQ(std::memcmp(fromDump.GetImage(), fromSource.GetImage(), fromSource.GetLength()), 0);
+    EXPECT_GT(fromDump.GetQuestCount(), 0);
+
+    qe::scripts::CScriptData scriptsFromDump;
+    scriptsFromDump.Load(m_Files);
+    ASSERT_FALSE(scriptsFromDump.IsCompiled());
+    qe::scripts::CScriptData scriptsFromSource;
+    scriptsFromSource.LoadFromSource(m_Files);
+    ASSERT_EQ(scriptsFromDump.GetLength(), scriptsFromSource.GetLength());
+    EXPECT_EQ(std::memcmp(scriptsFromDump.GetImage(), scriptsFromSource.GetImage(), scriptsFromSource.GetLength()), 0);
+}
+
+// The demo level has the scenes the code names, every kind of scene object
+// and script block, and every texture, clip and video it names exists.
+TEST_F(DemoPack, QuestNamesOnlyWhatTheDemoHas) {
+    qe::CQuestData quest;
+    quest.Load(m_Files);
+    qe::scripts::CScriptData scripts;
+    scripts.Load(m_Files);
+    CTextureDeclarations textures;
+    ASSERT_TRUE(textures.LoadFile(CTextureDeclarations::kDumpPath, m_Files));
+    CClipDeclarations clips;
+    clips.Load(m_Files);
+    const qe::CQuestRecord* level = quest.GetQuestRecord(0);
+    ASSERT_NE(level, nullptr);
+
+    std::set<std::string> scenes;
+    std::set<int> kinds;
+    std::set<std::string> startObjects;
+    int closeups = 0;
+    std::function<void(const qe::CObjectRecord*, int, const char*)> walk = [&](const qe::CObjectRecord* object,
+                                                                              int count, const char* scene) {
+        for (int i = 0; i < count; ++i, object = object->GetNext()) {
+            kinds.insert(object->m_Kind);
+            if (std::string(scene) == "Back_1") startObjects.insert(object->m_Id.m_Chars);
+            if (const qe::CImageRecord* image = object->GetImage()) {
+                EXPECT_NE(textures.FindImage(image->m_ImageId), nullptr) << image->m_ImageId.m_Chars;
+            } else if (const qe::CClipRecord* clip = object->GetClip()) {
+                EXPECT_NE(clips.Find(clip->m_ClipId), nullptr) << clip->m_ClipId.m_Chars;
+            } else if (const qe::CVideoRecord* video = object->GetVideo()) {
+                EXPECT_TRUE(m_Files.FileExists(video->m_VideoId.m_Chars)) << video->m_VideoId.m_Chars;
+            } else if (const qe::CGroupRecord* group = object->GetGroup()) {
+                walk(group->GetFirstChild(), group->m_ChildCount, scene);
+            }
+        }
+    };
+    const qe::CSceneRecord* scene = level->GetFirstScene();
+    for (int i = 0; i < level->m_SceneCount; ++i, scene = scene->GetNext()) {
+        scenes.insert(scene->m_Id.m_Chars);
+        if (scene->m_Flags == qe::SceneCloseup) ++closeups;
+        if (std::string(scene->m_Id.m_Chars) == "Back_1") {
+            EXPECT_EQ(scene->m_Flags, qe::SceneStart);
+        }
+        walk(scene->GetFirstObject(), scene->m_ObjectCount, scene->m_Id.m_Chars);
+    }
+    for (const char* name : {"Back_1", "Back_2", "Back_22"}) EXPECT_EQ(scenes.count(name), 1u) << name;
+    EXPECT_GE(closeups, 1);
+    EXPECT_EQ(startObjects.count("pacan"), 1u);
+    EXPECT_EQ(kinds, (std::set<int>{qe::ObjectGroup, qe::ObjectArea, qe::ObjectImage, qe::ObjectClip, qe::ObjectVideo}));
+
+    const qe::scripts::CQuestScriptRecord* levelScripts = scripts.FindQuestScripts(level->m_Id);
+    ASSERT_NE(levelScripts, nullptr);
+    int blocksOfKind[qe::scripts::kBlockKindCount] = {};
+    const qe::scripts::CSceneScriptRecord* script = levelScripts->GetFirstSceneScript();
+    for (int i = 0; i < levelScripts->m_SceneScriptCount; ++i, script = script->GetNext()) {
+        for (int kind = 0; kind < qe::scripts::kBlockKindCount; ++kind)
+            blocksOfKind[kind] += script->GetBlockCount(qe::scripts::BlockKind(kind));
+    }
+    for (int kind = 0; kind < qe::scripts::kBlockKindCount; ++kind) EXPECT_GT(blocksOfKind[kind], 0) << kind;
 }
 
 } // namespace

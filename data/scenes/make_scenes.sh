@@ -1,0 +1,157 @@
+#!/bin/sh
+# Draws the backgrounds of the demo quest's scenes (1366 x 768 JPEG):
+#   data/scenes/make_scenes.sh
+# back_1: the study (start scene), back_2: the hall with its fireplace,
+# back_22: the garden, closeup_box: the close-up of the box on the study's
+# table. Light and floor are gradients, walls and wood carry a texture from
+# blurred noise (seeded, so the result is the same at every run), things
+# are shapes with a lit side and a shadow, and a vignette gives depth.
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here"
+im=/usr/bin/convert
+W=1366
+H=768
+
+# Overlays blurred grey noise on the image before it: <width>x<height>
+# <blur> <seed>. It turns flat fills into plaster or wood grain.
+texture() {
+    echo "( -size $1 xc:gray50 -seed $3 -attenuate 0.6 +noise Gaussian -colorspace gray -blur 0x$2 )" \
+        "+geometry -compose Overlay -composite -compose Over"
+}
+
+# Perspective lines of a floor from the floor's far edge at y 520 to the
+# bottom, converging on (683, <vanishing y>): <vanishing y> <bottom x>...
+floor_lines() {
+    vy=$1
+    shift
+    for x in "$@"; do
+        echo "line $((683 + (x - 683) * (520 - vy) / (768 - vy))),520 $x,768"
+    done
+}
+
+# Darkens the corners.
+vignette="( -size ${W}x${H} radial-gradient:white-gray25 ) -compose Multiply -composite"
+
+jpeg() { "$im" "$@" -strip -sampling-factor 4:2:0 -quality 82 "$out"; }
+
+# --- the study ------------------------------------------------------------------
+# Warm plaster wall to y 520, plank floor converging on (683, 300), a window
+# on the left throwing light on the floor, a door on the right, a table in the
+# middle with the box on it, a bookshelf behind the table.
+out=back_1.jpg
+set --
+for line in $(floor_lines 300 -900 -500 -150 150 420 683 946 1216 1516 1866 2266 | tr ' ' '_'); do
+    set -- "$@" -draw "$(echo "$line" | tr '_' ' ')"
+done
+jpeg -size ${W}x520 gradient:'#8a6444'-'#4e3322' \
+    $(texture ${W}x520 1.5 11) \
+    \( -size ${W}x248 gradient:'#6a4426'-'#2e1c0e' $(texture ${W}x248 0.8x6 12) \) \
+    -append -compose Over \
+    -stroke '#24140a' -strokewidth 2 "$@" \
+    -draw "line 0,560 1366,560" -draw "line 0,620 1366,620" -draw "line 0,700 1366,700" \
+    -stroke none -fill '#3a2414' -draw "rectangle 0,512 1366,526" \
+    -fill '#24160c' -draw "rectangle 140,110 460,430" \
+    \( -size 300x300 gradient:'#cfe6ff'-'#7fa8d8' \) -geometry +150+120 -composite \
+    -fill '#24160c' -draw "rectangle 295,120 305,420" -draw "rectangle 150,265 450,275" \
+    -fill '#fff2c040' -draw "polygon 150,420 450,420 700,768 80,768" \
+    -fill '#fff6d028' -draw "polygon 450,120 450,420 700,768 900,768" \
+    -fill '#00000060' -draw "polygon 1000,520 1200,520 1260,560 1040,560" \
+    \( -size 200x370 gradient:'#7a4a28'-'#3e2412' $(texture 200x370 0.6x8 13) \) \
+    -geometry +1000+150 -composite \
+    -fill none -stroke '#24140a' -strokewidth 6 -draw "rectangle 1000,150 1200,520" \
+    -strokewidth 3 -draw "rectangle 1025,180 1175,320" -draw "rectangle 1025,350 1175,495" \
+    -stroke none -fill '#e0b040' -draw "circle 1170,340 1170,330" -fill '#fff0a0' -draw "circle 1167,337 1167,334" \
+    -fill '#3a2212' -draw "rectangle 520,170 900,420" \
+    -fill '#5a3820' -draw "rectangle 530,180 890,230" -draw "rectangle 530,245 890,295" -draw "rectangle 530,310 890,360" \
+    -fill '#8a2a2a' -draw "rectangle 545,190 565,228" -draw "rectangle 570,195 586,228" \
+    -fill '#2a5a8a' -draw "rectangle 592,188 612,228" -fill '#7a7a2a' -draw "rectangle 700,255 724,293" \
+    -fill '#2a6a3a' -draw "rectangle 730,258 748,293" -fill '#8a5a2a' -draw "rectangle 820,318 850,358" \
+    -fill '#00000070' -draw "ellipse 710,610 190,24 0,360" \
+    -fill '#6e4424' -draw "rectangle 570,460 590,600" -draw "rectangle 830,460 850,600" \
+    -fill '#8a5a32' -draw "rectangle 540,430 880,462" -fill '#a87448' -draw "rectangle 540,430 880,438" \
+    -fill '#00000050' -draw "polygon 640,430 770,430 790,440 650,440" \
+    -fill '#7a4a26' -draw "rectangle 640,372 760,430" -fill '#9a6436' -draw "rectangle 634,362 766,380" \
+    -fill '#d8a840' -draw "rectangle 694,384 706,402" \
+    $vignette
+# --- the hall ---------------------------------------------------------------------
+# Night blue walls, a moonlit window at the back, an arch to the garden in
+# the middle, a doorway back to the study on the left, a stone fireplace on
+# the right (its fire is the video object), a candle on a stand on the left.
+out=back_2.jpg
+set --
+for line in $(floor_lines 260 -1200 -700 -300 100 400 683 966 1266 1666 2066 2566 | tr ' ' '_'); do
+    set -- "$@" -draw "$(echo "$line" | tr '_' ' ')"
+done
+jpeg -size ${W}x520 gradient:'#34425e'-'#1a2034' \
+    $(texture ${W}x520 1.5 21) \
+    \( -size ${W}x248 gradient:'#3a3a40'-'#101014' \) -append -compose Over \
+    -stroke '#08080a' -strokewidth 2 "$@" \
+    -draw "line 0,548 1366,548" -draw "line 0,590 1366,590" -draw "line 0,650 1366,650" -draw "line 0,740 1366,740" \
+    -stroke none -fill '#101420' -draw "path 'M 583,520 L 583,260 A 100,100 0 0,1 783,260 L 783,520 Z" \
+    \( -size 180x250 gradient:'#f0b070'-'#4a5a90' \) -geometry +593+270 -composite \
+    -fill '#203020' -draw "polygon 593,470 650,430 720,450 773,420 773,520 593,520" \
+    -fill '#0c0e18' -draw "rectangle 40,200 220,520" -fill '#1a1e2c' -draw "rectangle 60,220 200,520" \
+    -fill '#c8d8ff30' -draw "polygon 260,80 380,80 520,768 160,768" \
+    -fill '#101420' -draw "rectangle 270,70 370,190" \
+    \( -size 90x110 gradient:'#dde8ff'-'#8090c0' \) -geometry +275+75 -composite \
+    -fill '#101420' -draw "rectangle 318,75 322,185" -draw "rectangle 275,128 365,132" \
+    \( -size 320x240 gradient:'#8a8a90'-'#4a4a50' $(texture 320x240 1 22) \) \
+    -geometry +890+280 -composite \
+    -stroke '#2a2a30' -strokewidth 2 -draw "line 890,340 1210,340" -draw "line 890,400 1210,400" -draw "line 890,460 1210,460" \
+    -draw "line 990,280 990,340" -draw "line 1110,340 1110,400" -draw "line 970,460 970,520" \
+    -stroke none -fill '#5a5a62' -draw "rectangle 870,262 1230,290" \
+    -fill '#0a0604' -draw "rectangle 950,370 1150,520" \
+    -fill '#ff802030' -draw "ellipse 1050,560 220,40 0,360" \
+    -fill '#00000060' -draw "ellipse 400,600 70,12 0,360" \
+    -fill '#4a3020' -draw "rectangle 392,470 408,600" -fill '#6a4a30' -draw "ellipse 400,470 50,8 0,360" \
+    -fill '#f0e8d0' -draw "rectangle 388,405 412,468" -fill '#ffffff' -draw "rectangle 390,405 396,468" \
+    -fill '#ffc06018' -draw "circle 400,395 400,300" \
+    $vignette
+# --- the garden -------------------------------------------------------------------
+# Evening sky over layered hills, a sun low behind them, a path leading to a
+# stone pedestal with a dial (the lock the minigame opens), trees on both sides.
+out=back_22.jpg
+jpeg -size ${W}x460 gradient:'#5a7ec8'-'#f6b46a' \
+    \( -size ${W}x308 gradient:'#4e7a34'-'#1e3412' $(texture ${W}x308 2 31) \) \
+    -append -compose Over \
+    -fill '#fff0c080' -draw "circle 980,430 980,340" -fill '#fff4d0' -draw "circle 980,430 980,380" \
+    -fill '#6a8a90' -draw "polygon 0,470 200,400 420,440 640,380 900,430 1120,390 1366,440 1366,768 0,768" \
+    -fill '#3e6a3a' -draw "polygon 0,520 260,450 520,500 800,440 1080,490 1366,450 1366,768 0,768" \
+    \( -size ${W}x300 gradient:'#5a8a3e'-'#24401a' $(texture ${W}x300 1.2 32) \) \
+    -geometry +0+468 -composite \
+    -fill '#c8a878' -draw "polygon 640,470 726,470 980,768 386,768" \
+    -fill '#a88858' -draw "polygon 660,470 706,470 760,768 606,768" \
+    -fill '#00000050' -draw "ellipse 700,612 90,16 0,360" \
+    -fill '#8a8a8a' -draw "rectangle 640,500 726,606" -fill '#b0b0b0' -draw "rectangle 640,500 660,606" \
+    -fill '#9a9a9a' -draw "rectangle 620,486 746,504" \
+    -fill '#d8b040' -draw "circle 683,548 683,522" -fill '#806018' -draw "circle 683,548 683,530" \
+    -stroke '#fff0a0' -strokewidth 3 -draw "line 683,548 683,532" -stroke none \
+    -fill '#3a2414' -draw "rectangle 170,330 200,560" -draw "rectangle 1170,300 1204,560" \
+    -fill '#00000050' -draw "ellipse 200,562 90,14 0,360" -draw "ellipse 1200,562 100,14 0,360" \
+    -fill '#1e4a1e' -draw "circle 185,300 185,170" -fill '#2e6a2a' -draw "circle 165,280 165,180" \
+    -fill '#4a8a3a' -draw "circle 150,260 150,210" \
+    -fill '#1e4a1e' -draw "circle 1187,270 1187,130" -fill '#2e6a2a' -draw "circle 1167,250 1167,140" \
+    -fill '#4a8a3a' -draw "circle 1150,230 1150,175" \
+    $vignette
+# --- the close-up of the box --------------------------------------------------------
+# The box on the study's table seen from above: its open lid against the
+# wall, its velvet inside (where the coin lies), brass corners and lock.
+out=closeup_box.jpg
+jpeg -size ${W}x${H} gradient:'#8a5a32'-'#3a2210' \
+    $(texture ${W}x${H} 0.8x10 41) \
+    -fill '#00000070' -draw "roundrectangle 383,250 1013,664 20,20" \
+    \( -size 600x160 gradient:'#a06a3a'-'#5a3418' $(texture 600x160 0.6x8 42) \) \
+    -geometry +383+90 -composite \
+    -fill none -stroke '#2a1608' -strokewidth 6 -draw "rectangle 383,90 983,250" -stroke none \
+    \( -size 600x400 gradient:'#8a5630'-'#4a2a12' $(texture 600x400 0.6x8 43) \) \
+    -geometry +383+234 -composite \
+    \( -size 480x280 gradient:'#7a1a2a'-'#2a060c' $(texture 480x280 3 44) \) \
+    -geometry +443+294 -composite \
+    -fill '#00000060' -draw "polygon 443,294 923,294 903,314 463,314" \
+    -fill none -stroke '#2a1608' -strokewidth 8 -draw "rectangle 383,234 983,634" -stroke none \
+    -fill '#d8a840' -draw "polygon 383,234 433,234 383,284" -draw "polygon 983,234 933,234 983,284" \
+    -draw "polygon 383,634 433,634 383,584" -draw "polygon 983,634 933,634 983,584" \
+    -fill '#c89030' -draw "roundrectangle 653,610 713,660 6,6" -fill '#2a1608' -draw "circle 683,632 683,624" \
+    -fill '#fff0a0' -draw "rectangle 660,614 706,618" \
+    $vignette

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Encodes the demo quest's videos (VP8 WebM, no sound):
+#   data/video/make_videos.sh
+# fireplace.webm: three seconds of a fire in the hall's fireplace, 160 x 120
+# at 15 frames a second, drawn frame by frame: tongues whose top edge is a
+# sum of moving sine waves, brightening to the embers at the bottom; it loops without a seam because
+# every wave turns a whole number of times in three seconds.
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here"
+# The flames' top edge along x at time T, as a fraction of the height.
+edge='(0.38+0.14*sin(X/11+2*PI*T*2/3)+0.09*sin(X/5-2*PI*T)+0.05*sin(X/2.5+2*PI*T*4/3))'
+# 0 above the edge, rising to 1 at the bottom.
+heat="clip((Y/H-$edge)/(1-$edge),0,1)"
+ffmpeg -v error -y -f lavfi \
+    -i "nullsrc=s=160x120:r=15:d=3,format=rgb24,geq=\
+r='20+235*pow($heat,0.5)':\
+g='6+214*pow($heat,1.6)':\
+b='4+90*pow($heat,5)'" \
+    -c:v libvpx -auto-alt-ref 0 -b:v 100k -g 15 -pix_fmt yuv420p \
+    -fflags +bitexact -flags +bitexact -an fireplace.webm
