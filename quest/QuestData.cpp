@@ -8,6 +8,7 @@
 #include "core/TimeManager.h"
 #include "core/VirtualFileSystem.h"
 #include "quest/ImageCheck.h"
+#include "quest/Quest.h"
 #include "quest/QuestDataCompiler.h"
 #include "quest/QuestSource.h"
 
@@ -180,6 +181,15 @@ const CQuestRecord* CQuestData::GetQuestRecord(int index) const {
         return found != nullptr;
     });
     return found;
+}
+
+std::unique_ptr<CQuest> CQuestData::CreateQuest(const bf::CFixedStringBase<char>& name,
+                                                CSavableState* listener) const {
+    const CQuestRecord* record = GetQuestRecord(FindQuestIndex(name));
+    if (!record) return nullptr;
+    auto quest = std::make_unique<CQuest>(listener);
+    quest->Init(*record, listener);
+    return quest;
 }
 
 int CQuestData::FindQuestIndex(const bf::CFixedStringBase<char>& name) const {

@@ -12,6 +12,7 @@
 // is not used; no quest is then available. Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "anim/DeclarationParsing.h"
 #include "core/FixedString.h"
@@ -22,6 +23,9 @@ class CVirtualFileSystem;
 }
 
 namespace qe {
+
+class CQuest;
+class CSavableState;
 
 class CQuestData {
 public:
@@ -48,6 +52,9 @@ public:
     const CQuestRecord* GetQuestRecord(int index) const;
     // Index of the first quest record with that id; -1 when none.
     int FindQuestIndex(const bf::CFixedStringBase<char>& name) const;
+    // A new quest built from the first record with that id, its snapshots
+    // taken by the listener; null when none or without an image.
+    std::unique_ptr<CQuest> CreateQuest(const bf::CFixedStringBase<char>& name, CSavableState* listener) const;
 
     // Writes an image compiled from the source to "properties/quest.bindump"
     // (or the given path), replacing it safely; false for an image read from

@@ -1,13 +1,16 @@
 #pragma once
 // Shared pieces of the quest suites: a writer of expected images laid out by
-// hand, the compilers run on XML text, and a fresh game folder with a file
-// system over it.
+// hand, the compilers run on XML text, a fresh game folder with a file
+// system over it, and a quest built from XML over declared textures on the
+// null device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,10 +18,20 @@
 #include "core/FixedString.h"
 #include "core/Settings.h"
 #include "core/VirtualFileSystem.h"
+#include "graphics/Renderer.h"
+#include "graphics/Surface.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureDeclarations.h"
+#include "graphics/TextureManager.h"
 #include "platform/MessageBox.h"
+#include "platform/NullDevice.h"
+#include "quest/Quest.h"
 #include "quest/QuestDataCompiler.h"
 #include "quest/scripts/ScriptCompiler.h"
 #include "support/TestSupport.h"
+#include "tests/anim/AnimTestSupport.h"
+#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/graphics/TextureTestSupport.h"
 
 namespace qe::test {
 
@@ -104,6 +117,14 @@ inline int32_t IntAt(const std::vector<uint8_t>& image, size_t at) {
 }
 inline void SetIntAt(std::vector<uint8_t>& image, size_t at, int32_t value) { std::memcpy(&image[at], &value, 4); }
 
+// The texts of the message boxes shown since they were last cleared.
+inline std::vector<std::string> RecordedMessages() {
+    std::vector<std::string> texts;
+    for (const platform::RecordedMessageBox& box : platform::GetRecordedMessageBoxes())
+        texts.push_back(box.caption + ": " + box.text);
+    return texts;
+}
+
 // Each test in a fresh game folder with a "properties" folder and no pack;
 // the file system over it is made after entering the folder.
 class QuestFolderTest : public ::testing::Test {
@@ -129,16 +150,103 @@ protected:
     }
     bf::CVirtualFileSystem& Files() { return *m_Files; }
     // The texts of the message boxes shown since the test began.
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const platform::RecordedMessageBox& box : platform::GetRecordedMessageBoxes())
-            texts.push_back(box.caption + ": " + box.text);
-        return texts;
-    }
+    std::vector<std::string> Messages() const { return RecordedMessages(); }
 
     bf::test::TempDir m_Dir;
     std::optional<bf::test::ScopedCurrentDir> m_Cd;
     std::optional<bf::CVirtualFileSystem> m_Files;
+};
+
+inline RecordName Name(const char* text) { return RecordName(text); }
+
+// A quest built from a description compiled from XML (its first quest) on
+// the animation suites' hand-moved clock, with an 800 x 600 renderer on the
+// null device. Declared textures: "quad", 10 x 10 pixels, opaque only in its
+// top-left 5 x 5 (its system copy filled by hand); "plain", 10 x 10, opaque
+// everywhere; "strip", two 10 x 10 frames of 100 ms each, its left frame
+// opaque and its right one transparent.
+class QuestFixture : public bf::test::ClipClockFixture {
+protected:
+    bf::test::NullDeviceWindow window{800, 600};
+    std::unique_ptr<bf::CRenderer> renderer = std::make_unique<bf::CRenderer>();
+    std::vector<uint8_t> textureBlob;
+    std::unique_ptr<bf::CTextureDeclarations> textures;
+    std::vector<uint8_t> description;
+    std::unique_ptr<CQuest> quest;
+
+    void SetUp() override {
+        ClipClockFixture::SetUp();
+        platform::ClearRecordedMessageBoxes();
+        bf::CTextureManager::GetInstance().ResetForTests();
+        renderer->SetSourceSize(800, 600);
+        ASSERT_TRUE(renderer->SetMode(false, true, 800, 600));
+        textureBlob = bf::test::MakeBlob({{"img/quad.png", 10, 10}, {"img/plain.png", 10, 10}, {"img/strip.png", 20, 10}},
+                                         {{"plain", 1}, {"quad", 0}, {"strip", 2}});
+        // "strip" owns the last block: two frames of 100 ms, its halves.
+        textureBlob.resize(textureBlob.size() + sizeof(bf::TextureFrameRect));
+        auto* strip = reinterpret_cast<bf::ImageInfo*>(textureBlob.data() + textureBlob.size() -
+                                                       bf::ImageInfo::SizeFor(2));
+        strip->m_FrameWidth = 10;
+        strip->m_FrameCount = strip->m_MapCount = strip->m_RectCount = 2;
+        strip->m_Delays[0] = strip->m_Delays[1] = 100;
+        strip->m_FrameMap[0] = 0;
+        strip->m_FrameMap[1] = 1;
+        strip->m_TotalDuration = 200;
+        strip->GetFrameRects()[0] = bf::TextureFrameRect{0, 0, 0.5f, 1};
+        strip->GetFrameRects()[1] = bf::TextureFrameRect{0.5f, 0, 1, 1};
+        textures = std::make_unique<bf::CTextureDeclarations>(textureBlob.data(), uint32_t(textureBlob.size()));
+        bf::CTextureManager::GetInstance().BuildTextures(*textures);
+        Paint("quad", [](int x, int y) { return x < 5 && y < 5 ? 0xFF808080u : 0x00808080u; });
+        Paint("plain", [](int, int) { return 0xFFFFFFFFu; });
+        bf::CTexture* frames = bf::CTextureManager::GetInstance().GetTexture("strip");
+        frames->AllocSystemCopy();
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x)
+                frames->GetSurface()->GetSystemCopy()[y * 20 + x] = x < 10 ? 0xFF000000u : 0;
+    }
+    void TearDown() override {
+        quest.reset();
+        renderer->ReleaseDevice(false);
+        bf::CTextureManager::GetInstance().ResetForTests();
+        platform::ClearRecordedMessageBoxes();
+    }
+
+    // Fills a declared texture's system copy, pixel by pixel (0xAARRGGBB).
+    template <class Pixel>
+    void Paint(const char* texture, Pixel pixel) {
+        bf::CTexture* t = bf::CTextureManager::GetInstance().GetTexture(texture);
+        ASSERT_NE(t, nullptr);
+        t->AllocSystemCopy();
+        for (int y = 0; y < t->GetHeight(); ++y)
+            for (int x = 0; x < t->GetWidth(); ++x) *t->GetPixelAddress(x, y, 0) = pixel(x, y);
+    }
+
+    CQuest& Build(const std::string& xml) {
+        description = CompileQuestXml(xml);
+        quest = std::make_unique<CQuest>(nullptr);
+        quest->Init(*reinterpret_cast<const CQuestRecord*>(description.data() + 4), nullptr);
+        return *quest;
+    }
+    CScene& SceneOf(const char* name) {
+        CScene* scene = quest->FindScene(Name(name));
+        EXPECT_NE(scene, nullptr) << name;
+        return *scene;
+    }
+
+    // The vertex colours of one frame's draws in drawing order, each run of
+    // one colour once.
+    std::vector<uint32_t> DrawnColours(const std::function<void(bf::CRenderer&)>& draw) {
+        EXPECT_TRUE(renderer->BeginFrame());
+        platform::NullDevice().ClearRecord();
+        draw(*renderer);
+        renderer->Flush();
+        std::vector<uint32_t> colours;
+        for (const platform::NullDraw& d : platform::NullDevice().Draws())
+            for (const platform::Vertex& v : d.vertices)
+                if (colours.empty() || colours.back() != v.diffuse) colours.push_back(v.diffuse);
+        renderer->EndFrame();
+        return colours;
+    }
 };
 
 } // namespace qe::test
