@@ -2,10 +2,10 @@
 // and replayed, on a clock moved by hand, into the GUI manager, whose root
 // window holds a widget under the pointer, so that every recorded event
 // reaches the widget code. Each input runs in the same stretch of time.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "core/InputRecorder.h"
@@ -19,9 +19,10 @@
 
 namespace {
 
-const std::string& RecordingPath() {
-    static const std::string path = "/tmp/bf_fuzz_input_recording_" + std::to_string(getpid()) + ".rec";
-    return path;
+// An anonymous memory file that holds the input, read back by its path.
+int RecordingFile() {
+    static const int file = memfd_create("bf-fuzz-recording", 0);
+    return file;
 }
 
 } // namespace
@@ -33,15 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bf::CTimeManager::GetInstance().SetTimeSource(*source);
         return source;
     }();
-    FILE* file = std::fopen(RecordingPath().c_str(), "wb");
-    if (!file)
+    const int file = RecordingFile();
+    if (file < 0 || ftruncate(file, 0) != 0 || pwrite(file, data, size, 0) != ssize_t(size))
         return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0 || !written)
-        return 0;
+    const std::u16string path = bf::Utf8ToWide("/proc/self/fd/" + std::to_string(file));
 
     bf::CInputReplayer& replayer = bf::CInputReplayer::GetInstance();
-    if (replayer.Load(bf::Utf8ToWide(RecordingPath()).c_str())) {
+    if (replayer.Load(path.c_str())) {
         bf::CGuiManager gui;
         boost::intrusive_ptr<bf::gui::CBaseWindow> root(new bf::gui::CBaseWindow(bf::CPooledString()));
         root->SetSize(800, 600);
@@ -67,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         clock->Advance(-elapsed);
         bf::CTimeManager::GetInstance().Update();
     }
-    std::remove(RecordingPath().c_str());
     platform::ClearRecordedMessageBoxes();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "fuzz/support/FuzzSupport.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -25,21 +26,19 @@ CScopedPack::CScopedPack(CVirtualFileSystem& files, const std::string& image) : 
 }
 
 void CScopedPack::MountImage(const std::string& image) {
-    static unsigned s_Counter = 0;
-    m_Path = "/tmp/bf_fuzz_" + std::to_string(getpid()) + "_" + std::to_string(s_Counter++) + ".pack";
-    FILE* file = std::fopen(m_Path.c_str(), "wb");
-    if (!file)
+    m_File = memfd_create("bf-fuzz-pack", 0);
+    if (m_File < 0)
         return;
-    const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    if (std::fclose(file) == 0 && written)
+    m_Path = "/proc/self/fd/" + std::to_string(m_File);
+    if (pwrite(m_File, image.data(), image.size(), 0) == ssize_t(image.size()))
         m_Mounted = m_Files.Mount(m_Path.c_str());
 }
 
 CScopedPack::~CScopedPack() {
     if (m_Mounted)
         m_Files.Unmount(m_Path.c_str());
-    if (!m_Path.empty())
-        std::remove(m_Path.c_str());
+    if (m_File >= 0)
+        close(m_File);
 }
 
 CRenderer& UseNullDevice() {

@@ -16,8 +16,9 @@ class CVirtualFileSystem;
 
 namespace bf::fuzz {
 
-// Packs the entries into a file of this process's own in /tmp and mounts it
-// in the file system; unmounts and removes it again on destruction.
+// Packs the entries into an anonymous memory file and mounts it in the file
+// system; unmounts and closes it again on destruction. Nothing is left on
+// disk, even by a crash.
 class CScopedPack {
 public:
     CScopedPack(CVirtualFileSystem& files, std::vector<GamePackEntry> entries);
@@ -34,6 +35,7 @@ private:
     void MountImage(const std::string& image);
 
     CVirtualFileSystem& m_Files;
+    int m_File = -1;
     std::string m_Path;
     bool m_Mounted = false;
 };
