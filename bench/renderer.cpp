@@ -19,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "graphics/D3DDevice.h"
 #include "graphics/Renderer.h"
 #include "graphics/RendererTextures.h"
@@ -45,29 +45,18 @@ constexpr int kSpriteSize = 32; // texture size, and the quad size of the filled
 constexpr int kQuads = 2000;
 constexpr int kSmallQuad = 4;   // quad size of the fill-light cases
 
-// Processor time of the calling thread, in milliseconds.
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-double WallMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // Main-thread processor time and wall time per frame over a benchmark's
 // loop, kept as counters for the summary.
 class FrameClock {
 public:
-    explicit FrameClock(benchmark::State& state) : m_State(state), m_Cpu(ThreadCpuMs()), m_Wall(WallMs()) {}
+    explicit FrameClock(benchmark::State& state)
+        : m_State(state), m_Cpu(bench::ThreadCpuMs()), m_Wall(bench::WallMs()) {}
     ~FrameClock() {
         const double frames = double(m_State.iterations());
         if (frames <= 0)
             return;
-        m_State.counters["cpu_ms_per_frame"] = (ThreadCpuMs() - m_Cpu) / frames;
-        m_State.counters["wall_ms_per_frame"] = (WallMs() - m_Wall) / frames;
+        m_State.counters["cpu_ms_per_frame"] = (bench::ThreadCpuMs() - m_Cpu) / frames;
+        m_State.counters["wall_ms_per_frame"] = (bench::WallMs() - m_Wall) / frames;
     }
 
 private:

@@ -10,7 +10,6 @@
 // Prints the figures after the runs.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "core/TimeManager.h"
 #include "graphics/D3DDevice.h"
 #include "graphics/Renderer.h"
@@ -36,21 +36,37 @@ constexpr int kImages = 2000;
 double g_UploadMs = 0;
 double g_LookupsPerSecond = 0;
 
+// A window of the given size with the OpenGL backend chosen and no device
+// made yet.
+class GlWindow {
+public:
+    GlWindow(int width, int height) {
+        platform::WindowClass windowClass;
+        windowClass.name = u"bench";
+        windowClass.proc = &platform::DefWindowProc;
+        platform::RegisterWindowClass(windowClass);
+        m_Window = platform::CreateMainWindow(u"bench", u"textures bench", platform::WS_POPUP, 0, 0, width, height);
+        platform::SetDeviceBackend(platform::DeviceBackend::OpenGL);
+        bf::CD3DDevice::GetInstance().ReleaseAll();
+    }
+    ~GlWindow() {
+        platform::DestroyWindow(m_Window);
+        platform::UnregisterWindowClass(u"bench");
+    }
+    platform::WindowHandle Get() const { return m_Window; }
+
+private:
+    platform::WindowHandle m_Window = nullptr;
+};
+
 void BM_UploadGl(benchmark::State& state) {
-    platform::WindowClass windowClass;
-    windowClass.name = u"bench";
-    windowClass.proc = &platform::DefWindowProc;
-    platform::RegisterWindowClass(windowClass);
-    platform::WindowHandle window =
-        platform::CreateMainWindow(u"bench", u"textures bench", platform::WS_POPUP, 0, 0, 320, 200);
-    platform::SetDeviceBackend(platform::DeviceBackend::OpenGL);
-    bf::CD3DDevice::GetInstance().ReleaseAll();
+    GlWindow window(320, 200);
     {
         bf::CRenderer renderer;
         renderer.SetSourceSize(320, 200);
         renderer.SetMode(false, true, 320, 200);
         bf::CSurface* surface = bf::CTextureManager::GetInstance().CreateSurface(kWidth, kHeight);
-        if (!window || renderer.IsDeviceLost() || !surface) {
+        if (!window.Get() || renderer.IsDeviceLost() || !surface) {
             state.SkipWithError("no OpenGL device");
         } else {
             std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
@@ -64,8 +80,6 @@ void BM_UploadGl(benchmark::State& state) {
         }
         renderer.ReleaseDevice(false);
     }
-    platform::DestroyWindow(window);
-    platform::UnregisterWindowClass(u"bench");
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
 BENCHMARK(BM_UploadGl)->Unit(benchmark::kMillisecond);
@@ -97,17 +111,6 @@ BENCHMARK(BM_Lookup);
 constexpr int kSceneSurfaces = 36; // of 1024 x 1024: 144 MiB against 128 MiB
 constexpr int kSceneSide = 1024;
 constexpr int kSceneFrames = 100;
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-double WallMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 // A PNG of 8-bit RGBA rows (no filtering), deflated by zlib.
 bool WritePng(const std::string& path, int width, int height, uint32_t seed) {
@@ -179,14 +182,7 @@ void BM_SceneOverBudget(benchmark::State& state) {
     const std::vector<uint8_t> blob = bf::test::MakeBlob(surfaces, images);
     bf::CTextureDeclarations declarations(blob.data(), uint32_t(blob.size()));
 
-    platform::WindowClass windowClass;
-    windowClass.name = u"bench";
-    windowClass.proc = &platform::DefWindowProc;
-    platform::RegisterWindowClass(windowClass);
-    platform::WindowHandle window =
-        platform::CreateMainWindow(u"bench", u"textures bench", platform::WS_POPUP, 0, 0, kWidth, kHeight);
-    platform::SetDeviceBackend(platform::DeviceBackend::OpenGL);
-    bf::CD3DDevice::GetInstance().ReleaseAll();
+    GlWindow window(kWidth, kHeight);
     // Frames 16 ms apart, whatever they take; the time manager keeps the
     // clock to the end of the process.
     static bf::CManualTimeSource clock(1000);
@@ -200,7 +196,7 @@ void BM_SceneOverBudget(benchmark::State& state) {
         bf::CRenderer renderer;
         renderer.SetSourceSize(kWidth, kHeight);
         renderer.SetMode(false, true, kWidth, kHeight);
-        if (!written || !window || renderer.IsDeviceLost()) {
+        if (!written || !window.Get() || renderer.IsDeviceLost()) {
             state.SkipWithError(written ? "no OpenGL device" : "cannot write the images");
         } else {
             std::vector<bf::CTexture*> textures;
@@ -209,7 +205,7 @@ void BM_SceneOverBudget(benchmark::State& state) {
             for (auto _ : state) {
                 SceneFigures figures;
                 for (int frame = 0; frame < kSceneFrames; ++frame) {
-                    const double cpu = ThreadCpuMs(), wall = WallMs();
+                    const double cpu = bench::ThreadCpuMs(), wall = bench::WallMs();
                     int loads = 0;
                     renderer.BeginFrame();
                     for (size_t i = 0; i < textures.size(); ++i) {
@@ -222,7 +218,7 @@ void BM_SceneOverBudget(benchmark::State& state) {
                     renderer.EndFrame();
                     clock.Advance(16);
                     time.Update();
-                    const double cpuMs = ThreadCpuMs() - cpu, wallMs = WallMs() - wall;
+                    const double cpuMs = bench::ThreadCpuMs() - cpu, wallMs = bench::WallMs() - wall;
                     if (frame == 0) {
                         figures.firstLoads = loads;
                         figures.firstCpuMs = cpuMs;
@@ -245,8 +241,6 @@ void BM_SceneOverBudget(benchmark::State& state) {
         renderer.ReleaseDevice(false);
     }
     manager.ResetForTests();
-    platform::DestroyWindow(window);
-    platform::UnregisterWindowClass(u"bench");
     for (const bf::test::SurfaceDecl& surface : surfaces)
         std::remove(surface.path.c_str());
     if (chdir(previous) != 0 || rmdir(folder) != 0)
