@@ -1,24 +1,32 @@
-// Video decode plus conversion at 1366 x 768, WebM (VP8) and Theora.
+// Video decode plus conversion, WebM (VP8) and Theora, at 1366 x 768 and
+// 1920 x 1080.
 //
 // The clips are made at each run by tools/make_bench_video.sh in a temporary
 // folder (100 frames at 25 per second), or taken from --clips=FOLDER (holding
-// bench.webm and bench.ogv) when given.
+// bench.webm, bench.ogv, bench1080.webm and bench1080.ogv) when given.
 //
 //  - Ours: a whole clip played through the video factory and the CVideo
 //    interface, the way the game plays it: open (which shows the first
 //    frame), then per frame the clock moves one frame time, Update and Draw,
-//    until the position reaches the duration. Every frame is decoded on this
-//    thread, converted to 32-bit ARGB in the video's frame buffer and copied
-//    into its texture on the null device (CPU memory; no graphics card).
-//    Draw is given no renderer: it draws nothing, but a kind that decodes in
-//    Draw (Theora) still does. WebM once more with the thread pool started,
-//    so that it decodes one frame ahead on a worker as in the game.
-//  - ffmpeg decoding the same file to raw 4:2:0 video into /dev/null, wall
-//    time of the whole process, with one thread and with its default.
+//    until the position reaches the duration. Every frame is decoded,
+//    converted to 32-bit ARGB in the video's frame buffer and copied into its
+//    texture on the null device (CPU memory; no graphics card). Draw is given
+//    no renderer: it draws nothing, but a kind that decodes in Draw (Theora)
+//    still does. Once on this thread alone, and once with the thread pool
+//    started, so that WebM decodes one frame ahead on a worker as in the
+//    game; for both, the main thread's processor time per new frame
+//    (CLOCK_THREAD_CPUTIME_ID) beside the wall time.
+//  - libvpx and libtheora called directly on the same files in this process
+//    (libwebm's index for the VP8 frame positions, libogg for the Theora
+//    packets): decode only, and decode plus the same conversion.
+//  - ffmpeg decoding the same file to raw 4:2:0 video into /dev/null with one
+//    thread: its own -benchmark figure (the decode loop, processor and real
+//    time) and the wall time of the whole process.
 //  - The conversion alone of one frame, for the breakdown.
 //
-// Prints frames per second and the ratio of our time to ffmpeg's after the
-// runs (target: ours within 1.2 x of ffmpeg's). No figure is asserted.
+// Prints the figures and the ratios after the runs (targets: ours within
+// 1.2 x of the direct library decode plus conversion; at most 1 ms of the
+// main thread per new WebM frame). No figure is asserted.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -35,11 +43,18 @@
 #include <string>
 #include <vector>
 
+#include <ogg/ogg.h>
+#include <theora/theoradec.h>
+#include <vpx/vp8dx.h>
+#include <vpx/vpx_decoder.h>
+
+#include "bench/BenchClock.h"
 #include "core/ThreadPool.h"
 #include "core/TimeManager.h"
 #include "graphics/D3DDevice.h"
 #include "graphics/TextureManager.h"
 #include "graphics/Video.h"
+#include "graphics/WebmVideo.h"
 #include "platform/NullDevice.h"
 #include "platform/Window.h"
 #include "platform/WindowHeadless.h"
@@ -57,17 +72,28 @@ constexpr int kFrameMs = 40;     // 25 frames per second
 // A whole clip takes a few hundred milliseconds: several runs of each.
 constexpr double kClipMinSeconds = 2.0;
 
-enum Format { WebM, Theora, kFormats };
-const char* const kNames[kFormats] = {"WebM", "Theora"};
-const char* const kFiles[kFormats] = {"bench.webm", "bench.ogv"};
+// The clips: two formats at two sizes.
+enum Format { WebM, Theora, WebM1080, Theora1080, kFormats };
+const char* const kNames[kFormats] = {"WebM 1366x768", "Theora 1366x768", "WebM 1920x1080", "Theora 1920x1080"};
+const char* const kIds[kFormats] = {"WebM", "Theora", "WebM1080", "Theora1080"};
+const char* const kFiles[kFormats] = {"bench.webm", "bench.ogv", "bench1080.webm", "bench1080.ogv"};
+bool IsWebM(Format format) { return format == WebM || format == WebM1080; }
 
-// Figures of the runs, per format: seconds per clip (0: not measured).
+// Figures of one way of playing a clip.
+struct Run {
+    double wallSeconds = 0;   // per clip
+    double mainCpuSeconds = 0; // per clip, the calling thread's processor time
+};
+
+// Figures of the runs, per format (0: not measured).
 struct Figures {
     bool available = false;
-    double oursSeconds = 0;
+    Run ours, pooled;          // alone; with the thread pool
     int oursFrames = 0;
-    double pooledSeconds = 0; // WebM decoding ahead on the thread pool
-    double ffmpegSeconds[2] = {0, 0}; // one thread, default
+    Run direct[2];             // the library itself: decode only, decode plus conversion
+    int directFrames = 0;
+    double ffmpegSeconds = 0;  // the whole process, one thread
+    double ffmpegBench[2] = {0, 0}; // its -benchmark figure: processor (user + system), real
 };
 Figures g_Figures[kFormats];
 double g_ConvertMs = 0;    // one frame's conversion alone
@@ -81,8 +107,9 @@ int ClipFrames(Format format) {
 // ---- child processes -------------------------------------------------------------
 
 // Runs the program with its arguments (no shell), its output to /dev/null
-// when quiet; the exit status, or -1 when it could not be started.
-int Run(const std::vector<std::string>& args, bool quiet) {
+// when quiet and its error output to errorsTo when given; the exit status,
+// or -1 when it could not be started.
+int Spawn(const std::vector<std::string>& args, bool quiet, const char* errorsTo = nullptr) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -91,6 +118,8 @@ int Run(const std::vector<std::string>& args, bool quiet) {
     posix_spawn_file_actions_init(&actions);
     if (quiet)
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errorsTo)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsTo, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -165,11 +194,13 @@ void Ours(benchmark::State& state, Format format, bool pooled) {
         state.SkipWithError("the thread pool does not start");
         return;
     }
-    double total = 0;
+    double total = 0, cpu = 0;
     int frames = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
+        const double cpuStart = bench::ThreadCpuMs();
         frames = PlayWhole(kFiles[format]);
+        cpu += (bench::ThreadCpuMs() - cpuStart) / 1000;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (frames == 0) {
             state.SkipWithError("the clip does not play");
@@ -182,27 +213,181 @@ void Ours(benchmark::State& state, Format format, bool pooled) {
         mt::CThreadPool::Destroy();
     if (frames == 0)
         return;
-    const double perClip = total / double(state.iterations());
+    const Run run{total / double(state.iterations()), cpu / double(state.iterations())};
     Figures& figures = g_Figures[format];
-    if (pooled) {
-        figures.pooledSeconds = perClip;
-    } else {
-        figures.oursSeconds = perClip;
+    (pooled ? figures.pooled : figures.ours) = run;
+    if (!pooled)
         figures.oursFrames = frames;
-    }
     state.counters["frames"] = frames;
-    state.counters["fps"] = frames / perClip;
+    state.counters["fps"] = frames / run.wallSeconds;
+    state.counters["main_cpu_ms_per_frame"] = run.mainCpuSeconds * 1000 / frames;
 }
 
-void Ffmpeg(benchmark::State& state, Format format, bool oneThread) {
-    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error"};
-    if (oneThread)
-        args.insert(args.end(), {"-threads", "1"});
-    args.insert(args.end(), {"-i", kFiles[format], "-f", "rawvideo", "-pix_fmt", "yuv420p", "-y", "/dev/null"});
-    double total = 0;
+// ---- the libraries called directly ----------------------------------------------
+
+// Decodes every frame of the VP8 track with libvpx (at the positions of
+// libwebm's index, as ours reads them), converting each when asked; the
+// frames decoded, 0 on failure.
+int DecodeVp8Directly(const char* file, bool convert, std::vector<uint8_t>& out) {
+    graphics::CWebMDecoder index;
+    if (!index.Open(file))
+        return 0;
+    graphics::BFMkvReader reader;
+    if (reader.Open(file) != 0)
+        return 0;
+    vpx_codec_ctx_t codec;
+    if (vpx_codec_dec_init(&codec, vpx_codec_vp8_dx(), nullptr, 0) != VPX_CODEC_OK)
+        return 0;
+    out.resize(size_t(index.GetWidth()) * size_t(index.GetHeight()) * 4);
+    std::vector<uint8_t> data;
+    int frames = 0;
+    for (const graphics::WebMBlock& block : index.GetBlocks()) {
+        data.resize(block.size);
+        if (reader.Read(int64_t(block.position), long(block.size), data.data()) != 0 ||
+            vpx_codec_decode(&codec, data.data(), block.size, nullptr, 0) != VPX_CODEC_OK)
+            break;
+        vpx_codec_iter_t iterator = nullptr;
+        if (const vpx_image_t* image = vpx_codec_get_frame(&codec, &iterator)) {
+            ++frames;
+            if (convert) {
+                graphics::VpxImageView view;
+                view.width = int(image->d_w);
+                view.height = int(image->d_h);
+                for (int p = 0; p < 3; ++p) {
+                    view.planes[p] = image->planes[p];
+                    view.strides[p] = image->stride[p];
+                }
+                graphics::ConvertVpxImage(out.data(), view);
+            }
+        }
+    }
+    vpx_codec_destroy(&codec);
+    return frames;
+}
+
+// Decodes every frame of the first Theora stream with libogg and libtheora,
+// converting each new picture when asked; the frames decoded (repeated ones
+// included), 0 on failure.
+int DecodeTheoraDirectly(const char* file, bool convert, std::vector<uint8_t>& out) {
+    FILE* in = std::fopen(file, "rb");
+    if (!in)
+        return 0;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_stream_state stream{};
+    bool haveStream = false;
+    th_info info;
+    th_comment comment;
+    th_info_init(&info);
+    th_comment_init(&comment);
+    th_setup_info* setup = nullptr;
+    th_dec_ctx* decoder = nullptr;
+    int headers = 0, frames = 0;
+    bool failed = false;
+    ogg_page page;
+    ogg_packet packet;
+    for (bool end = false; !end && !failed;) {
+        while (ogg_sync_pageout(&sync, &page) != 1) {
+            char* buffer = ogg_sync_buffer(&sync, 65536);
+            const size_t n = std::fread(buffer, 1, 65536, in);
+            ogg_sync_wrote(&sync, long(n));
+            if (n == 0) {
+                end = true;
+                break;
+            }
+        }
+        if (end)
+            break;
+        if (!haveStream) {
+            if (!ogg_page_bos(&page))
+                continue;
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            haveStream = true;
+        }
+        if (ogg_stream_pagein(&stream, &page) != 0)
+            continue; // another stream's page
+        while (ogg_stream_packetout(&stream, &packet) == 1) {
+            if (headers < 3) {
+                if (th_decode_headerin(&info, &comment, &setup, &packet) <= 0) {
+                    failed = true;
+                    break;
+                }
+                if (++headers == 3) {
+                    decoder = th_decode_alloc(&info, setup);
+                    out.resize(size_t(info.frame_width) * info.frame_height * 4);
+                    if (!decoder)
+                        failed = true;
+                }
+                continue;
+            }
+            const int result = th_decode_packetin(decoder, &packet, nullptr);
+            if (result != 0 && result != TH_DUPFRAME)
+                continue;
+            ++frames;
+            th_ycbcr_buffer buffer;
+            if (convert && result == 0 && th_decode_ycbcr_out(decoder, buffer) == 0) {
+                graphics::TheoraPicture picture;
+                picture.lumaWidth = buffer[0].width;
+                picture.lumaHeight = buffer[0].height;
+                picture.lumaStride = buffer[0].stride;
+                picture.chromaWidth = buffer[1].width;
+                picture.chromaHeight = buffer[1].height;
+                picture.chromaStride = buffer[1].stride;
+                picture.luma = buffer[0].data;
+                picture.cb = buffer[1].data;
+                picture.cr = buffer[2].data;
+                graphics::ConvertTheoraImage(out.data(), picture);
+            }
+        }
+    }
+    if (decoder)
+        th_decode_free(decoder);
+    th_setup_free(setup);
+    th_comment_clear(&comment);
+    th_info_clear(&info);
+    if (haveStream)
+        ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+    std::fclose(in);
+    return failed ? 0 : frames;
+}
+
+void Direct(benchmark::State& state, Format format, bool convert) {
+    std::vector<uint8_t> out;
+    double total = 0, cpu = 0;
+    int frames = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        const int status = Run(args, false);
+        const double cpuStart = bench::ThreadCpuMs();
+        frames = IsWebM(format) ? DecodeVp8Directly(kFiles[format], convert, out)
+                                : DecodeTheoraDirectly(kFiles[format], convert, out);
+        cpu += (bench::ThreadCpuMs() - cpuStart) / 1000;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (frames == 0) {
+            state.SkipWithError("the library does not decode the clip");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    Figures& figures = g_Figures[format];
+    figures.direct[convert ? 1 : 0] = Run{total / double(state.iterations()), cpu / double(state.iterations())};
+    figures.directFrames = frames;
+    state.counters["fps"] = frames / figures.direct[convert ? 1 : 0].wallSeconds;
+}
+
+// ffmpeg's decode with one thread: the whole process's wall time, and the
+// figure of its own -benchmark option ("bench: utime=...s stime=...s
+// rtime=...s"), which leaves out its start and probing.
+void Ffmpeg(benchmark::State& state, Format format, const std::string& errorsFile) {
+    const std::vector<std::string> args = {"ffmpeg",  "-nostdin", "-hide_banner", "-nostats", "-v",
+                                           "info",    "-benchmark", "-threads",  "1",        "-i",
+                                           kFiles[format], "-f",     "rawvideo", "-pix_fmt", "yuv420p",
+                                           "-y",      "/dev/null"};
+    double total = 0, benchCpu = 0, benchReal = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const int status = Spawn(args, true, errorsFile.c_str());
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (status != 0) {
             state.SkipWithError("ffmpeg failed");
@@ -210,9 +395,23 @@ void Ffmpeg(benchmark::State& state, Format format, bool oneThread) {
         }
         state.SetIterationTime(seconds);
         total += seconds;
+        double user = 0, system = 0, real = 0;
+        if (FILE* errors = std::fopen(errorsFile.c_str(), "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, errors))
+                if (std::sscanf(line, "bench: utime=%lfs stime=%lfs rtime=%lfs", &user, &system, &real) == 3)
+                    break;
+            std::fclose(errors);
+        }
+        benchCpu += user + system;
+        benchReal += real;
     }
-    g_Figures[format].ffmpegSeconds[oneThread ? 0 : 1] = total / double(state.iterations());
-    state.counters["fps"] = ClipFrames(format) / (total / double(state.iterations()));
+    const double runs = double(state.iterations());
+    Figures& figures = g_Figures[format];
+    figures.ffmpegSeconds = total / runs;
+    figures.ffmpegBench[0] = benchCpu / runs;
+    figures.ffmpegBench[1] = benchReal / runs;
+    state.counters["fps"] = ClipFrames(format) / figures.ffmpegSeconds;
 }
 
 // The conversion of one 1366 x 768 frame from 4:2:0 planes.
@@ -242,34 +441,47 @@ void ConvertFrame(benchmark::State& state) {
 }
 
 void PrintSummary(bool haveFfmpeg) {
-    std::printf("\nvideo decode plus conversion, 1366 x 768, whole clip (open included):\n");
+    std::printf("\nvideo decode plus conversion, whole clip (open included); wall ms per clip, and the main "
+                "thread's processor ms per new frame:\n");
     for (int f = 0; f < kFormats; ++f) {
         const Figures& figures = g_Figures[f];
-        if (!figures.available || figures.oursSeconds <= 0) {
-            std::printf("  %-6s  %s\n", kNames[f], figures.available ? "not measured" : "not available");
+        if (!figures.available || figures.ours.wallSeconds <= 0) {
+            std::printf("  %-17s %s\n", kNames[f], figures.available ? "not measured" : "not available");
             continue;
         }
-        std::printf("  %-6s  ours: %7.1f fps (%d frames in %.1f ms)\n", kNames[f],
-                    figures.oursFrames / figures.oursSeconds, figures.oursFrames, figures.oursSeconds * 1000);
-        if (figures.pooledSeconds > 0)
-            std::printf("          ours decoding ahead on the thread pool: %7.1f fps (%.1f ms)\n",
-                        figures.oursFrames / figures.pooledSeconds, figures.pooledSeconds * 1000);
+        const double frames = figures.oursFrames;
+        auto line = [&](const char* what, const Run& run) {
+            std::printf("    %-44s %8.1f ms wall %7.1f fps;  main thread %6.2f ms CPU per frame\n", what,
+                        run.wallSeconds * 1000, frames / run.wallSeconds, run.mainCpuSeconds * 1000 / frames);
+        };
+        std::printf("  %s (%d frames shown)\n", kNames[f], figures.oursFrames);
+        line("ours, one thread", figures.ours);
+        if (figures.pooled.wallSeconds > 0)
+            line("ours, thread pool (look-ahead on)", figures.pooled);
+        const char* const directNames[2] = {"the library directly, decode only", "the library directly + conversion"};
+        for (int c = 0; c < 2; ++c)
+            if (figures.direct[c].wallSeconds > 0)
+                std::printf("    %-44s %8.1f ms wall, %8.1f ms CPU (%d frames)\n", directNames[c],
+                            figures.direct[c].wallSeconds * 1000, figures.direct[c].mainCpuSeconds * 1000,
+                            figures.directFrames);
+        if (figures.direct[1].wallSeconds > 0)
+            std::printf("    ours / direct decode + conversion: %.2f (one thread), %.2f CPU of the main thread "
+                        "with the pool (target <= 1.2)\n",
+                        figures.ours.wallSeconds / figures.direct[1].wallSeconds,
+                        figures.pooled.wallSeconds > 0 ? figures.pooled.mainCpuSeconds / figures.direct[1].mainCpuSeconds
+                                                       : 0.0);
         if (g_MadeClips && figures.oursFrames != kClipFrames)
-            std::printf("          warning: %d frames shown of the clip's %d\n", figures.oursFrames, kClipFrames);
-        if (!haveFfmpeg)
+            std::printf("    warning: %d frames shown of the clip's %d\n", figures.oursFrames, kClipFrames);
+        if (!haveFfmpeg || figures.ffmpegSeconds <= 0)
             continue;
-        const char* const how[2] = {"-threads 1", "default threads"};
-        for (int t = 0; t < 2; ++t) {
-            const double seconds = figures.ffmpegSeconds[t];
-            if (seconds <= 0)
-                continue;
-            std::printf("          ffmpeg %-15s %7.1f fps (%.1f ms, process start included); ours / ffmpeg = "
-                        "%.2f (target <= 1.2)\n",
-                        how[t], ClipFrames(Format(f)) / seconds, seconds * 1000, figures.oursSeconds / seconds);
-        }
+        std::printf("    ffmpeg -threads 1: its -benchmark figure %.1f ms CPU, %.1f ms real; the whole process %.1f "
+                    "ms wall; ours / ffmpeg's figure = %.2f\n",
+                    figures.ffmpegBench[0] * 1000, figures.ffmpegBench[1] * 1000, figures.ffmpegSeconds * 1000,
+                    figures.ffmpegBench[1] > 0 ? figures.ours.wallSeconds / figures.ffmpegBench[1] : 0.0);
     }
     if (g_ConvertMs > 0)
-        std::printf("  conversion alone: %.2f ms a frame\n", g_ConvertMs);
+        std::printf("  conversion alone: %.2f ms a 1366 x 768 frame\n", g_ConvertMs);
+    std::printf("  (target: at most 1 ms of the main thread per new WebM frame with the look-ahead on)\n");
 }
 
 } // namespace
@@ -292,7 +504,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    const bool haveFfmpeg = Run({"ffmpeg", "-version"}, true) == 0;
+    const bool haveFfmpeg = Spawn({"ffmpeg", "-version"}, true) == 0;
     if (!haveFfmpeg)
         std::printf("ffmpeg is not available: its figures are left out\n");
 
@@ -312,7 +524,7 @@ int main(int argc, char** argv) {
         g_MadeClips = true;
         std::printf("making the 1366 x 768 clips in %s ...\n", folder.c_str());
         std::fflush(stdout);
-        if (Run({BF_SOURCE_DIR "/tools/make_bench_video.sh", folder.string()}, false) != 0) {
+        if (Spawn({BF_SOURCE_DIR "/tools/make_bench_video.sh", folder.string()}, false) != 0) {
             std::printf("tools/make_bench_video.sh failed\n");
             std::filesystem::remove_all(folder);
             return 1;
@@ -341,18 +553,19 @@ int main(int argc, char** argv) {
         if (!minTimeGiven)
             b->MinTime(kClipMinSeconds);
     };
+    const std::string errorsFile = (folder / "ffmpeg_errors.txt").string();
     for (int f = 0; f < kFormats; ++f) {
         if (!g_Figures[f].available)
             continue;
         const Format format = Format(f);
-        const std::string name = kNames[f];
+        const std::string name = kIds[f];
         wholeClip(benchmark::RegisterBenchmark(("Ours/" + name).c_str(), Ours, format, false));
-        if (format == WebM)
-            wholeClip(benchmark::RegisterBenchmark("Ours/WebM/pool", Ours, format, true));
-        if (!haveFfmpeg)
-            continue;
-        wholeClip(benchmark::RegisterBenchmark(("Ffmpeg/" + name + "/threads:1").c_str(), Ffmpeg, format, true));
-        wholeClip(benchmark::RegisterBenchmark(("Ffmpeg/" + name + "/default").c_str(), Ffmpeg, format, false));
+        wholeClip(benchmark::RegisterBenchmark(("Ours/" + name + "/pool").c_str(), Ours, format, true));
+        wholeClip(benchmark::RegisterBenchmark(("Direct/" + name + "/decode").c_str(), Direct, format, false));
+        wholeClip(benchmark::RegisterBenchmark(("Direct/" + name + "/convert").c_str(), Direct, format, true));
+        if (haveFfmpeg)
+            wholeClip(benchmark::RegisterBenchmark(("Ffmpeg/" + name + "/threads:1").c_str(), Ffmpeg, format,
+                                                   errorsFile));
     }
     benchmark::RegisterBenchmark("ConvertFrame", ConvertFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
