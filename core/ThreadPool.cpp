@@ -116,6 +116,7 @@ bool CThreadPool::Stop() {
         m_QueuedIds.clear();
         m_QueueLock.Unlock();
     }
+    NotifyEnded();
     return true;
 }
 
@@ -210,15 +211,33 @@ bool CThreadPool::Cancel(int id) {
         auto running = m_Running.find(id);
         if (running != m_Running.end()) running->second->m_Cancel = true;
     }
-    return m_QueueLock.Unlock();
+    const bool unlocked = m_QueueLock.Unlock();
+    if (removed) NotifyEnded();
+    return unlocked;
+}
+
+void CThreadPool::NotifyEnded() {
+    {
+        std::lock_guard<std::mutex> lock(m_EndedMutex);
+        ++m_EndedCount;
+    }
+    m_Ended.notify_all();
 }
 
 bool CThreadPool::Wait(int id) {
     for (;;) {
+        // The count is read before the state, so that an end between the two
+        // is not slept through.
+        uint64_t seen;
+        {
+            std::lock_guard<std::mutex> lock(m_EndedMutex);
+            seen = m_EndedCount;
+        }
         const int state = GetTaskState(id);
         if (state == kTaskFinished) return true;
         if (state == kTaskFailed) return false;
-        Sleep(1);
+        std::unique_lock<std::mutex> lock(m_EndedMutex);
+        m_Ended.wait(lock, [&] { return m_EndedCount != seen; });
     }
 }
 
@@ -274,6 +293,7 @@ void CThreadPool::WorkerMain(CWorkerState* state) {
         }
         state->m_RunningId = -1;
         if (!m_QueueLock.Unlock()) std::abort();
+        NotifyEnded();
         if (runAgain || state->m_Quit) m_WakeUp.Set();
     }
 }

@@ -3,9 +3,12 @@
 #include "core/Thread.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -70,7 +73,8 @@ public:
     // lock failed (an unknown id gives true).
     bool Cancel(int id);
     // Waits until the task is neither waiting nor running; false when a lock
-    // failed.
+    // failed. The caller sleeps until a task ends (or is dropped) and looks
+    // again, so it wakes as soon as the work is done, without polling.
     bool Wait(int id);
     // For a running task: the pool or the caller wants it to leave early.
     static bool IsStopRequested(const CWorkerState* state);
@@ -89,6 +93,8 @@ private:
     static bool StopWorker(CWorker& worker);
     void ReapRetired();
     bool PushLocked(CTask* task, int id);
+    // Wakes the callers of Wait: a task ended, or waiting ones were dropped.
+    void NotifyEnded();
 
     // Workers by index (guarded by m_WorkersLock).
     std::vector<std::unique_ptr<CWorker>> m_Workers;
@@ -104,6 +110,11 @@ private:
     CCriticalSection m_QueueLock;
     CCriticalSection m_WorkersLock;
     CEvent m_WakeUp;
+    // Counts the ends of tasks (and drops of waiting ones); Wait sleeps on
+    // the condition until it moves.
+    std::mutex m_EndedMutex;
+    std::condition_variable m_Ended;
+    uint64_t m_EndedCount = 0;
     int m_IdCounter = -1;
     // Written under m_WorkersLock, read by anyone (a task may ask while Stop
     // holds the lock to join it).

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bf::mt {
@@ -231,6 +232,30 @@ TEST_F(ThreadPoolTest, CancelAsksARunningTaskToStopAndTheNextTaskStartsClear) {
     ASSERT_TRUE(m_Pool->Wait(probeId));
     EXPECT_TRUE(probe.m_Ran);
     EXPECT_FALSE(probe.m_StopAtStart); // same (only) worker, cancel cleared
+}
+
+// Wait sleeps until a task ends; a queued task that is cancelled or dropped
+// by Stop never runs, and its waiters must wake all the same.
+TEST_F(ThreadPoolTest, WaitersWakeWhenTheirQueuedTaskIsCancelledOrDropped) {
+    Gate gate; // never opened
+    BlockingTask blocker(gate);
+    Journal journal;
+    NamedTask cancelled(journal, "cancelled"), dropped(journal, "dropped");
+    ASSERT_TRUE(m_Pool->Start());
+    m_Pool->Enqueue(&blocker);
+    ASSERT_TRUE(blocker.WaitStarted());
+    const int idCancelled = m_Pool->Enqueue(&cancelled);
+    const int idDropped = m_Pool->Enqueue(&dropped);
+    std::atomic<int> woken{0};
+    std::thread waitCancelled([&] { woken += m_Pool->Wait(idCancelled) ? 1 : 0; });
+    std::thread waitDropped([&] { woken += m_Pool->Wait(idDropped) ? 1 : 0; });
+    EXPECT_TRUE(m_Pool->Cancel(idCancelled));
+    waitCancelled.join();
+    EXPECT_EQ(woken.load(), 1);
+    ASSERT_TRUE(m_Pool->Stop());
+    waitDropped.join();
+    EXPECT_EQ(woken.load(), 2);
+    EXPECT_TRUE(journal.Get().empty());
 }
 
 TEST_F(ThreadPoolTest, WaitReturnsOnlyAfterTheRunningTaskEnded) {
