@@ -21,6 +21,11 @@ WrongActionCallback g_WrongAction = nullptr;
 // Depths closer than this count as equal and the GUIDs decide.
 constexpr float kDepthTie = 1.1920929e-7f;
 
+// Groups nested deeper than this are not built: building, drawing and hit
+// testing walk groups recursively, and a hostile description could nest
+// them deep enough to exhaust the stack.
+constexpr int kMaxGroupNesting = 32;
+
 } // namespace
 
 void SetWrongActionCallback(WrongActionCallback callback) { g_WrongAction = callback; }
@@ -54,13 +59,20 @@ std::unique_ptr<CSceneObject> CScene::CreateObject(const CObjectRecord*& record)
     record = source.GetNext();
     const char* kindName = CObjectClassRegistry::GetKindName(source.m_Kind);
     const std::string className = !source.m_CType.IsEmpty() ? source.m_CType.Chars() : kindName ? kindName : "";
+    if (m_BuildDepth >= kMaxGroupNesting) {
+        bf::CLog::GetInstance().Print("quest", 2, "Scene '%s': object '%s' is nested more than %i groups deep, skipped",
+                                      m_Name.Chars(), source.m_Id.Chars(), kMaxGroupNesting);
+        return nullptr;
+    }
     std::unique_ptr<CSceneObject> object = CObjectClassRegistry::GetInstance().Create(className, this);
     if (!object || object->GetKind() != KindOfRecord(source.m_Kind)) {
         bf::CLog::GetInstance().Print("quest", 2, "Scene '%s': object '%s' of class '%s' cannot be built, skipped",
                                       m_Name.Chars(), source.m_Id.Chars(), className.c_str());
         return nullptr;
     }
+    ++m_BuildDepth;
     object->InitFromRecord(source);
+    --m_BuildDepth;
     return object;
 }
 
@@ -214,6 +226,42 @@ CScene* CScene::GetCursorTargetScene() { return m_Script ? m_Script->GetCursorTa
 void CScene::SetCheatMarkersVisible(bool visible) {
     if (m_Script) m_Script->SetCheatOverlayVisible(visible);
 }
+
+CSceneObject* CScene::GetHintObject(const RecordName& item, bool directOnly) {
+    return m_Script ? m_Script->GetHintObject(item, directOnly) : nullptr;
+}
+
+CScene* CScene::FindNearestHintScene(const RecordName& item, int& distance) {
+    return m_Script ? m_Script->FindNearestHintScene(item, distance) : nullptr;
+}
+
+int CScene::GetLinkedScenes(CScene** scenes, int maximum) {
+    return m_Script ? m_Script->GetLinkedScenes(scenes, maximum) : 0;
+}
+
+int CScene::GetLinkObjects(CSceneObject** objects, int maximum) {
+    return m_Script ? m_Script->GetLinkObjects(objects, maximum) : 0;
+}
+
+int CScene::GetLinkedCloseups(CScene** scenes, int maximum) {
+    return m_Script ? m_Script->GetLinkedCloseups(scenes, maximum) : 0;
+}
+
+int CScene::GetCloseupLinkObjects(CSceneObject** objects, int maximum) {
+    return m_Script ? m_Script->GetCloseupLinkObjects(objects, maximum) : 0;
+}
+
+int CScene::GetActiveActionBlockCount() { return m_Script ? m_Script->GetActiveActionBlockCount() : 0; }
+
+scripts::CBlockBase* CScene::GetFirstActiveMinigameBlock() {
+    return m_Script ? m_Script->GetFirstActiveMinigameBlock() : nullptr;
+}
+
+int CScene::GetActiveMinigameBlockCount() { return m_Script ? m_Script->GetActiveMinigameBlockCount() : 0; }
+
+scripts::CBlockBase* const* CScene::GetScriptBlocks() { return m_Script ? m_Script->GetScriptBlocks() : nullptr; }
+
+int CScene::GetScriptBlockCount() { return m_Script ? m_Script->GetScriptBlockCount() : 0; }
 
 bool CScene::IsAbove(const CSceneObject& a, const CSceneObject& b) {
     if (std::fabs(a.GetDepth() - b.GetDepth()) < kDepthTie) return a.GetGuid() > b.GetGuid();

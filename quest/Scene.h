@@ -32,6 +32,10 @@ class CStateReader;
 class CStateWriter;
 class CVideoObject;
 
+namespace scripts {
+class CBlockBase;
+}
+
 class CScene {
 public:
     CScene() = default;
@@ -44,7 +48,8 @@ public:
     void InitFromRecord(const CSceneRecord& record, CQuest* quest);
     // One object from the record at the pointer, which moves past it (and
     // its children). Null, after a log line, for a record whose class name
-    // is not registered or makes an object of another kind.
+    // is not registered or makes an object of another kind, and for one
+    // nested in more than 32 groups.
     std::unique_ptr<CSceneObject> CreateObject(const CObjectRecord*& record);
     void SetScript(CSceneScriptInterface* script) { m_Script = script; }
     CSceneScriptInterface* GetScript() const { return m_Script; }
@@ -95,6 +100,19 @@ public:
     CScene* GetCursorTargetScene();
     void SetCheatMarkersVisible(bool visible);
 
+    // The script's answers; 0, false or null without a script.
+    CSceneObject* GetHintObject(const RecordName& item, bool directOnly);
+    CScene* FindNearestHintScene(const RecordName& item, int& distance);
+    int GetLinkedScenes(CScene** scenes, int maximum);
+    int GetLinkObjects(CSceneObject** objects, int maximum);
+    int GetLinkedCloseups(CScene** scenes, int maximum);
+    int GetCloseupLinkObjects(CSceneObject** objects, int maximum);
+    int GetActiveActionBlockCount();
+    scripts::CBlockBase* GetFirstActiveMinigameBlock();
+    int GetActiveMinigameBlockCount();
+    scripts::CBlockBase* const* GetScriptBlocks();
+    int GetScriptBlockCount();
+
     const RecordName& GetName() const { return m_Name; }
     int64_t GetGuid() const { return m_Guid; }
     const bf::CPoint& GetSize() const { return m_Size; }
@@ -139,6 +157,7 @@ private:
     CSceneScriptInterface* m_Script = nullptr;
     CQuest* m_Quest = nullptr;
     uint8_t m_ResortNeeded = 0;
+    int m_BuildDepth = 0;  // groups being built around the current record
     std::vector<CInsertion> m_Insertions;
     std::vector<CSceneObject*> m_Removals;
 };

@@ -17,6 +17,10 @@ namespace qe {
 class CScene;
 class CSceneObject;
 
+namespace scripts {
+class CBlockBase;
+}
+
 class CSceneScriptInterface {
 public:
     virtual ~CSceneScriptInterface() = default;
@@ -38,6 +42,20 @@ public:
     virtual CScene* GetCursorTargetScene() = 0;
     virtual void SetCheatOverlayVisible(bool visible) = 0;
     virtual void RenderCheatOverlay(bf::CRenderer& renderer) = 0;
+
+    // The hint and navigation questions of the game.
+    virtual CSceneObject* GetHintObject(const RecordName& item, bool directOnly) = 0;
+    virtual CScene* FindNearestHintScene(const RecordName& item, int& distance) = 0;
+    // Fill up to maximum entries; answer how many.
+    virtual int GetLinkedScenes(CScene** scenes, int maximum) = 0;
+    virtual int GetLinkObjects(CSceneObject** objects, int maximum) = 0;
+    virtual int GetLinkedCloseups(CScene** scenes, int maximum) = 0;
+    virtual int GetCloseupLinkObjects(CSceneObject** objects, int maximum) = 0;
+    virtual int GetActiveActionBlockCount() = 0;
+    virtual scripts::CBlockBase* GetFirstActiveMinigameBlock() = 0;
+    virtual int GetActiveMinigameBlockCount() = 0;
+    virtual scripts::CBlockBase* const* GetScriptBlocks() = 0;
+    virtual int GetScriptBlockCount() = 0;
 };
 
 // The game's reaction to a held item that an object's waiting block does

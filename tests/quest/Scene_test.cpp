@@ -10,6 +10,7 @@
 
 #include "QuestTestSupport.h"
 #include "quest/GroupObject.h"
+#include "quest/ObjectClassRegistry.h"
 #include "quest/ImageObject.h"
 #include "quest/SceneScriptInterface.h"
 #include "quest/StateReader.h"
@@ -67,6 +68,17 @@ public:
     CScene* GetCursorTargetScene() override { return nullptr; }
     void SetCheatOverlayVisible(bool) override {}
     void RenderCheatOverlay(bf::CRenderer&) override { ++overlays; }
+    CSceneObject* GetHintObject(const RecordName&, bool) override { return nullptr; }
+    CScene* FindNearestHintScene(const RecordName&, int&) override { return nullptr; }
+    int GetLinkedScenes(CScene**, int) override { return 0; }
+    int GetLinkObjects(CSceneObject**, int) override { return 0; }
+    int GetLinkedCloseups(CScene**, int) override { return 0; }
+    int GetCloseupLinkObjects(CSceneObject**, int) override { return 0; }
+    int GetActiveActionBlockCount() override { return 2; }
+    scripts::CBlockBase* GetFirstActiveMinigameBlock() override { return nullptr; }
+    int GetActiveMinigameBlockCount() override { return 0; }
+    scripts::CBlockBase* const* GetScriptBlocks() override { return nullptr; }
+    int GetScriptBlockCount() override { return 0; }
 
     std::vector<std::string> takes;
     std::vector<std::string> offered;
@@ -220,8 +232,13 @@ TEST_F(SceneTest, ClicksGoToEveryObjectUnderThePointFromTheTop) {
 
     CSceneObject* target = nullptr;
     EXPECT_EQ(hall->GetCursorTarget(target), 3);
+    EXPECT_EQ(hall->GetActiveActionBlockCount(), 2);
+    EXPECT_EQ(script.overlays, 0);
+    DrawnColours([&](bf::CRenderer& r) { hall->Render(r); });
+    EXPECT_EQ(script.overlays, 1);  // drawn over the objects
     hall->SetScript(nullptr);
     EXPECT_EQ(hall->GetCursorTarget(target), 0);
+    EXPECT_EQ(hall->GetActiveActionBlockCount(), 0);
 }
 
 TEST_F(SceneTest, EnteringAndLeavingStartsAndStopsVideos) {
@@ -309,6 +326,38 @@ TEST_F(SceneTest, ALaterPairForTheSameGuidWins) {
     ASSERT_TRUE(yard.LoadState(reader));
     EXPECT_EQ(yard.GetObjects()[0]->GetDepth(), 7);
     EXPECT_EQ(yard.GetObjects()[1]->GetDepth(), 7);
+}
+
+TEST_F(SceneTest, ClassNamesPickARegisteredFactoryOfTheRecordsKind) {
+    CObjectClassRegistry& registry = CObjectClassRegistry::GetInstance();
+    EXPECT_TRUE(registry.IsRegistered("image"));
+    registry.Register("door_class", [](CScene* scene) { return std::make_unique<CImageObject>(scene); });
+    // A group 40 deep: the groups past the 32nd are not built.
+    std::string nest, unnest;
+    for (int i = 0; i < 40; ++i) {
+        nest += "<group id=\"g" + std::to_string(i) + "\" guid=\"" + std::to_string(i) + "\">";
+        unnest += "</group>";
+    }
+    Build(R"(<q><Structure><l id="L"><scene id="S" guid="1" flags="1" size="10 10" work_area="0 0 10 10"/></l>
+      </Structure><scene_content guid="1"><objects>
+        <image id="custom" guid="A" ctype="door_class" image_id="plain"/>
+        <image id="unknown" guid="B" ctype="no_class" image_id="plain"/>
+        <area id="wrong_kind" guid="C" ctype="door_class"/>
+        )" + nest + unnest + R"(
+        <image id="last" guid="D" image_id="plain"/>
+      </objects></scene_content></q>)");
+    CScene& scene = SceneOf("S");
+    std::vector<std::string> names;
+    for (const auto& object : scene.GetObjects()) names.push_back(object->GetName().Chars());
+    EXPECT_EQ(names, (std::vector<std::string>{"custom", "g0", "last"}));
+    const CSceneObject* group = scene.FindObject(Name("g0"));
+    int depth = 1;
+    while (static_cast<const CGroupObject*>(group)->GetChildCount() == 1) {
+        group = static_cast<const CGroupObject*>(group)->GetChildren()[0].get();
+        ++depth;
+    }
+    EXPECT_EQ(depth, 32);
+    EXPECT_EQ(scene.GetStateSize(), 8 + 3 * 12 + 12 + 12 + 31 * 16 + 16);
 }
 
 } // namespace
