@@ -73,6 +73,7 @@ public:
     // --- Design space and aspect ---
     virtual void SetSourceSize(int width, int height) = 0;
     virtual void SetPreserveAspectRatio(bool preserve) = 0;
+    virtual bool GetPreserveAspectRatio() const = 0;
     virtual CPoint GetSourceSize() const = 0;
     // Window pixels per design unit.
     virtual const CVector2* GetAspectK() const = 0;

@@ -42,6 +42,7 @@ public:
     const std::vector<CDisplayMode>& GetDisplayModes() const override { return m_DisplayModes; }
     void SetSourceSize(int width, int height) override;
     void SetPreserveAspectRatio(bool preserve) override;
+    bool GetPreserveAspectRatio() const override { return m_PreserveAspectRatio; }
     CPoint GetSourceSize() const override { return CPoint(m_SourceWidth, m_SourceHeight); }
     const CVector2* GetAspectK() const override { return &m_AspectK; }
     const CVector2& GetAspectOffset() const { return m_AspectOffset; }

@@ -106,7 +106,8 @@ public:
         colors.push_back(color);
     }
     void SetSourceSize(int w, int h) override { source = CPoint(w, h); }
-    void SetPreserveAspectRatio(bool) override {}
+    void SetPreserveAspectRatio(bool preserve) override { preserveAspect = preserve; }
+    bool GetPreserveAspectRatio() const override { return preserveAspect; }
     CPoint GetSourceSize() const override { return source; }
     const CVector2* GetAspectK() const override { return &aspectK; }
     CRectF GetViewportRect() const override { return viewport; }
@@ -120,6 +121,7 @@ public:
     bool beginFrameResult = true;
     bool rootPausedDuringSetMode = false;
     CPoint source{1366, 768};
+    bool preserveAspect = true;
     CVector2 aspectK{1, 1};
     CRectF viewport{0, 0, 1366, 768};
     std::vector<CQuad> quads;
