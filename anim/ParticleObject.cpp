@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Log.h"
 #include "core/Matrix3.h"
 #include "core/TimeManager.h"
 #include "graphics/Renderer.h"
@@ -13,8 +14,12 @@ const CVector2 g_MinParticleObjectSize(50.0f, 50.0f);
 
 namespace {
 
-// Systems run ahead in slices of this many milliseconds.
+// Systems run ahead in slices of this many milliseconds, by at most a
+// minute: a longer advance time from the data would only cost seconds of
+// stepping at every start, for a system that reached its steady look long
+// before.
 constexpr uint32_t kRunAheadStep = 20;
+constexpr int kMaxRunAheadMs = 60000;
 
 } // namespace
 
@@ -29,7 +34,7 @@ CParticleObject::CParticleObject(const CFixedStringBase<char>& name)
 // --- the particle system ---------------------------------------------------------
 
 void CParticleObject::RunAhead() {
-    m_System.Advance(static_cast<uint32_t>(std::max(m_AdvanceTime, 0)), kRunAheadStep);
+    m_System.Advance(static_cast<uint32_t>(std::clamp(m_AdvanceTime, 0, kMaxRunAheadMs)), kRunAheadStep);
 }
 
 void CParticleObject::PauseSystem(bool pause) {
@@ -178,6 +183,9 @@ void CParticleObject::LoadFromDeclaration(const ClipItemDeclaration& item, LoadP
     // Runs ahead by the advance time the object had before this item's.
     LoadParticle(payload.m_ParticleId);
     m_AdvanceTime = payload.m_AdvanceTime;
+    if (m_AdvanceTime > kMaxRunAheadMs)
+        CLog::GetInstance().Print("anim", 2, "particle '%s': adv_time %d ms is more than %d; it runs ahead %d ms",
+                                  payload.m_ParticleId.Chars(), m_AdvanceTime, kMaxRunAheadMs, kMaxRunAheadMs);
     SetFixEmit(payload.m_FixEmit != 0);
     SetScaleMode(payload.m_Scale != 0);
     CClipObject::LoadFromDeclaration(item, paths);

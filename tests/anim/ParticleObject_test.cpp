@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -144,14 +145,27 @@ TEST_F(ParticleObjectTest, BuiltEmptyThenLoadedFromItsItem) {
     EXPECT_TRUE(lost.GetResourceName().IsEmpty());
 }
 
-TEST_F(ParticleObjectTest, NegativeAdvanceTimeRunsNothingAhead) {
-    CParticleItem record("steady", -1, true, false, {});
-    CParticleObject object;
-    object.LoadFromDeclaration(record.Item(), nullptr);
-    object.LoadParticle(ParticleId("steady"));
-    object.Play();
-    EXPECT_EQ(object.GetAdvanceTime(), -1);
-    EXPECT_EQ(object.GetSystem().GetAliveCount(), 0);
+// The run-ahead is held to 0 .. 60 s (the stored value is kept): a negative
+// one ran about 4x10^9 ms of steps, and one of 2^31 - 1 ms took many seconds
+// of stepping at every start.
+TEST_F(ParticleObjectTest, AdvanceTimeIsHeldToAMinute) {
+    struct Case {
+        int advanceTime;
+        int ranAhead;
+    } cases[] = {{-1, 0}, {INT_MIN, 0}, {300, 300}, {60000, 60000}, {60001, 60000}, {INT_MAX, 60000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.advanceTime);
+        CParticleItem record("steady", c.advanceTime, true, false, {});
+        CParticleObject object;
+        object.LoadFromDeclaration(record.Item(), nullptr);
+        const int before = object.GetSystem().GetTimer()->m_Time;
+        object.Play();
+        EXPECT_EQ(object.GetAdvanceTime(), c.advanceTime);
+        EXPECT_EQ(object.GetSystem().GetTimer()->m_Time - before, c.ranAhead);
+        if (c.ranAhead == 0) {
+            EXPECT_EQ(object.GetSystem().GetAliveCount(), 0);
+        }
+    }
 }
 
 TEST_F(ParticleObjectTest, ObjectSizeReachesTheSystemByMode) {
