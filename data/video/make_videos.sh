@@ -19,3 +19,16 @@ g='6+214*pow($heat,1.6)':\
 b='4+90*pow($heat,5)'" \
     -c:v libvpx -auto-alt-ref 0 -b:v 100k -g 15 -pix_fmt yuv420p \
     -fflags +bitexact -flags +bitexact -an fireplace.webm
+
+# tm_meinmenu_fin.webm: the main menu's intro, six seconds at 683 x 384 and
+# 25 frames a second made from the menu's own background (run
+# data/gui/mainmenu/make_mainmenu.sh first): it fades in on the lantern by
+# the pond (770, 520 of 1366 x 768) at 2.2 times, draws back to the whole
+# hollow over five seconds and holds it, so the menu fades in over its
+# last frame.
+ffmpeg -v error -y -loop 1 -framerate 25 -i ../gui/mainmenu/gui_mm_back.jpg \
+    -vf "scale=2732:1536,zoompan=z='max(2.2-on*1.2/125\,1)':\
+x='(770*2-683*2/zoom)*min(1\,max(0\,(zoom-1)/1.2))':\
+y='(520*2-384*2/zoom)*min(1\,max(0\,(zoom-1)/1.2))':d=150:s=683x384:fps=25,fade=in:0:20,format=yuv420p" \
+    -frames:v 150 -c:v libvpx -auto-alt-ref 0 -b:v 400k \
+    -fflags +bitexact -flags +bitexact -an tm_meinmenu_fin.webm

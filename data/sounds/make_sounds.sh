@@ -1,0 +1,54 @@
+#!/bin/sh
+# Makes the demo's sounds with sox and encodes them to Ogg Vorbis:
+#   data/sounds/make_sounds.sh
+# Music is built from plucked notes over a soft drone; effects are short
+# shaped tones. The encoder is seeded by nothing, so a rerun may differ in
+# bytes but not in sound.
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+rate=44100
+
+encode() { # <wav> <ogg>
+    sox "$1" -b 16 -e signed-integer "$tmp/enc.wav"
+    oggenc -Q -q 2 -o "$2" "$tmp/enc.wav"
+}
+# A plucked note: <out.wav> <note> <seconds>
+pluck() {
+    sox -n -r $rate -c 2 "$1" synth "$3" pluck "$2" fade 0 "$3" 0.3 gain -8
+}
+# A tune: notes of one length, one after another, over a drone on the root.
+# <out.wav> <seconds per note> <root> <notes...>
+tune() {
+    out=$1 step=$2 root=$3
+    shift 3
+    parts=""
+    n=0
+    for note in "$@"; do
+        pluck "$tmp/n$n.wav" "$note" "$step"
+        parts="$parts $tmp/n$n.wav"
+        n=$((n + 1))
+    done
+    sox $parts "$tmp/melody.wav"
+    length=$(soxi -D "$tmp/melody.wav")
+    sox -n -r $rate -c 2 "$tmp/drone.wav" synth "$length" sine "$root" sine "$(echo "$root * 1.5" | bc -l)" \
+        tremolo 0.25 30 fade 0.5 "$length" 0.8 gain -24
+    sox -m "$tmp/melody.wav" "$tmp/drone.wav" "$out" reverb 40 norm -3
+}
+
+# A short wooden click for buttons.
+sox -n -r $rate -c 2 "$tmp/click.wav" synth 0.05 sine 1800 synth 0.05 brownnoise mix fade 0 0.05 0.045 gain -6
+encode "$tmp/click.wav" click.ogg
+# A falling two-tone "not that" for the wrong item.
+sox -n -r $rate -c 2 "$tmp/w1.wav" synth 0.14 triangle 330 fade 0.005 0.14 0.05 gain -8
+sox -n -r $rate -c 2 "$tmp/w2.wav" synth 0.22 triangle 247 fade 0.005 0.22 0.12 gain -8
+sox "$tmp/w1.wav" "$tmp/w2.wav" "$tmp/wrong.wav"
+encode "$tmp/wrong.wav" wrong_action_2.ogg
+# The intro music under the main menu's video: a rising phrase in A minor.
+tune "$tmp/intro.wav" 0.5 110 A3 C4 E4 A4 G4 E4 D4 E4 C4 D4 E4 G4 A4 E4 C4 A3
+encode "$tmp/intro.wav" main_menu.ogg
+# The menu's loop: a calm phrase that ends where it began.
+tune "$tmp/loop.wav" 0.6 110 A3 E4 C4 E4 G3 D4 B3 D4 F3 C4 A3 C4 E3 B3 G3 B3
+encode "$tmp/loop.wav" mm_loop.ogg
