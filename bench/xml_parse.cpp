@@ -79,7 +79,7 @@ void ParseWithXmlParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
-BENCHMARK(ParseWithXmlParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseWithXmlParse)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 #ifdef BF_HAVE_EXPAT
 void ParseWithExpat(benchmark::State& state) {
@@ -110,7 +110,7 @@ void ParseWithExpat(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
-BENCHMARK(ParseWithExpat)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseWithExpat)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 #endif
 
 #ifdef BF_HAVE_PUGIXML
@@ -126,7 +126,7 @@ void LoadPugixmlDom(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
-BENCHMARK(LoadPugixmlDom)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadPugixmlDom)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 #endif
 
 // The settings tree build: groups, pooled keys and texts, sorted values. The
@@ -143,7 +143,7 @@ void LoadSettingsTree(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
-BENCHMARK(LoadSettingsTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadSettingsTree)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Releasing a loaded tree: the groups, and the pooled texts with their
 // collections.
@@ -158,7 +158,7 @@ void ReleaseSettingsTree(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
-BENCHMARK(ReleaseSettingsTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReleaseSettingsTree)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Console output plus the processor and wall time of each run, for the
 // summary.

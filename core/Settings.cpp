@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 #include "core/Files.h"
@@ -39,6 +40,22 @@ struct LoadContext {
     // The attributes of the element being read, handed to its group in one
     // piece when its attribute list ends.
     std::vector<SettingsValue> m_Values;
+    // The pooled names met last, by a cheap hash of the text: a document
+    // repeats a few element and attribute names many times.
+    const CFixedStringBase<char>* m_Names[64] = {};
+
+    CPooledString Name(const char* text, uint32_t length) {
+        const unsigned char first = length ? static_cast<unsigned char>(text[0]) : 0;
+        const unsigned char last = length ? static_cast<unsigned char>(text[length - 1]) : 0;
+        const CFixedStringBase<char>*& slot = m_Names[(length * 7 + first * 3 + last) & 63];
+        if (slot && slot->GetLength() == length && std::memcmp(slot->Chars(), text, length) == 0)
+            return CPooledString::FromPooled(slot);
+        CFixedString<char, 88> name;
+        name.AssignRange(text, length);
+        CPooledString pooled(name);
+        slot = &pooled.Get();
+        return pooled;
+    }
 };
 
 CSettingsGroup* LevelGroup(const XmlLevel& level) { return reinterpret_cast<CSettingsGroup*>(level.m_User[0]); }
@@ -55,9 +72,7 @@ void OnElementStart(void* context, XmlLevel* levels, int depth) {
         load->m_Alias[depth].clear();
         return;
     }
-    CFixedString<char, 88> name;
-    name.AssignRange(level.m_Name, level.m_NameLength);
-    CSettingsGroup::Ptr group = boost::make_shared<CSettingsGroup>(name);
+    CSettingsGroup::Ptr group = boost::make_shared<CSettingsGroup>(load->Name(level.m_Name, level.m_NameLength));
 
     CSettingsGroup* parent = load->m_Root;
     std::string_view alias;
@@ -78,10 +93,8 @@ void OnElementStart(void* context, XmlLevel* levels, int depth) {
 void OnAttribute(void* context, XmlLevel* levels, int depth, const XmlText& name, const XmlText& value, bool) {
     auto* load = static_cast<LoadContext*>(context);
     if (LevelGroup(levels[depth])) {
-        CFixedString<char, 88> key;
-        key.AssignRange(name.m_Begin, name.m_Length);
-        load->m_Values.push_back(
-            SettingsValue{CPooledString(key), CSettingsRefCountedConstString(std::string_view(value.m_Begin, value.m_Length))});
+        load->m_Values.push_back(SettingsValue{load->Name(name.m_Begin, name.m_Length),
+                                               CSettingsRefCountedConstString(std::string_view(value.m_Begin, value.m_Length))});
     } else if (EqualsNoCase(name.m_Begin, name.m_Length, "name", 4)) {
         load->m_Alias[depth].assign(value.m_Begin, value.m_Length);
     }
@@ -119,6 +132,8 @@ bool ConvertNumber(const SettingsName& key, const std::string& text, T& out) {
 // --- CSettingsGroup ----------------------------------------------------------
 
 CSettingsGroup::CSettingsGroup(const CFixedStringBase<char>& name) : m_Name(name), m_Parent(nullptr) {}
+
+CSettingsGroup::CSettingsGroup(const CPooledString& name) : m_Name(name), m_Parent(nullptr) {}
 
 CSettingsGroup::CSettingsGroup(const char* name) : m_Name(CFixedString<char, 88>(name ? name : "")), m_Parent(nullptr) {}
 

@@ -52,6 +52,7 @@ public:
     using Ptr = boost::shared_ptr<CSettingsGroup>;
 
     explicit CSettingsGroup(const CFixedStringBase<char>& name);
+    explicit CSettingsGroup(const CPooledString& name);
     explicit CSettingsGroup(const char* name = "");
     virtual ~CSettingsGroup();
     CSettingsGroup(const CSettingsGroup&) = delete;

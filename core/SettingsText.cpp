@@ -49,7 +49,11 @@ struct TextPool {
     }
 
     void Release(Entry* entry) {
-        if (--entry->second == 0) m_LiveBytes -= static_cast<uint32_t>(entry->first.size() + 1);
+        // Only a text losing its last reference adds to the unused share;
+        // after a collection nothing is unused, so the share can pass the
+        // limit only here.
+        if (--entry->second != 0) return;
+        m_LiveBytes -= static_cast<uint32_t>(entry->first.size() + 1);
         if (m_Bytes > kCollectMinBytes &&
             static_cast<uint64_t>(m_Bytes - m_LiveBytes) * 100 / m_Bytes > kCollectUnusedPercent) {
             Collect();

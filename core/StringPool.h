@@ -45,6 +45,8 @@ class CPooledString {
 public:
     CPooledString();  // the empty string
     explicit CPooledString(const CFixedStringBase<char>& text) : m_String(CStringPool::Intern(text)) {}
+    // A handle to a string the pool handed out before (no lookup).
+    static CPooledString FromPooled(const CFixedStringBase<char>* pooled) { return CPooledString(pooled, 0); }
 
     const char* GetText() const { return m_String->Chars(); }
     const CFixedStringBase<char>& Get() const { return *m_String; }
@@ -58,6 +60,8 @@ public:
     bool IsGreaterThan(const CFixedStringBase<char>& other) const { return m_String->Compare(other) == 1; }
 
 private:
+    CPooledString(const CFixedStringBase<char>* pooled, int) : m_String(pooled) {}
+
     const CFixedStringBase<char>* m_String;
 };
 

@@ -49,6 +49,19 @@ TEST(Settings, ValuesSortedAndInDocumentOrder) {
     for (const char* key : {"a", "m", "z"}) EXPECT_TRUE(root.HasValue(key)) << key;
     for (const char* key : {"", "b", "zz", "A"}) EXPECT_FALSE(root.HasValue(key)) << key;
 
+    // Names of one length with the same first and last letters, alternating
+    // (the loader remembers names it met by those): each keeps its own.
+    Loaded similar("<a1b a1b=\"1\" a5b=\"2\" a1b=\"3\"><a5b a5b=\"4\"/><a1b/></a1b>");
+    const CSettingsGroup& outer = similar.settings.GetChild("a1b");
+    ordered.clear();
+    for (const SettingsValue& v : outer.GetValuesInDocumentOrder())
+        ordered.push_back(std::string(v.m_Key.GetText()) + "=" + v.m_Value.GetString());
+    EXPECT_EQ(ordered, (std::vector<std::string>{"a1b=1", "a5b=2", "a1b=3"}));
+    EXPECT_EQ(outer.GetValue("a5b"), "2");
+    EXPECT_EQ(Name(outer.FindFirstChild()), "a5b");
+    EXPECT_EQ(outer.GetChild("a5b").GetValue("a5b"), "4");
+    EXPECT_EQ(Name(outer.FindFirstChild()->FindNextSibling()), "a1b");
+
     // Many keys added in reverse order are all found by the binary search.
     CSettingsGroup group("g");
     for (int i = 99; i >= 0; --i) group.AddValueText(("key" + std::to_string(i)).c_str(), std::to_string(i).c_str());
