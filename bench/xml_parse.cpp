@@ -176,9 +176,12 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // By the benchmark's name, with or without the run's suffixes
+    // ("/min_time:1.000").
     const Figures* Find(const std::string& name) const {
-        auto it = m_Figures.find(name);
-        return it == m_Figures.end() ? nullptr : &it->second;
+        for (const auto& entry : m_Figures)
+            if (entry.first == name || entry.first.rfind(name + "/", 0) == 0) return &entry.second;
+        return nullptr;
     }
 
 private:
