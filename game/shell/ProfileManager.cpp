@@ -50,6 +50,11 @@ CProfileManager* CProfileManager::GetInstance()
     return Instance().get();
 }
 
+void CProfileManager::DestroyInstance()
+{
+    Instance().reset();
+}
+
 CProfileManager::CProfileManager(const char16_t* folder, int edition) : m_Folder(folder), m_Edition(edition)
 {
     if (!bf::PathExists(m_Folder.c_str()))

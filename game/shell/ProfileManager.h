@@ -27,6 +27,9 @@ public:
     static void Create(const char16_t* folder, int edition = kStandardEdition);
     // The manager, or null before Create.
     static CProfileManager* GetInstance();
+    // Ends the manager, so that the next Create makes a new one: for tests,
+    // which start the application more than once in one process.
+    static void DestroyInstance();
 
     // Tests make their own managers; the program's is made by Create.
     CProfileManager(const char16_t* folder, int edition);

@@ -9,6 +9,10 @@ namespace bf::test {
 namespace {
 
 constexpr int kMouseMove = 2;
+// The global settings in the per-user data folder of the demo's company and product.
+constexpr const char* kSettingsFile = "Lantern Hollow Games/Lantern Hollow/saves/settings.xml";
+constexpr const char* kWindowedSettings =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\"/>\n";
 
 // The program starts, opens its window, plays the recording (its marker, a
 // green triangle in the top-left corner, shows while the replay runs) and
@@ -21,6 +25,8 @@ TEST(GameProgram, StartsReplaysARecordingAndQuitsCleanly)
     run.recording = RecordingFile({Record(0, kMouseMove, 0, 0, Point(683, 384)),
                                    Record(600000, kMouseMove, 0, 0, Point(100, 100))});
     run.frames = {30};
+    // Windowed, as the player last chose.
+    run.userFiles = {{kSettingsFile, kWindowedSettings}};
     const ProgramResult result = RunGame(run);
 
     EXPECT_EQ(result.exitCode, 0) << result.output;

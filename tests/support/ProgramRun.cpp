@@ -138,14 +138,22 @@ ProgramResult RunGame(const ProgramRun& run)
                       frames = folder / "frames";
     for (const std::string& dir : {app, data, runtime, frames})
         mkdir(dir.c_str(), 0700);
-    const std::string program = app + "/game";
-    if (!PlaceProgram(BF_GAME_PROGRAM, program) || !LinkDemoData(app)) {
+    const std::string program = app + (run.collectorsEdition ? "/game-ce" : "/game");
+    if (!PlaceProgram(run.collectorsEdition ? BF_GAME_CE_PROGRAM : BF_GAME_PROGRAM, program) || !LinkDemoData(app)) {
         ADD_FAILURE() << "cannot set up the program folder " << app;
         return result;
     }
     if (!run.recording.empty() && !WriteFileBytes(app + "/replay", run.recording)) {
         ADD_FAILURE() << "cannot write the recording";
         return result;
+    }
+    for (const auto& [path, bytes] : run.userFiles) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(data + "/" + path).parent_path(), ignored);
+        if (!WriteFileBytes(data + "/" + path, bytes)) {
+            ADD_FAILURE() << "cannot write " << path;
+            return result;
+        }
     }
     const std::string leaks = folder / "lsan.supp", races = folder / "tsan.supp";
     WriteFileBytes(leaks, __lsan_default_suppressions());
@@ -185,10 +193,14 @@ ProgramResult RunGame(const ProgramRun& run)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string argument0 = program;
-    char* argv[] = {argument0.data(), nullptr};
+    std::vector<std::string> arguments = {program};
+    arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
@@ -225,6 +237,11 @@ ProgramResult RunGame(const ProgramRun& run)
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.output = ReadFileBytes(outputPath);
     result.log = FindLog(data);
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(data, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->is_regular_file())
+            result.userFiles[std::filesystem::relative(it->path(), data).string()] = ReadFileBytes(it->path().string());
     for (uint32_t frame : run.frames) {
         Picture picture;
         if (ReadPng(frames + "/frame-" + std::to_string(frame) + ".png", picture))

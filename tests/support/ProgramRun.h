@@ -43,6 +43,13 @@ struct ProgramRun {
     double seconds = 2;
     // More environment for the program.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Arguments after the program's name.
+    std::vector<std::string> arguments;
+    // Runs "game-ce", the collector's edition, instead of "game".
+    bool collectorsEdition = false;
+    // Files placed in the per-user data folder before the start (path
+    // inside it, bytes); their folders are made.
+    std::vector<std::pair<std::string, std::string>> userFiles;
     // A program still running after this long is killed.
     double timeoutSeconds = 120;
 };
@@ -54,6 +61,8 @@ struct ProgramResult {
     std::string log;    // log.bflog from the per-user data folder
     std::string output; // standard output and error
     std::map<uint32_t, Picture> frames;
+    // The per-user data folder's files after the run (path inside it, bytes).
+    std::map<std::string, std::string> userFiles;
 };
 
 ProgramResult RunGame(const ProgramRun& run);

@@ -1,0 +1,65 @@
+// The program's entry and start-up in both editions: the version request,
+// the stored profiles and settings it starts from and writes back.
+#include <gtest/gtest.h>
+
+#include "support/ProgramRun.h"
+
+namespace bf::test {
+namespace {
+
+constexpr const char* kSaves = "Lantern Hollow Games/Lantern Hollow/saves/";
+
+TEST(ShellProgram, VersionRequestAnswersBeforeAnythingStarts)
+{
+    for (bool collectors : {false, true}) {
+        ProgramRun run;
+        run.collectorsEdition = collectors;
+        run.arguments = {collectors ? "x--versionx" : "--version"};  // also inside a longer word
+        const ProgramResult result = RunGame(run);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_NE(result.output.find("Morvik HOPA Engine Game Template Rev.\n"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("Quest Engine"), std::string::npos) << result.output;
+        EXPECT_TRUE(result.userFiles.empty()) << "no log, settings or profile is written";
+    }
+}
+
+TEST(ShellProgram, StartsFromTheStoredProfileAndWritesItBack)
+{
+    for (bool collectors : {false, true}) {
+        SCOPED_TRACE(collectors ? "game-ce" : "game");
+        ProgramRun run;
+        run.collectorsEdition = collectors;
+        run.seconds = 1.5;
+        run.userFiles = {
+            {std::string(kSaves) + "abcd1234.prf",
+             "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\" music_vol=\"12\"/>\n"},
+            {std::string(kSaves) + "settings.xml",
+             "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\"/>\n"},
+            // A profile that cannot be read stays untouched.
+            {std::string(kSaves) + "broken00.prf", "<?xml version=\"1.0\"?>\n<Profile uid=\"bro"},
+        };
+        const ProgramResult result = RunGame(run);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_TRUE(LogHasLines(result.log, {"app init complete...", "broken00.prf skipped", "shutdown complete..."}));
+        const std::string& settings = result.userFiles.at(std::string(kSaves) + "settings.xml");
+        // The first profile became current; the window mode stays.
+        EXPECT_NE(settings.find("screen_mode=\"0\""), std::string::npos) << settings;
+        EXPECT_NE(settings.find("current_profile_uid=\"abcd1234\""), std::string::npos) << settings;
+        const std::string& profile = result.userFiles.at(std::string(kSaves) + "abcd1234.prf");
+        EXPECT_NE(profile.find("music_vol=\"12\""), std::string::npos) << profile;
+        EXPECT_EQ(result.userFiles.at(std::string(kSaves) + "broken00.prf"), "<?xml version=\"1.0\"?>\n<Profile uid=\"bro");
+    }
+}
+
+TEST(ShellProgram, WithoutProfilesNothingIsSaved)
+{
+    ProgramRun run;
+    run.seconds = 1.5;
+    const ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    for (const auto& [path, bytes] : result.userFiles)
+        EXPECT_EQ(path.find("saves/"), std::string::npos) << path;
+}
+
+} // namespace
+} // namespace bf::test
