@@ -299,17 +299,36 @@ bool CScene::LoadState(CStateReader& reader) {
     if (reader.HasFailed()) return false;
     m_VisitCount = visits;
     if (count != int32_t(m_Objects.size())) return false;
-    std::map<int64_t, float> depths;
-    for (int32_t i = 0; i < count; ++i) {
-        const int64_t guid = reader.ReadInt64();
-        depths[guid] = reader.ReadFloat();
+    std::vector<std::pair<int64_t, float>> saved(static_cast<size_t>(count));
+    for (auto& [guid, depth] : saved) {
+        guid = reader.ReadInt64();
+        depth = reader.ReadFloat();
     }
     if (reader.HasFailed()) return false;
-    for (const auto& object : m_Objects) {
-        const auto it = depths.find(object->GetGuid());
-        object->SetDepth(it != depths.end() ? it->second : 0.0f);
+    // A later pair for the same id gives its depth to every object of that id.
+    std::map<int64_t, float> depths;
+    for (const auto& [guid, depth] : saved) depths[guid] = depth;
+    // The objects go back into the order they were saved in (each saved id
+    // takes the first object of that id not yet placed), so each state below
+    // is read by the object that wrote it. Sorting again by the loaded depths
+    // would not reproduce that order where depths tie or ids repeat.
+    std::vector<size_t> order;
+    order.reserve(saved.size());
+    std::vector<bool> placed(m_Objects.size(), false);
+    for (const auto& entry : saved) {
+        size_t i = 0;
+        while (i < m_Objects.size() && (placed[i] || m_Objects[i]->GetGuid() != entry.first)) ++i;
+        if (i == m_Objects.size()) return false;
+        placed[i] = true;
+        order.push_back(i);
     }
-    Sort();
+    std::vector<std::unique_ptr<CSceneObject>> objects;
+    objects.reserve(m_Objects.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        objects.push_back(std::move(m_Objects[order[k]]));
+        objects.back()->SetDepth(depths[saved[k].first]);
+    }
+    m_Objects = std::move(objects);
     for (const auto& object : m_Objects)
         if (!object->LoadState(reader)) return false;
     return true;

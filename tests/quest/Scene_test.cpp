@@ -328,6 +328,33 @@ TEST_F(SceneTest, ALaterPairForTheSameGuidWins) {
     EXPECT_EQ(yard.GetObjects()[1]->GetDepth(), 7);
 }
 
+TEST_F(SceneTest, CopiesSharingAGuidReadBackTheStatesTheyWrote) {
+    // Copies made from one template share its GUID. The later depth of that
+    // GUID moves every copy, which reorders them against the object between
+    // them; each object must still read the state it wrote.
+    CScene& yard = SceneOf("Yard");
+    for (const char* name : {"cover", "pair", "cover"})
+        yard.AddObjectAfter(hall->CreateFromTemplate(Name(name)).release(), nullptr);
+    yard.Update();
+    const auto& objects = yard.GetObjects();
+    ASSERT_EQ(objects.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) objects[i]->SetDepth(float(3 - int(i)));
+    yard.SetResortNeeded(true);
+    yard.Update();
+    objects[0]->SetFlag(ObjectHidden);
+    CStateWriter writer;
+    writer.Allocate(yard.GetStateSize());
+    yard.SaveState(writer);
+
+    CStateReader reader(writer.GetData(), writer.GetLength());
+    ASSERT_TRUE(yard.LoadState(reader));
+    std::vector<std::string> names;
+    for (const auto& object : objects) names.push_back(object->GetName().Chars());
+    EXPECT_EQ(names, (std::vector<std::string>{"cover", "pair", "cover"}));
+    EXPECT_FALSE(objects[0]->IsDrawn());
+    EXPECT_TRUE(objects[2]->IsDrawn());
+}
+
 TEST_F(SceneTest, ClassNamesPickARegisteredFactoryOfTheRecordsKind) {
     CObjectClassRegistry& registry = CObjectClassRegistry::GetInstance();
     EXPECT_TRUE(registry.IsRegistered("image"));
