@@ -80,11 +80,13 @@ TEST_F(ClipObjectSoundTest, LateKeysStartOneShotsPartWayOrNotAtAll) {
     object.SetTime(1000, false, m_Identity);
     object.ApplyKeyPoint(key, 0, 0, m_Identity);
     EXPECT_EQ(m_Audio->GetPlayingCount(), 0);
+    // With the mixer held still, a position read is the one the object set.
     const int handle = NextHandle();
+    audio::HoldMixer(true);
     object.SetTime(300, false, m_Identity);
     object.ApplyKeyPoint(key, 0, 0, m_Identity);
     ASSERT_TRUE(m_Audio->IsSoundPlaying(handle));
-    EXPECT_NEAR(m_Audio->GetSoundPosition(handle), 300.0, 10.0);
+    EXPECT_NEAR(m_Audio->GetSoundPosition(handle), 300.0, 0.5);
 
     // A looping sound goes on at its place in the loop: 1000 ms in is 200 ms
     // into the second round.
@@ -92,8 +94,9 @@ TEST_F(ClipObjectSoundTest, LateKeysStartOneShotsPartWayOrNotAtAll) {
     object.SetTime(1001, false, m_Identity);
     object.ApplyKeyPoint(key, 1, 1, m_Identity);
     ASSERT_TRUE(m_Audio->IsSoundPlaying(hum));
-    EXPECT_NEAR(m_Audio->GetSoundPosition(hum), 200.0, 10.0);
+    EXPECT_NEAR(m_Audio->GetSoundPosition(hum), 200.0, 0.5);
     EXPECT_EQ(CountClipSounds(&object), 2);
+    audio::HoldMixer(false);
 }
 
 TEST_F(ClipObjectSoundTest, MutePauseAndDestructionActOnTheObjectsSounds) {

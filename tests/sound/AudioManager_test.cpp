@@ -3,7 +3,6 @@
 // statistics file, and (in a program of its own) a run without a device.
 #include "sound/AudioManager.h"
 
-#include "core/Thread.h"
 #include "core/TimeManager.h"
 #include "sound/AudioTestSupport.h"
 #include "sound/SoundDeclarations.h"
@@ -71,6 +70,14 @@ protected:
         g_Time.Advance(ms);
         CTimeManager::GetInstance().Update();
         m_Audio->Update();
+    }
+
+    // The voice of a sound that plays.
+    const COpenALVoice& Voice(int handle)
+    {
+        CSound* sound = m_Audio->FindSound(handle);
+        EXPECT_TRUE(sound && sound->GetVoice()) << handle;
+        return *sound->GetVoice();
     }
 
     float VoiceGain(int handle)
@@ -185,9 +192,10 @@ TEST_F(AudioManagerTest, MixHasEachSoundAtItsGain)
 {
     m_Audio->SetGroupVolume("sfx", 50);
     m_Audio->SetGroupVolume("music", 33);
-    ASSERT_NE(m_Audio->PlaySound("left"), 0);
+    const int handle = m_Audio->PlaySound("left");
+    ASSERT_NE(handle, 0);
     ASSERT_NE(m_Audio->PlaySound("right"), 0);
-    Sleep(300);
+    ASSERT_TRUE(WaitPlayed(Voice(handle), 0.3));
     const Mix mix = Finish();
     const auto left = SoundingSpan(mix.left);
     const auto right = SoundingSpan(mix.right);
@@ -208,38 +216,52 @@ TEST_F(AudioManagerTest, PlaySoundInGroupUsesTheGivenGroup)
 
 TEST_F(AudioManagerTest, StopAtOnceAndStopWithARamp)
 {
-    const int now = m_Audio->PlaySound("left", -2, 100);
+    // At once: on the right channel, so that what the mixer took of it
+    // before the stop is not in the ramp's mix on the left.
+    const int now = m_Audio->PlaySound("right", -2, 100);
     ASSERT_TRUE(m_Audio->StopSound(now, 0));
     EXPECT_EQ(m_Audio->GetSoundVolume(now), 0.0f);
     EXPECT_TRUE(m_Audio->IsSoundPlaying(now));
     Frame(10);
     EXPECT_FALSE(m_Audio->IsSoundPlaying(now));
 
+    // 100 ms at full level, then ten steps of 50 ms down to nothing; each
+    // step is taken once the mixer has played the one before.
     const int fading = m_Audio->PlaySound("left", -2, 100);
-    Sleep(100);
+    const COpenALVoice& voice = Voice(fading);
+    ASSERT_TRUE(WaitPlayed(voice, 0.1));
     ASSERT_TRUE(m_Audio->StopSound(fading, 500));
     for (int step = 1; step <= 10; ++step) {
-        Sleep(50);
+        ASSERT_TRUE(WaitPlayed(voice, voice.GetTime() + 0.05));
         Frame(50);
         EXPECT_NEAR(m_Audio->GetSoundVolume(fading), 100.0f - 10.0f * step, 0.01f) << step;
         EXPECT_NEAR(VoiceGain(fading), (100.0f - 10.0f * step) / 100.0f, 0.011f) << step;
     }
+    const double played = voice.GetTime();
     EXPECT_TRUE(m_Audio->IsSoundPlaying(fading));
     Frame(10);
     EXPECT_FALSE(m_Audio->IsSoundPlaying(fading));
     EXPECT_EQ(m_Audio->GetPlayingCount(), 0);
 
     const Mix mix = Finish();
+    // The ramp: each level in turn in 10 ms windows, never rising.
     const auto span = SoundingSpan(mix.left);
-    // 100 ms at full level, then a ramp down over about 500 ms.
+    ASSERT_LT(span.first, span.second);
     const std::vector<int> envelope = Envelope(
-        std::vector<int16_t>(mix.left.begin() + long(span.first), mix.left.begin() + long(span.second)), kRate / 20);
+        std::vector<int16_t>(mix.left.begin() + long(span.first), mix.left.begin() + long(span.second)), kRate / 100);
     const double full = 0.5 * 32768;
-    ASSERT_GE(envelope.size(), 10u);
-    EXPECT_NEAR(envelope[0], full, full * 0.03);
-    for (size_t i = 3; i < envelope.size(); ++i) EXPECT_LE(envelope[i], envelope[i - 1] + full * 0.03) << i;
-    EXPECT_NEAR(envelope[envelope.size() / 2 + 1], full / 2, full * 0.25);
-    EXPECT_NEAR(double(span.second - span.first) / kRate, 0.6, 0.12);
+    size_t at = 0;
+    for (int step = 0; step < 10; ++step) {
+        const double level = full * (10 - step) / 10;
+        while (at < envelope.size() && std::abs(envelope[at] - level) > level * 0.03 + 8) ++at;
+        EXPECT_LT(at, envelope.size()) << "level " << step << " missing";
+    }
+    for (size_t i = 1; i < envelope.size(); ++i) EXPECT_LE(envelope[i], envelope[i - 1] + full * 0.03) << i;
+    // Heard through the full stretch and nine steps, and silent from the
+    // last step on (give or take the period being mixed then).
+    const double heard = double(span.second - span.first) / kRate;
+    EXPECT_GE(heard, 0.55 - kPeriodSeconds);
+    EXPECT_LE(heard, played + 2 * kPeriodSeconds);
 }
 
 TEST_F(AudioManagerTest, StopsByTypeAndByGroup)
@@ -267,8 +289,9 @@ TEST_F(AudioManagerTest, StopsByTypeAndByGroup)
 
 TEST_F(AudioManagerTest, PausesNestAndSoundsStartedWhilePausedWait)
 {
+    const MixerClock mixer("clock.ogg");
     const int playing = m_Audio->PlaySound("left");
-    Sleep(150);
+    ASSERT_TRUE(WaitPlayed(Voice(playing), 0.15));
     // The application became inactive: root clock paused, every sound paused.
     CTimeManager::GetInstance().Pause(true);
     m_Audio->PauseAll(true);
@@ -278,7 +301,7 @@ TEST_F(AudioManagerTest, PausesNestAndSoundsStartedWhilePausedWait)
     EXPECT_TRUE(m_Audio->FindSound(late)->GetVoice()->IsPaused());
     // The game pauses one sound of its own as well.
     m_Audio->PauseSound(playing, true);
-    Sleep(250);
+    ASSERT_TRUE(mixer.Wait(0.3));
 
     CTimeManager::GetInstance().Pause(false);
     m_Audio->PauseAll(false);
@@ -291,7 +314,7 @@ TEST_F(AudioManagerTest, PausesNestAndSoundsStartedWhilePausedWait)
     m_Audio->PauseGroup("sfx", true);
     EXPECT_EQ(m_Audio->FindSound(playing)->GetPauseCount(), 1);
     m_Audio->PauseGroup("sfx", false);
-    Sleep(150);
+    ASSERT_TRUE(mixer.Wait(0.15));
 
     const Mix mix = Finish();
     // The late sound was silent until the resume.
@@ -326,15 +349,18 @@ TEST_F(AudioManagerTest, PriorityShiftsLowerSoundsWhileTheLevelIsInUse)
 
 TEST_F(AudioManagerTest, PositionWithinTheLoop)
 {
+    // Past two rounds of the 100 ms loop.
     const int handle = m_Audio->PlaySound("short", -2, -2, -2, -1);
-    Sleep(250);
+    ASSERT_TRUE(WaitPlayed(Voice(handle), 0.25));
     Frame(10);
     const float position = m_Audio->GetSoundPosition(handle);
     EXPECT_GE(position, 0.0f);
     EXPECT_LT(position, 100.0f);
-    EXPECT_GT(m_Audio->FindSound(handle)->GetVoice()->GetTime(), 0.2);
+    // With the mixer held still, the position read is the one set.
+    HoldMixer(true);
     ASSERT_TRUE(m_Audio->SetSoundPosition(handle, 0.05));
-    EXPECT_NEAR(m_Audio->GetSoundPosition(handle), 50.0f, 5.0f);
+    EXPECT_NEAR(m_Audio->GetSoundPosition(handle), 50.0f, 0.5f);
+    HoldMixer(false);
 }
 
 TEST_F(AudioManagerTest, StatisticsEveryFiveSecondsAtMost)

@@ -1,10 +1,16 @@
 #pragma once
 // Helpers of the voice pool and audio manager suites: Ogg Vorbis test sounds
 // made with libvorbisenc, an audio-library configuration chosen per test
-// program (the wave-file writer, the null output, or no usable output), and
-// reading back what the wave-file writer mixed.
+// program (the wave-file writer, the null output, or no usable output),
+// reading back what the wave-file writer mixed, and the means to check
+// voices' times whatever the load on the machine: holding the mixer still,
+// and waiting for what the mixer has played instead of sleeping.
+#include "platform/Clock.h"
+#include "sound/openalpool/OpenALPool.h"
 #include "support/TestSupport.h"
 
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <vorbis/vorbisenc.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +30,11 @@
 namespace bf::test::audio {
 
 constexpr int kRate = 44100;
+// The audio library mixes this many frames at a time (set in the
+// configuration below); a device's mixer never gets ahead of the real time
+// since the device started, and counts a period as played once mixed.
+constexpr int kPeriodFrames = 1024;
+constexpr double kPeriodSeconds = double(kPeriodFrames) / kRate;
 
 // Interleaved float samples of a run of constant-amplitude sine pieces.
 struct Piece {
@@ -154,10 +165,107 @@ inline std::string ConfigureOutput(const std::string& driver)
     const std::string config = folder + "/alsoft.conf";
     bf::test::WriteFileBytes(config, "[general]\ndrivers = " + driver +
                           "\nsample-type = int16\nchannels = stereo\nfrequency = 44100\n"
-                          "output-limiter = false\ndither = false\n\n[wave]\nfile = " +
+                          "output-limiter = false\ndither = false\nperiod_size = " +
+                          std::to_string(kPeriodFrames) + "\n\n[wave]\nfile = " +
                           wave + "\n");
     setenv("ALSOFT_CONF", config.c_str(), 1);
     return wave;
+}
+
+// Holds the mixer of the current context's device still (hold) or lets it
+// go on. While it is held, voices keep their places: a time read then is the
+// one the code set, not how far the mixer got. The device's own pause, so a
+// re-opened device runs again. The wave-file writer of this library version
+// loses its header at a pause: a test that holds its mixer reads no mix.
+inline void HoldMixer(bool hold)
+{
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
+    ASSERT_NE(device, nullptr) << "no audio device to hold";
+    ASSERT_TRUE(alcIsExtensionPresent(device, "ALC_SOFT_pause_device"));
+    const char* name = hold ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT";
+    auto call = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, name));
+    ASSERT_NE(call, nullptr) << name;
+    call(device);
+}
+
+// Real seconds since it was made, on the monotonic clock.
+class Stopwatch {
+public:
+    double Seconds() const { return (platform::MonotonicMs() - m_Start) / 1000.0; }
+
+private:
+    double m_Start = platform::MonotonicMs();
+};
+
+// Runs the step until the condition holds; false when it still does not
+// after a minute, far longer than any load delays the mixer. Stands in for a
+// sleep of a fixed length: the wait ends on what the mixer has done, not on
+// how long it took.
+template <class Condition, class Step>
+bool WaitFor(Condition done, Step step)
+{
+    const Stopwatch watch;
+    while (!done()) {
+        if (watch.Seconds() > 60) return false;
+        platform::SleepMs(2);
+        step();
+    }
+    return true;
+}
+template <class Condition>
+bool WaitFor(Condition done)
+{
+    return WaitFor(done, [] {});
+}
+
+// Waits until the mixer has played the voice up to the given time.
+inline bool WaitPlayed(const bf::sound::COpenALVoice& voice, double seconds)
+{
+    return WaitFor([&] { return voice.GetTime() >= seconds; });
+}
+
+// A silent looping voice of the pool, a clock to wait on while no sound of
+// the test plays and to measure what the mixer did meanwhile: its time is
+// how far the mixer has got (the mixer mixes every voice in the same steps).
+// Mono, so that its four buffers last over a third of a second.
+class MixerClock {
+public:
+    // The pool exists; the voice's file is written at path, in the current
+    // folder.
+    explicit MixerClock(const std::string& path)
+    {
+        EXPECT_TRUE(WriteSound(path, {{1.0, 0, 0}}, 1));
+        m_Voice = bf::sound::COpenALPool::GetInstance()->Acquire(path.c_str());
+        EXPECT_NE(m_Voice, nullptr);
+        if (!m_Voice) return;
+        m_Voice->SetGain(0);
+        m_Voice->SetLooping(true);
+        m_Voice->Play();
+    }
+    double Time() const { return m_Voice ? m_Voice->GetTime() : 0; }
+    // Waits until the mixer has mixed that many seconds more.
+    bool Wait(double seconds) const { return m_Voice && WaitPlayed(*m_Voice, Time() + seconds); }
+
+private:
+    bf::sound::COpenALVoice* m_Voice = nullptr;
+};
+
+// A voice's time read a while after it was put at from: at least from and
+// at most ahead seconds past it; taken round a loop of the given length when
+// there is one.
+inline ::testing::AssertionResult PlaysOnFrom(double time, double from, double ahead, double loop = 0)
+{
+    double past = time - from;
+    if (loop > 0) {
+        if (ahead >= loop) return ::testing::AssertionSuccess();
+        past = std::fmod(std::fmod(past, loop) + loop, loop);
+        // Just short of a whole round is a time a little before from.
+        if (past > loop - 0.0005) past -= loop;
+    }
+    if (past >= -0.0005 && past <= ahead) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "time " << time << " is not from " << from << " to " << from + ahead
+                                         << (loop > 0 ? " round the loop" : "");
 }
 
 // The stereo 16-bit frames of a finished wave file, left and right apart.

@@ -4,7 +4,6 @@
 #include "sound/DeviceChangeNotifier.h"
 
 #include "core/Thread.h"
-#include "platform/Clock.h"
 #include "sound/AudioTestSupport.h"
 #include "sound/openalpool/OpenALPool.h"
 #include "support/TestSupport.h"
@@ -85,7 +84,7 @@ void ReopenCall()
 
 bool WaitForCalls(int calls)
 {
-    for (int i = 0; i < 400 && g_Calls < calls; ++i) Sleep(5);
+    WaitFor([&] { return g_Calls >= calls; });
     Sleep(30); // and nothing more follows
     return g_Calls == calls;
 }
@@ -160,43 +159,49 @@ protected:
 TEST_F(DeviceChangeTest, VoicesComeBackWhereTheyWereWithGainAndPause)
 {
     // Left: a 0.3 s loop at gain 0.4, a paused sound, and a short sound that
-    // has ended (not polled yet). Right: five rising steps of 0.2 s.
+    // has ended (not polled yet). Right: five rising steps of 0.4 s.
     COpenALVoice* loop = Start("loop.ogg", {{0.3, 0.5, 0}}, 0.4f, true);
     COpenALVoice* steps =
-        Start("steps.ogg", {{0.2, 0, 0.1}, {0.2, 0, 0.2}, {0.2, 0, 0.3}, {0.2, 0, 0.4}, {0.2, 0, 0.5}}, 1.0f, false);
+        Start("steps.ogg", {{0.4, 0, 0.1}, {0.4, 0, 0.2}, {0.4, 0, 0.3}, {0.4, 0, 0.4}, {0.4, 0, 0.5}}, 1.0f, false);
     COpenALVoice* paused = Start("paused.ogg", {{1.0, 0.3, 0}}, 1.0f, false);
     COpenALVoice* ended = Start("ended.ogg", {{0.05, 0.3, 0}}, 1.0f, false);
     ASSERT_TRUE(loop && steps && paused && ended);
     paused->Pause();
-    Sleep(450);
+    ASSERT_TRUE(WaitPlayed(*loop, 0.45));
     EXPECT_FALSE(ended->IsStopped());
+    // The old device's mixer is held from here on, so the times read now are
+    // those the voices are suspended at.
+    HoldMixer(true);
     const double loopBefore = loop->GetTime();
     const double stepsBefore = steps->GetTime();
     const double pausedBefore = paused->GetTime();
+    ASSERT_LT(stepsBefore, 1.5) << "the steps must still play";
 
     // The report as the system would send it; the wave file starts anew with
-    // the new device. Playing voices go on by the time the re-open took.
-    const double start = platform::MonotonicMs();
+    // the new device. Playing voices go on by the time the re-open took, and
+    // then by what the new device has mixed: each at most the time until
+    // their times are read again.
+    const Stopwatch watch;
     DeviceChangeNotifier::GetInstance().OnDefaultDeviceChanged(DeviceChangeNotifier::kRenderFlow,
                                                                DeviceChangeNotifier::kConsoleRole, u"new device");
-    const double took = (platform::MonotonicMs() - start) / 1000.0;
     EXPECT_TRUE(OpenAL::HasDevice());
-    // Within the loop, measured round the loop.
-    const double loopOff = std::fmod(loop->GetTime() - (loopBefore + took) + 3.0, 0.3);
-    EXPECT_LT(std::min(loopOff, 0.3 - loopOff), 0.03) << loop->GetTime() << " " << loopBefore << " " << took;
-    EXPECT_LT(loop->GetTime(), 0.33);
+    const double loopAfter = loop->GetTime();
     const double stepsAfter = steps->GetTime();
-    EXPECT_NEAR(stepsAfter, stepsBefore + took, 0.03);
+    const double since = watch.Seconds();
+    const double ahead = 2 * since + kPeriodSeconds;
+    // The loop goes on round the loop, in its first round again.
+    EXPECT_TRUE(PlaysOnFrom(loopAfter, loopBefore, ahead, 0.3));
+    EXPECT_LT(loopAfter, 0.3 + since + kPeriodSeconds);
+    EXPECT_TRUE(PlaysOnFrom(stepsAfter, stepsBefore, ahead));
     EXPECT_TRUE(paused->IsPaused());
     EXPECT_NEAR(paused->GetTime(), pausedBefore, 0.001);
     EXPECT_TRUE(ended->IsStopped());
     EXPECT_EQ(loop->GetGain(), 0.4f);
 
-    Sleep(200);
+    ASSERT_TRUE(WaitPlayed(*loop, loopAfter + 0.2));
     EXPECT_FALSE(loop->IsStopped());
     paused->Resume();
-    Sleep(100);
-    EXPECT_GT(paused->GetTime(), pausedBefore + 0.05);
+    EXPECT_TRUE(WaitPlayed(*paused, pausedBefore + 0.05));
 
     OpenAL::Shutdown(true);
     const Mix mix = ReadMix(g_Wave);
@@ -207,7 +212,7 @@ TEST_F(DeviceChangeTest, VoicesComeBackWhereTheyWereWithGainAndPause)
     EXPECT_NEAR(Peak(mix.left, span.first, span.first + kRate / 6), expected, expected * 0.03);
     // The steps go on where they were, not from the first.
     const auto right = SoundingSpan(mix.right);
-    const auto levelAt = [](double t) { return 0.1 * (std::floor(t / 0.2) + 1) * 32768; };
+    const auto levelAt = [](double t) { return 0.1 * (std::floor(t / 0.4) + 1) * 32768; };
     const int heard = Peak(mix.right, right.first, right.first + kRate / 50);
     EXPECT_GE(heard, levelAt(stepsBefore) * 0.97);
     EXPECT_LE(heard, levelAt(stepsAfter + 0.02) * 1.03);

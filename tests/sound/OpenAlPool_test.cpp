@@ -67,10 +67,8 @@ TEST_F(OpenAlPoolTest, StreamsAWholeSoundAtItsGainWithoutGaps)
     voice->SetGain(0.4f);
     voice->Play();
     EXPECT_FALSE(voice->IsStopped());
-    Sleep(900);
-    voice->Poll();
-    EXPECT_TRUE(voice->IsStopped());
-    EXPECT_GT(voice->GetTime(), 0.5);
+    ASSERT_TRUE(WaitPlayed(*voice, 0.5));
+    EXPECT_TRUE(WaitFor([&] { return voice->IsStopped(); }, [&] { voice->Poll(); }));
 
     const Mix mix = Finish();
     const auto span = SoundingSpan(mix.left);
@@ -83,16 +81,13 @@ TEST_F(OpenAlPoolTest, StreamsAWholeSoundAtItsGainWithoutGaps)
 
 TEST_F(OpenAlPoolTest, ShortSoundQueuesWhatItHasAndEnds)
 {
-    // 40 ms of stereo is about one buffer.
+    // 40 ms of stereo is about one buffer: the whole stream is read at the
+    // start. Polled all along, it plays to its end all the same.
     Write("blip.ogg", {{0.04, 0.5, 0.5}});
     COpenALVoice* voice = m_Pool->Acquire("blip.ogg");
     ASSERT_NE(voice, nullptr);
     voice->Play();
-    voice->Poll();
-    EXPECT_FALSE(voice->IsStopped());
-    Sleep(250);
-    voice->Poll();
-    EXPECT_TRUE(voice->IsStopped());
+    EXPECT_TRUE(WaitFor([&] { return voice->IsStopped(); }, [&] { voice->Poll(); }));
     voice->Release();
     EXPECT_FALSE(voice->IsInUse());
     EXPECT_EQ(m_Pool->CountInUse(), 0);
@@ -109,15 +104,14 @@ TEST_F(OpenAlPoolTest, LoopingVoicePlaysAcrossItsEndWithoutAGap)
     ASSERT_NE(voice, nullptr);
     voice->SetLooping(true);
     voice->Play();
-    Sleep(700);
-    voice->Poll();
-    EXPECT_FALSE(voice->IsStopped());
     // The time keeps growing past the length of the file.
-    EXPECT_GT(voice->GetTime(), 0.5);
+    ASSERT_TRUE(WaitFor([&] { return voice->GetTime() > 0.6; }, [&] { voice->Poll(); }));
+    EXPECT_FALSE(voice->IsStopped());
     voice->Stop();
     EXPECT_TRUE(voice->IsStopped());
     EXPECT_EQ(voice->GetTime(), 0.0);
 
+    // All that was played was heard, round after round.
     const Mix mix = Finish();
     const auto span = SoundingSpan(mix.left);
     EXPECT_GT(double(span.second - span.first) / kRate, 0.6);
@@ -130,16 +124,22 @@ TEST_F(OpenAlPoolTest, SeekPlaysOnFromTheTimeOrRestarts)
     Write("steps.ogg", {{0.2, 0.1, 0.1}, {0.2, 0.2, 0.2}, {0.2, 0.3, 0.3}, {0.2, 0.4, 0.4}, {0.2, 0.5, 0.5}});
     COpenALVoice* voice = m_Pool->Acquire("steps.ogg");
     ASSERT_NE(voice, nullptr);
+    // Silent until the seek, so that the mix starts with what follows it.
+    // The time read after a seek is the one set plus what the mixer mixed
+    // meanwhile (as the clock tells).
+    const MixerClock mixer("clock.ogg");
+    voice->SetGain(0);
     voice->Play();
+    double before = mixer.Time();
     voice->Seek(0.65);
-    const double t = voice->GetTime();
-    EXPECT_GE(t, 0.65);
-    EXPECT_LT(t, 0.75);
-    Sleep(150);
+    voice->SetGain(1);
+    EXPECT_TRUE(PlaysOnFrom(voice->GetTime(), 0.65, mixer.Time() - before + kPeriodSeconds));
+    ASSERT_TRUE(WaitPlayed(*voice, 0.75));
     // At or past the end, and below 1 ms: from the beginning.
     for (double seconds : {5.0, 0.0005}) {
+        before = mixer.Time();
         voice->Seek(seconds);
-        EXPECT_LT(voice->GetTime(), 0.05) << seconds;
+        EXPECT_TRUE(PlaysOnFrom(voice->GetTime(), 0, mixer.Time() - before + kPeriodSeconds)) << seconds;
     }
     voice->Stop();
 
@@ -155,16 +155,17 @@ TEST_F(OpenAlPoolTest, PausedVoiceStaysSilentAndStaysPausedWhenSeeking)
     Write("tone.ogg", {{1.0, 0.5, 0.5}});
     COpenALVoice* voice = m_Pool->Acquire("tone.ogg");
     ASSERT_NE(voice, nullptr);
+    const MixerClock mixer("clock.ogg");
     voice->Play();
-    Sleep(150);
+    ASSERT_TRUE(WaitPlayed(*voice, 0.15));
     voice->Pause();
     EXPECT_TRUE(voice->IsPaused());
     voice->Seek(0.5);
     EXPECT_TRUE(voice->IsPaused());
-    Sleep(300);
+    ASSERT_TRUE(mixer.Wait(0.35));
     voice->Resume();
     EXPECT_FALSE(voice->IsPaused());
-    Sleep(150);
+    ASSERT_TRUE(WaitPlayed(*voice, 0.65));
     voice->Stop();
 
     const Mix mix = Finish();

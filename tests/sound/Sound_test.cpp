@@ -4,7 +4,6 @@
 #include "sound/Sound.h"
 
 #include "core/TimeManager.h"
-#include "core/Thread.h"
 #include "sound/AudioManager.h"
 #include "sound/AudioTestSupport.h"
 #include "sound/SoundType.h"
@@ -277,12 +276,12 @@ TEST_F(SoundTest, RepeatsTakeAVoiceAgainUntilTheCountIsDone)
         CSound sound(*type);
         ASSERT_TRUE(sound.Play(-2, -2, -2, c.repeat, -2));
         std::vector<int> seen{sound.GetRepeat()};
-        for (int i = 0; i < 300 && !sound.IsStopped(); ++i) {
-            Sleep(5);
-            sound.Update();
-            if (!sound.IsStopped() && sound.GetRepeat() != seen.back()) seen.push_back(sound.GetRepeat());
-        }
-        EXPECT_TRUE(sound.IsStopped());
+        EXPECT_TRUE(WaitFor([&] { return sound.IsStopped(); },
+                            [&] {
+                                sound.Update();
+                                if (!sound.IsStopped() && sound.GetRepeat() != seen.back())
+                                    seen.push_back(sound.GetRepeat());
+                            }));
         EXPECT_EQ(seen, c.seen);
         EXPECT_EQ(type->GetPlayingCount(), 0);
     }
@@ -292,12 +291,9 @@ TEST_F(SoundTest, RepeatsTakeAVoiceAgainUntilTheCountIsDone)
     // one loop.
     CSound endless(*type);
     ASSERT_TRUE(endless.Play(-2, -2, -2, -1, -2));
-    for (int i = 0; i < 70; ++i) {
-        Sleep(5);
-        endless.Update();
-    }
+    ASSERT_TRUE(WaitFor([&] { return endless.IsStopped() || endless.GetVoice()->GetTime() > 0.25; },
+                        [&] { endless.Update(); }));
     EXPECT_FALSE(endless.IsStopped());
-    EXPECT_GT(endless.GetVoice()->GetTime(), 0.2);
     EXPECT_LT(endless.GetPosition(), 100.0);
     endless.Stop(0);
     EXPECT_TRUE(endless.IsStopped());
