@@ -62,11 +62,6 @@ CTextObject::CTextObject(const CTextObject& other) = default;
 
 CTextObject::~CTextObject() = default;
 
-graphics::CTextRender& CTextObject::GetMeasuringTextRender() {
-    static graphics::CTextRender render;
-    return render;
-}
-
 // --- resources -------------------------------------------------------------------
 
 void CTextObject::SetFont(const CFixedStringBase<char>& name) {
@@ -113,7 +108,7 @@ void CTextObject::Relayout() {
     const CRect box(RoundHalfAway(m_Bounds.x), RoundHalfAway(m_Bounds.y), RoundHalfAway(m_Bounds.width),
                     RoundHalfAway(m_Bounds.height));
     const uint32_t flags = static_cast<uint32_t>(GetRenderFlags());
-    graphics::CTextRender& render = GetMeasuringTextRender();
+    graphics::CTextRender& render = graphics::GetMeasuringTextRender();
     CPoint size;
     if (m_TextFlags & kTextWrap) {
         // Wrapped text keeps the box width; its height reaches the bottom of

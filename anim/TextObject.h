@@ -122,10 +122,6 @@ public:
     static void FitQuad(COrientedQuad& quad, float sx, float sy, int flags);
 
 private:
-    // The one text engine that measures for every text object, made on first
-    // use.
-    static graphics::CTextRender& GetMeasuringTextRender();
-
     COrientedQuad m_Placement;
     CColor m_Color;
     uint8_t m_Additive = 0;

@@ -175,11 +175,14 @@ public:
 
     // Stores one element; an index at or past the last slot is ignored so that
     // the buffer and its final terminator slot stay intact.
-    void SetWideChar(std::size_t index, char16_t element) {
-        static_assert(std::is_same_v<Element, char16_t>, "SetWideChar is for wide strings");
+    void SetChar(std::size_t index, Element element) {
         if (index + 1 >= m_Capacity) return;
         Chars()[index] = element;
         m_Hash = 0;
+    }
+    void SetWideChar(std::size_t index, char16_t element) {
+        static_assert(std::is_same_v<Element, char16_t>, "SetWideChar is for wide strings");
+        SetChar(index, element);
     }
 
     // --- helpers over raw text ------------------------------------------

@@ -261,6 +261,8 @@ unsigned Clamp(unsigned value, unsigned low, unsigned high) { return ClampOrdere
 
 float ClampF(float value, float low, float high) { return ClampOrdered(value, low, high); }
 
+int ClampInt(int value, int bound1, int bound2) { return ClampOrdered(value, bound1, bound2); }
+
 const float* MinByValue(const float* a, const float* b) { return *b < *a ? b : a; }
 
 const float* MaxByValue(const float* a, const float* b) { return *b > *a ? b : a; }

@@ -164,6 +164,7 @@ CVector2 QuadUnitToPoint(const CQuad& quad, const CVector2& uv);
 // The bounds are swapped first when high < low.
 unsigned Clamp(unsigned value, unsigned low, unsigned high);
 float ClampF(float value, float low, float high);
+int ClampInt(int value, int bound1, int bound2);
 // The smaller (larger) of two floats; the first when they are equal.
 const float* MinByValue(const float* a, const float* b);
 const float* MaxByValue(const float* a, const float* b);

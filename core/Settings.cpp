@@ -371,16 +371,23 @@ float CSettingsGroup::GetFloat(const SettingsName& key) const {
     return ConvertNumber(key, GetValue(key), value) ? value : 0.0f;
 }
 
-void CSettingsGroup::ReadInt(const SettingsName& key, int32_t& out) const {
-    if (const SettingsValue* entry = Find(key)) {
-        int32_t value = 0;
-        if (ConvertNumber(key, entry->m_Value.GetString(), value)) out = value;
-    }
+uint16_t CSettingsGroup::GetUShort(const SettingsName& key) const {
+    uint16_t value = 0;
+    return ConvertNumber(key, GetValue(key), value) ? value : 0;
 }
 
-void CSettingsGroup::ReadUInt(const SettingsName& key, uint32_t& out) const {
+void CSettingsGroup::ReadInt(const SettingsName& key, int32_t& out) const { ReadNumber(key, out); }
+
+void CSettingsGroup::ReadUInt(const SettingsName& key, uint32_t& out) const { ReadNumber(key, out); }
+
+void CSettingsGroup::ReadFloat(const SettingsName& key, float& out) const { ReadNumber(key, out); }
+
+void CSettingsGroup::ReadUShort(const SettingsName& key, uint16_t& out) const { ReadNumber(key, out); }
+
+template <class T>
+void CSettingsGroup::ReadNumber(const SettingsName& key, T& out) const {
     if (const SettingsValue* entry = Find(key)) {
-        uint32_t value = 0;
+        T value = 0;
         if (ConvertNumber(key, entry->m_Value.GetString(), value)) out = value;
     }
 }

@@ -133,8 +133,12 @@ public:
     int32_t GetInt(const SettingsName& key) const;
     uint32_t GetUInt(const SettingsName& key) const;
     float GetFloat(const SettingsName& key) const;
+    // A value outside 0..65535 is logged as a bad number (level 2).
+    uint16_t GetUShort(const SettingsName& key) const;
     void ReadInt(const SettingsName& key, int32_t& out) const;
     void ReadUInt(const SettingsName& key, uint32_t& out) const;
+    void ReadFloat(const SettingsName& key, float& out) const;
+    void ReadUShort(const SettingsName& key, uint16_t& out) const;
     // True only for exactly "true".
     bool GetBool(const SettingsName& key) const;
     void ReadBool(const SettingsName& key, bool& out) const;
@@ -158,6 +162,9 @@ private:
     void InsertSorted(uint32_t index);
     // The value entry with that key (binary search), or null.
     const SettingsValue* Find(const SettingsName& key) const;
+    // The Read rule for every number type.
+    template <class T>
+    void ReadNumber(const SettingsName& key, T& out) const;
     // Conversions with failures logged; false leaves out unchanged.
     bool ConvertInt(const SettingsName& key, const std::string& text, int32_t& out) const;
     bool ConvertUInt(const SettingsName& key, const std::string& text, uint32_t& out) const;

@@ -189,4 +189,17 @@ private:
     CVertex m_DrawVertices[kMaxClippedVertices];
 };
 
+// Saves the renderer's state for the length of a scope (PushState in the
+// constructor, PopState in the destructor).
+class CRenderStateScope {
+public:
+    explicit CRenderStateScope(CRenderer& renderer) : m_Renderer(renderer) { m_Renderer.PushState(); }
+    ~CRenderStateScope() { m_Renderer.PopState(); }
+    CRenderStateScope(const CRenderStateScope&) = delete;
+    CRenderStateScope& operator=(const CRenderStateScope&) = delete;
+
+private:
+    CRenderer& m_Renderer;
+};
+
 } // namespace bf

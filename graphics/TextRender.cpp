@@ -496,4 +496,9 @@ bool CTextRender::MeasureText(const CFont* font, const char16_t* text, const CRe
     return true;
 }
 
+CTextRender& GetMeasuringTextRender() {
+    static CTextRender render;
+    return render;
+}
+
 } // namespace bf::graphics

@@ -135,4 +135,8 @@ private:
     int m_ModuleCount = 0;
 };
 
+// The one text engine that measures outside the frame's drawing (text
+// objects, widget sizes), made on first use. Main thread only.
+CTextRender& GetMeasuringTextRender();
+
 } // namespace bf::graphics

@@ -169,6 +169,10 @@ int CTexture::GetFrameAtTime(int time) const {
     return -1;
 }
 
+uint16_t CTexture::GetAnimationTotal() const {
+    return m_Info ? static_cast<uint16_t>(m_Info->m_TotalDuration) : 0;
+}
+
 int16_t CTexture::GetFrameStartTime(int n) const {
     if (!m_Info || n < 0 || n >= m_Info->m_MapCount || n > static_cast<int>(kTextureMaxFrames))
         return 0;

@@ -48,6 +48,8 @@ public:
     // The frame shown at a time in ms; -1 when there is none.
     int GetFrameAtTime(int time) const;
     int16_t GetFrameStartTime(int n) const;
+    // The whole frame animation in ms (0 without an information block).
+    uint16_t GetAnimationTotal() const;
 
     // The 32-bit pixel at logical (x, y) of a frame in the surface's system
     // copy; null without a copy or outside the frame.

@@ -324,7 +324,7 @@ CBaseWindow* CBaseWidget::GetOwningWindow() { return nullptr; }
 
 void CBaseWidget::Render(CRenderer& renderer) {
     const CKeepAlive self(this);
-    renderer.PushState();
+    const CRenderStateScope state(renderer);
     CVector2 position = m_Position;
     if (!(m_Flags & kWidgetUnsnapped)) position = CVector2(std::trunc(position.x), std::trunc(position.y));
     CMatrix3 translation;
@@ -336,7 +336,6 @@ void CBaseWidget::Render(CRenderer& renderer) {
     for (const CWidgetEffectPtr& effect : effects) effect->BeforeDraw(*this, renderer);
     Draw(renderer);
     for (const CWidgetEffectPtr& effect : effects) effect->AfterDraw(*this, renderer);
-    renderer.PopState();
 }
 
 void CBaseWidget::UpdateTree() {

@@ -1,8 +1,20 @@
 #include "gui/Widget.h"
 
 #include "core/Settings.h"
+#include "sound/AudioManager.h"
 
 namespace bf::gui {
+
+const core::CSettingsGroup& FindTemplate(const core::CSettingsGroup& templates, const char* templateKey,
+                                         const core::CSettingsGroup& element) {
+    return templates.GetChildByValue(templateKey, "id", element.GetValue(templateKey));
+}
+
+void PlayWidgetSound(const CFixedStringBase<char>& soundType) {
+    if (soundType.IsEmpty()) return;
+    if (sound::CAudioManager* audio = sound::CAudioManager::GetInstance())
+        audio->PlaySound(sound::CAudioManager::Name(soundType.Chars()));
+}
 
 CWidget::CWidget(const CPooledString& name, int layer, uint32_t eventMask)
     : CBaseWidget(name), m_Layer(layer), m_EventMask(eventMask) {}

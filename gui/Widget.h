@@ -5,6 +5,7 @@
 // focused flag. Focus requests and messages climb to the parent.
 #include <cstdint>
 
+#include "core/FixedString.h"
 #include "gui/BaseWidget.h"
 
 namespace bf::gui {
@@ -14,6 +15,17 @@ constexpr uint32_t kAnchorLeft = 0x1;
 constexpr uint32_t kAnchorRight = 0x2;
 constexpr uint32_t kAnchorTop = 0x4;
 constexpr uint32_t kAnchorBottom = 0x8;
+
+// The template of a widget element: the first direct child of the templates
+// group named by the template key ("button_template", ...) whose "id" equals
+// the element's value of that key (an absent value counts as empty); the
+// shared empty group when none matches, so every template key reads absent.
+const core::CSettingsGroup& FindTemplate(const core::CSettingsGroup& templates, const char* templateKey,
+                                         const core::CSettingsGroup& element);
+
+// Plays a widget's sound type with every setting the type declares; an empty
+// or unknown name plays nothing.
+void PlayWidgetSound(const CFixedStringBase<char>& soundType);
 
 class CWidget : public CBaseWidget {
 public:

@@ -1,9 +1,18 @@
 #include "gui/WidgetFactory.h"
 
+#include "gui/ImageWidget.h"
+#include "gui/LabelWidget.h"
+
 namespace bf {
 
 namespace {
 std::string Key(const CFixedStringBase<char>& kind) { return std::string(kind.Chars(), kind.GetLength()); }
+
+// A new default-constructed widget: empty name, layer 0, no events.
+template <class Widget>
+gui::CWidgetPtr MakeWidget() {
+    return gui::CWidgetPtr(new Widget());
+}
 } // namespace
 
 CWidgetFactory& CWidgetFactory::GetInstance() {
@@ -26,9 +35,13 @@ gui::CWidgetPtr CWidgetFactory::Create(const CFixedStringBase<char>& kind) const
 }
 
 void RegisterWidgetKinds() {
-    // Each standard kind is registered here, in the order label, image,
-    // button, checkbox, scroll, list, combobox, edit, slider, tab, table,
-    // image box, progress bar, clip and Flash, as its widget class is added.
+    // The standard kinds in the order label, image, button, checkbox, scroll,
+    // list, combobox, edit, slider, tab, table, image box, progress bar, clip
+    // and Flash; each joins as its widget class exists. A second call finds
+    // them registered and changes nothing.
+    CWidgetFactory& factory = CWidgetFactory::GetInstance();
+    factory.Register(CFixedString<char, 88>("label_widget"), &MakeWidget<gui::CLabelWidget>);
+    factory.Register(CFixedString<char, 88>("image_widget"), &MakeWidget<gui::CImageWidget>);
 }
 
 } // namespace bf

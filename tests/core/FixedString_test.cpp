@@ -120,6 +120,11 @@ TEST(FixedString, EveryChangeDropsTheCachedHash) {
     w.SetWideChar(1, u'z');
     EXPECT_EQ(w.m_Hash, 0);
     EXPECT_EQ(Text(w), u"azc");
+    Narrow n("abc");
+    n.GetHash();
+    n.SetChar(2, 'q');
+    EXPECT_EQ(n.m_Hash, 0);
+    EXPECT_STREQ(n.Chars(), "abq");
 }
 
 TEST(FixedString, Assignment) {

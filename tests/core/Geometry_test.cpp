@@ -237,6 +237,9 @@ TEST(Geometry, NumericHelpers) {
     for (const Case& c : cases) EXPECT_EQ(Clamp(c.value, c.low, c.high), c.result) << c.value;
     EXPECT_FLOAT_EQ(ClampF(-2, 1, -1), -1);
     EXPECT_FLOAT_EQ(ClampF(0.5f, 0, 1), 0.5f);
+    EXPECT_EQ(ClampInt(-5, 10, -3), -3);
+    EXPECT_EQ(ClampInt(300, 0, 255), 255);
+    EXPECT_EQ(ClampInt(7, 0, 255), 7);
 
     const float x = 1, y = 1, z = 2;
     EXPECT_EQ(MinByValue(&x, &y), &x);

@@ -153,7 +153,8 @@ TEST(Settings, TypedReaders) {
     Loaded doc(
         "<v i=\"-42\" u=\"4000000000\" f=\"2.5\" empty=\"\" bad=\"12x\" space=\" 5\" big=\"99999999999\""
         " yes=\"true\" cap=\"True\" pt=\"10\" pt2=\"3 -4\" hex=\"0x10 010\" rc=\"1 2 3 4\" vec=\"1.5 -2\""
-        " c1=\"#128 255 0 0\" c2=\"#128\" c3=\"4278190335\" c4=\"255\" w=\"caf\xC3\xA9\"/>");
+        " c1=\"#128 255 0 0\" c2=\"#128\" c3=\"4278190335\" c4=\"255\" w=\"caf\xC3\xA9\" us=\"65535\""
+        " us2=\"65536\"/>");
     const CSettingsGroup& v = doc.settings.GetChild("v");
 
     EXPECT_EQ(v.GetInt("i"), -42);
@@ -180,6 +181,21 @@ TEST(Settings, TypedReaders) {
     v.ReadInt("empty", i);
     EXPECT_EQ(i, 0);  // an empty text reads as 0
     EXPECT_EQ(u, 4000000000u);
+    float f = 7;
+    v.ReadFloat("absent", f);
+    v.ReadFloat("bad", f);
+    EXPECT_EQ(f, 7.0f);
+    v.ReadFloat("f", f);
+    EXPECT_EQ(f, 2.5f);
+    // 16-bit values: a number past 65535 is a bad number.
+    EXPECT_EQ(v.GetUShort("us"), 65535);
+    EXPECT_EQ(v.GetUShort("us2"), 0);
+    uint16_t s16 = 7;
+    v.ReadUShort("us2", s16);
+    v.ReadUShort("absent", s16);
+    EXPECT_EQ(s16, 7);
+    v.ReadUShort("us", s16);
+    EXPECT_EQ(s16, 65535);
 
     EXPECT_TRUE(v.GetBool("yes"));
     EXPECT_FALSE(v.GetBool("cap"));

@@ -76,6 +76,8 @@ TEST(TextureFrames, SingleFramesStartTimesAndRectangles) {
     EXPECT_EQ(texture.GetFrameStartTime(2), 200);
     EXPECT_EQ(texture.GetFrameStartTime(3), 0);
     EXPECT_EQ(texture.GetFrameStartTime(-1), 0);
+    EXPECT_EQ(texture.GetAnimationTotal(), 400);
+    EXPECT_EQ(CTexture().GetAnimationTotal(), 0);
     EXPECT_FLOAT_EQ(texture.GetFrameRect(1).x, 0.25f);
     EXPECT_FLOAT_EQ(texture.GetFrameRect(-1).width, 0.25f); // the first one
     EXPECT_FLOAT_EQ(texture.GetFrameRect(3).width, 0.25f);

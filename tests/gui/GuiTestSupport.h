@@ -1,14 +1,35 @@
 #pragma once
 // Shared pieces of the GUI suites: widgets and windows that record what
-// reaches them and can run a hook from inside any event.
+// reaches them and can run a hook from inside any event; the font "grid";
+// declared textures on the null device with pixels the test paints; the
+// audio manager on the null output with the sound types the widgets play,
+// and the list of what it started.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
+#include "core/Declarations.h"
 #include "core/Settings.h"
+#include "core/TimeManager.h"
+#include "graphics/FontManager.h"
+#include "graphics/Renderer.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
 #include "gui/BaseWindow.h"
 #include "gui/CursorManager.h"
 #include "gui/Widget.h"
+#include "sound/AudioManager.h"
+#include "sound/SoundDeclarations.h"
+#include "tests/graphics/GraphicsTestSupport.h"
+#include "tests/graphics/TextureTestSupport.h"
+#include "tests/sound/AudioTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace bf::test {
 
@@ -172,5 +193,158 @@ inline CCursorDescriptor CursorEntry(int id, const char* image, const char* icon
     descriptor.iconName = icon;
     return descriptor;
 }
+
+// ---- the font "grid" ----------------------------------------------------------
+
+// Every letter a to z and the space advance 10 pixels; a line is 20 high
+// with a gap of 4; no padding. Held by the process's font manager over a
+// stand-in glyph texture (so a label with it measures but is never drawn).
+inline graphics::CFont* GridFont() {
+    static FakeSurface surface;
+    static FakeTexture texture;
+    core::CFontManager& fonts = core::CFontManager::GetInstance();
+    if (graphics::CFont* font = fonts.FindFont("grid")) return font;
+    surface.width = surface.height = 256;
+    texture.surface = &surface;
+    texture.width = texture.height = 256;
+    std::string description =
+        "<?xml version=\"1.0\"?><Font Padding=\"0 0 0 0\" Space=\"10\" PixHeight=\"20\" Baseline=\"6\" "
+        "LineGap=\"4\" Version=\"2\"><Chars>";
+    for (char c = 'a'; c <= 'z'; ++c) {
+        const int x = (c - 'a') * 8;
+        description += "<Char Rect=\"" + std::to_string(x) + " 0 " + std::to_string(x + 8) +
+                       " 16\" Width=\"10\" Code=\"" + std::string(1, c) + "\" TopOffset=\"2\"/>";
+    }
+    description += "</Chars></Font>";
+    TempDir dir;
+    ScopedCurrentDir cd(dir.Path());
+    EXPECT_TRUE(WriteFileBytes("gui_grid.xml", description));
+    const std::string xml =
+        "<?xml version=\"1.0\"?><fonts><font id=\"grid\" image=\"glyphs\" file=\"gui_grid.xml\"/></fonts>";
+    CDeclarationGroup root;
+    root.Parse(xml.data(), xml.size());
+    fonts.SetTextureLookup([](const char* image) {
+        return std::strcmp(image, "glyphs") == 0 ? AsTexture(&texture) : nullptr;
+    });
+    fonts.LoadGroup(root, nullptr);
+    fonts.SetTextureLookup(nullptr);
+    return fonts.FindFont("grid");
+}
+
+// ---- textures and the frame clock --------------------------------------------
+
+struct CDeclaredImage {
+    std::string name;
+    int width, height;
+};
+
+// Images declared by name on the null device (their files do not exist; a
+// test paints the pixels it needs into the system copy), a renderer on a
+// 1366 x 768 window, and a root clock moved by hand.
+class GuiTexturesTest : public ::testing::Test {
+protected:
+    explicit GuiTexturesTest(std::vector<CDeclaredImage> images) : m_Images(std::move(images)) {}
+
+    void SetUp() override {
+        static CManualTimeSource clock{1000};
+        m_Clock = &clock;
+        CTimeManager::GetInstance().SetTimeSource(clock);
+        CTimeManager::GetInstance().Update();
+        CTextureManager::GetInstance().ResetForTests();
+        std::vector<SurfaceDecl> surfaces;
+        std::vector<ImageDecl> images;
+        for (const CDeclaredImage& image : m_Images) {
+            images.push_back({image.name, static_cast<int>(surfaces.size())});
+            surfaces.push_back({"gui/" + image.name + ".png", image.width, image.height});
+        }
+        // The declarations list ids in byte order.
+        std::sort(images.begin(), images.end(), [](const ImageDecl& a, const ImageDecl& b) { return a.id < b.id; });
+        m_Blob = MakeBlob(surfaces, images);
+        m_Declarations = std::make_unique<CTextureDeclarations>(m_Blob.data(), uint32_t(m_Blob.size()));
+        CTextureManager::GetInstance().BuildTextures(*m_Declarations);
+        renderer->SetSourceSize(1366, 768);
+        ASSERT_TRUE(renderer->SetMode(false, true, 1366, 768));
+    }
+    void TearDown() override {
+        renderer->ReleaseDevice(false);
+        CTextureManager::GetInstance().ResetForTests();
+    }
+
+    // The next frame, ms later.
+    void Frame(int ms) {
+        m_Clock->Advance(ms);
+        CTimeManager::GetInstance().Update();
+    }
+
+    // Paints every pixel of the image with colour(x, y) (0xAARRGGBB) into its
+    // system copy, which hit tests read.
+    void Paint(const char* name, const std::function<uint32_t(int, int)>& colour) {
+        CTexture* texture = CTextureManager::GetInstance().GetTexture(name);
+        ASSERT_NE(texture, nullptr) << name;
+        texture->AllocSystemCopy();
+        for (int y = 0; y < texture->GetHeight(); ++y)
+            for (int x = 0; x < texture->GetWidth(); ++x)
+                if (uint32_t* pixel = texture->GetPixelAddress(x, y, 0)) *pixel = colour(x, y);
+    }
+
+    NullDeviceWindow window{1366, 768};
+    std::unique_ptr<CRenderer> renderer = std::make_unique<CRenderer>();
+
+private:
+    std::vector<CDeclaredImage> m_Images;
+    std::vector<uint8_t> m_Blob;
+    std::unique_ptr<CTextureDeclarations> m_Declarations;
+    CManualTimeSource* m_Clock = nullptr;
+};
+
+// ---- sounds ------------------------------------------------------------------
+
+// Set before the audio library's first use, as the program starts.
+inline const std::string g_NullAudioOutput = audio::ConfigureOutput("null");
+
+// The audio manager on the null output, in a game folder whose sound types
+// (each name of the list) all play one short fixture sound; Started() lists
+// the types started since it was last asked, in order.
+class GuiSounds {
+public:
+    explicit GuiSounds(std::initializer_list<const char*> types) {
+        EXPECT_EQ(mkdir((m_Dir / "sounds").c_str(), 0755), 0);
+        EXPECT_TRUE(WriteFileBytes(m_Dir / "sounds/short.ogg", ReadFileBytes(FixturePath("sound/short.ogg"))));
+        std::string xml = "<?xml version=\"1.0\"?><sounds><sound id=\"probe\" file=\"sounds/short.ogg\"/>";
+        for (const char* type : types) xml += std::string("<sound id=\"") + type + "\" file=\"sounds/short.ogg\"/>";
+        xml += "</sounds>";
+        EXPECT_TRUE(WriteFileBytes(m_Dir / "sounds.xml", xml));
+        m_Audio = sound::CAudioManager::GetInstance();
+        EXPECT_TRUE(m_Audio->IsDeviceAvailable());
+        sound::CSoundDeclarations declarations;
+        EXPECT_TRUE(declarations.ParseXml("sounds.xml"));
+        m_Audio->LoadSoundTypes(declarations);
+        m_Seen = LastHandle();
+    }
+    ~GuiSounds() { sound::CAudioManager::DestroyInstance(); }
+
+    std::vector<std::string> Started() {
+        std::vector<std::string> names;
+        for (int handle = m_Seen + 1; const sound::CSound* started = m_Audio->FindSound(handle); ++handle) {
+            const char* name = m_Audio->FindSoundTypeName(started->GetType());
+            names.push_back(name ? name : "?");
+            m_Seen = handle;
+        }
+        return names;
+    }
+
+private:
+    // The handle of the newest sound (a probe started and stopped at once).
+    int LastHandle() {
+        const int probe = m_Audio->PlaySound(sound::CAudioManager::Name("probe"));
+        if (probe) m_Audio->StopSound(probe, 0);
+        return probe;
+    }
+
+    TempDir m_Dir;
+    ScopedCurrentDir m_Cwd{m_Dir.Path()};
+    sound::CAudioManager* m_Audio = nullptr;
+    int m_Seen = 0;
+};
 
 } // namespace bf::test
