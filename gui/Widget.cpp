@@ -1,5 +1,7 @@
 #include "gui/Widget.h"
 
+#include <utility>
+
 #include "core/Settings.h"
 #include "sound/AudioManager.h"
 
@@ -8,6 +10,30 @@ namespace bf::gui {
 const core::CSettingsGroup& FindTemplate(const core::CSettingsGroup& templates, const char* templateKey,
                                          const core::CSettingsGroup& element) {
     return templates.GetChildByValue(templateKey, "id", element.GetValue(templateKey));
+}
+
+CWidgetInsets ReadInsetsGroup(const core::CSettingsGroup& group, const char* name) {
+    const core::CSettingsGroup* named = group.FindNamedChild(name);
+    const core::CSettingsGroup& insets = named ? *named : group.GetChild(name);
+    CWidgetInsets values;
+    values.left = insets.GetFloat("left");
+    values.top = insets.GetFloat("top");
+    values.right = insets.GetFloat("right");
+    values.bottom = insets.GetFloat("bottom");
+    return values;
+}
+
+bool SnapToTileStep(float width, float height, const CPoint& imageSize, const CPoint& step, CVector2& snapped) {
+    const CPoint border(imageSize.x / 3, imageSize.y / 3);
+    CPoint inner(TruncToInt(width) - 2 * border.x, TruncToInt(height) - 2 * border.y);
+    bool changed = false;
+    for (auto [length, tile] : {std::make_pair(&inner.x, step.x), std::make_pair(&inner.y, step.y)}) {
+        if (tile == 0 || *length % tile == 0) continue;
+        *length = (*length / tile + 1) * tile;
+        changed = true;
+    }
+    snapped = CVector2(static_cast<float>(inner.x + 2 * border.x), static_cast<float>(inner.y + 2 * border.y));
+    return changed;
 }
 
 void PlayWidgetSound(const CFixedStringBase<char>& soundType) {
@@ -40,6 +66,12 @@ void CWidget::LoadFromSettings(const core::CSettingsGroup& element, const core::
     CBaseWidget::LoadFromSettings(element, templates);
     // Stored directly: the widget is not in a parent's list yet.
     element.ReadInt("layer", m_Layer);
+}
+
+void CWidget::SendToParent(const char* message) {
+    if (!m_Parent) return;
+    const CKeepAlive hold(m_Parent);
+    m_Parent->OnMessage(message, this);
 }
 
 void CWidget::SetParent(CBaseWidget* parent) { m_Parent = parent; }

@@ -23,9 +23,19 @@ constexpr uint32_t kAnchorBottom = 0x8;
 const core::CSettingsGroup& FindTemplate(const core::CSettingsGroup& templates, const char* templateKey,
                                          const core::CSettingsGroup& element);
 
+// "left", "top", "right" and "bottom" (0 when absent) of the child group of
+// that name: its "named_object" alias first, then a plain child element.
+CWidgetInsets ReadInsetsGroup(const core::CSettingsGroup& group, const char* name);
+
 // Plays a widget's sound type with every setting the type declares; an empty
 // or unknown name plays nothing.
 void PlayWidgetSound(const CFixedStringBase<char>& soundType);
+
+// The size that keeps a nine-patch's stretched middle at whole tiles: the
+// border is a third of the image's size on each axis; on an axis with a step
+// the inner size (the size, truncated, less both borders) is rounded up to a
+// multiple of the step. False when nothing changed.
+bool SnapToTileStep(float width, float height, const CPoint& imageSize, const CPoint& step, CVector2& snapped);
 
 class CWidget : public CBaseWidget {
 public:
@@ -60,6 +70,9 @@ public:
 
 protected:
     uint32_t GetOwnEventMask() const override { return m_EventMask; }
+    // The parent's message operation with this widget as sender (nothing
+    // without a parent).
+    void SendToParent(const char* message);
 
     CBaseWidget* m_Parent = nullptr;
     int m_Layer;

@@ -1,7 +1,10 @@
 #include "gui/WidgetFactory.h"
 
+#include "gui/ButtonWidget.h"
+#include "gui/CheckboxWidget.h"
 #include "gui/ImageWidget.h"
 #include "gui/LabelWidget.h"
+#include "gui/SliderWidget.h"
 
 namespace bf {
 
@@ -42,6 +45,9 @@ void RegisterWidgetKinds() {
     CWidgetFactory& factory = CWidgetFactory::GetInstance();
     factory.Register(CFixedString<char, 88>("label_widget"), &MakeWidget<gui::CLabelWidget>);
     factory.Register(CFixedString<char, 88>("image_widget"), &MakeWidget<gui::CImageWidget>);
+    factory.Register(CFixedString<char, 88>("button_widget"), &MakeWidget<gui::CButtonWidget>);
+    factory.Register(CFixedString<char, 88>("checkbox_widget"), &MakeWidget<gui::CCheckboxWidget>);
+    factory.Register(CFixedString<char, 88>("slider_widget"), &MakeWidget<gui::CSliderWidget>);
 }
 
 } // namespace bf

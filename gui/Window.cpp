@@ -20,13 +20,6 @@ CVector2 DesignSize() {
     return CVector2(static_cast<float>(size.x), static_cast<float>(size.y));
 }
 
-// A child group given by name: the "named_object" alias first, then a plain
-// child element of that name.
-const core::CSettingsGroup& NamedGroup(const core::CSettingsGroup& group, const char* name) {
-    if (const core::CSettingsGroup* named = group.FindNamedChild(name)) return *named;
-    return group.GetChild(name);
-}
-
 // -1 for the first word, 1 for the second, 0 for neither; the words count
 // anywhere in the value.
 int WordSide(const std::string& value, const char* negative, const char* positive) {
@@ -97,13 +90,7 @@ void CWindow::LoadFromSettings(const core::CSettingsGroup& element, const core::
     look.ReadWString("hide_effect", m_HideEffect);
     look.ReadInt("tile_step_x", m_TileStep.x);
     look.ReadInt("tile_step_y", m_TileStep.y);
-    const core::CSettingsGroup& insets = NamedGroup(look, "insets");
-    CWidgetInsets values;
-    values.left = insets.GetFloat("left");
-    values.top = insets.GetFloat("top");
-    values.right = insets.GetFloat("right");
-    values.bottom = insets.GetFloat("bottom");
-    SetInsets(values);
+    SetInsets(ReadInsetsGroup(look, "insets"));
 
     element.ReadBool("moveable", m_Moveable);
 
@@ -134,9 +121,9 @@ void CWindow::LoadToolTip(const core::CSettingsGroup& look, const core::CSetting
         sprite.SetFlags(sprite.GetFlags() | CSprite::NinePatch);
     }
     if (m_ToolTipBackground) {
-        const core::CSettingsGroup& insets = NamedGroup(look, "tool_tip_background_insets");
-        m_ToolTipInsets = CInsets(TruncToInt(insets.GetFloat("left")), TruncToInt(insets.GetFloat("top")),
-                                  TruncToInt(insets.GetFloat("right")), TruncToInt(insets.GetFloat("bottom")));
+        const CWidgetInsets insets = ReadInsetsGroup(look, "tool_tip_background_insets");
+        m_ToolTipInsets = CInsets(TruncToInt(insets.left), TruncToInt(insets.top), TruncToInt(insets.right),
+                                  TruncToInt(insets.bottom));
         const std::string& justification = look.GetValue("label_justification");
         m_ToolTipLabel->SetJustification(WordSide(justification, "left", "right"),
                                          WordSide(justification, "top", "bottom"));
@@ -155,17 +142,9 @@ void CWindow::LoadToolTip(const core::CSettingsGroup& look, const core::CSetting
 void CWindow::SetSize(float width, float height) {
     CBaseWindow::SetSize(width, height);
     if ((m_TileStep.x == 0 && m_TileStep.y == 0) || !m_Background) return;
-    const CPoint image = m_Background->GetSprite().GetSize();
-    const CPoint border(image.x / 3, image.y / 3);
-    CPoint inner(TruncToInt(width) - 2 * border.x, TruncToInt(height) - 2 * border.y);
-    bool changed = false;
-    for (auto [length, step] : {std::make_pair(&inner.x, m_TileStep.x), std::make_pair(&inner.y, m_TileStep.y)}) {
-        if (step == 0 || *length % step == 0) continue;
-        *length = (*length / step + 1) * step;
-        changed = true;
-    }
-    if (changed)
-        SetSize(static_cast<float>(inner.x + 2 * border.x), static_cast<float>(inner.y + 2 * border.y));
+    CVector2 snapped;
+    if (SnapToTileStep(width, height, m_Background->GetSprite().GetSize(), m_TileStep, snapped))
+        SetSize(snapped.x, snapped.y);
 }
 
 CVector2 CWindow::GetPreferredSize() const {
