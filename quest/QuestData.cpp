@@ -11,6 +11,8 @@
 #include "quest/Quest.h"
 #include "quest/QuestDataCompiler.h"
 #include "quest/QuestSource.h"
+#include "quest/scripts/QuestScripts.h"
+#include "quest/scripts/ScriptData.h"
 
 namespace qe {
 
@@ -183,12 +185,13 @@ const CQuestRecord* CQuestData::GetQuestRecord(int index) const {
     return found;
 }
 
-std::unique_ptr<CQuest> CQuestData::CreateQuest(const bf::CFixedStringBase<char>& name,
+std::unique_ptr<CQuest> CQuestData::CreateQuest(const bf::CFixedStringBase<char>& name, void* gameContext,
                                                 CSavableState* listener) const {
     const CQuestRecord* record = GetQuestRecord(FindQuestIndex(name));
     if (!record) return nullptr;
     auto quest = std::make_unique<CQuest>(listener);
     quest->Init(*record, listener);
+    quest->SetScripts(scripts::CScriptData::GetInstance().CreateScripts(*quest, gameContext));
     return quest;
 }
 

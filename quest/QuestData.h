@@ -53,8 +53,14 @@ public:
     // Index of the first quest record with that id; -1 when none.
     int FindQuestIndex(const bf::CFixedStringBase<char>& name) const;
     // A new quest built from the first record with that id, its snapshots
-    // taken by the listener; null when none or without an image.
-    std::unique_ptr<CQuest> CreateQuest(const bf::CFixedStringBase<char>& name, CSavableState* listener) const;
+    // taken by the listener, with the script runtime of the script store's
+    // record of that id (none without one), which hands the game context to
+    // every command; null when none or without an image.
+    std::unique_ptr<CQuest> CreateQuest(const bf::CFixedStringBase<char>& name, void* gameContext,
+                                        CSavableState* listener) const;
+    std::unique_ptr<CQuest> CreateQuest(const bf::CFixedStringBase<char>& name, CSavableState* listener) const {
+        return CreateQuest(name, nullptr, listener);
+    }
 
     // Writes an image compiled from the source to "properties/quest.bindump"
     // (or the given path), replacing it safely; false for an image read from

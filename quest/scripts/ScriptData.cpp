@@ -7,7 +7,9 @@
 #include "core/Settings.h"
 #include "core/VirtualFileSystem.h"
 #include "quest/ImageCheck.h"
+#include "quest/Quest.h"
 #include "quest/QuestSource.h"
+#include "quest/scripts/QuestScripts.h"
 #include "quest/scripts/ScriptCompiler.h"
 
 namespace qe::scripts {
@@ -253,6 +255,11 @@ const CQuestScriptRecord* CScriptData::FindQuestScripts(const bf::CFixedStringBa
         at += uint32_t(record->m_ByteSize);
     }
     return nullptr;
+}
+
+std::unique_ptr<CQuestScripts> CScriptData::CreateScripts(CQuest& quest, void* gameContext) const {
+    const CQuestScriptRecord* record = FindQuestScripts(quest.GetName());
+    return record ? std::make_unique<CQuestScripts>(*record, quest, gameContext) : nullptr;
 }
 
 bool CScriptData::Dump() const { return DumpTo(u"properties/quest_script.bindump"); }

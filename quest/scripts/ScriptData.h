@@ -13,6 +13,7 @@
 // without scripts. Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "anim/DeclarationParsing.h"
 #include "core/FixedString.h"
@@ -22,7 +23,13 @@ namespace bf {
 class CVirtualFileSystem;
 }
 
+namespace qe {
+class CQuest;
+}
+
 namespace qe::scripts {
+
+class CQuestScripts;
 
 class CScriptData {
 public:
@@ -45,6 +52,10 @@ public:
     // The first quest script record with that name; null when none or
     // without an image.
     const CQuestScriptRecord* FindQuestScripts(const bf::CFixedStringBase<char>& name) const;
+    // A new script runtime for the quest from the record named like it,
+    // handing the game context to every command; null when none or without
+    // an image.
+    std::unique_ptr<CQuestScripts> CreateScripts(CQuest& quest, void* gameContext) const;
 
     // Writes an image compiled from the source unchanged to
     // "properties/quest_script.bindump" (or the given path), replacing it

@@ -250,3 +250,124 @@ protected:
 };
 
 } // namespace qe::test
+
+#include "quest/SavableState.h"
+#include "quest/scripts/CommandRegistry.h"
+#include "quest/scripts/QuestScripts.h"
+#include "quest/scripts/SceneScript.h"
+
+namespace qe::test {
+
+// What the game's commands of the script suites did, in order.
+inline std::vector<std::string>& CommandLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+// "mark": logs "mark <value>" and is done at once.
+class MarkCommand : public scripts::CCommandBase {
+public:
+    MarkCommand(const scripts::CCommandRecord& node, CScene* scene, void* context) : CCommandBase(scene, context) {
+        CommandLog().push_back(std::string("mark ") + GetArgument(node, 0));
+        SetDone();
+    }
+    void Update() override {}
+};
+
+// "wait": done at its n-th update (n its argument).
+class WaitCommand : public scripts::CCommandBase {
+public:
+    WaitCommand(const scripts::CCommandRecord& node, CScene* scene, void* context)
+        : CCommandBase(scene, context), m_Left(GetIntArgument(node, 0)) {}
+    void Update() override {
+        if (--m_Left <= 0) SetDone();
+    }
+
+private:
+    int m_Left;
+};
+
+// The game's "open_scene" as the play screen does it: enters the scene at
+// once and is done; logs "open <scene>".
+class OpenSceneCommand : public scripts::CCommandBase {
+public:
+    OpenSceneCommand(const scripts::CCommandRecord& node, CScene* scene, void* context)
+        : CCommandBase(scene, context) {
+        CommandLog().push_back(std::string("open ") + GetArgument(node, 0));
+        SetDone();
+    }
+    void Update() override {}
+};
+
+// A quest built from XML with the script runtime of the same XML, the game
+// commands above registered and the fixture as the snapshot taker (it
+// counts the requests). The game context is the fixture.
+class ScriptFixture : public QuestFixture, public CSavableState {
+protected:
+    std::vector<uint8_t> scriptImage;
+    scripts::CQuestScripts* runtime = nullptr;
+    int snapshots = 0;
+
+    void SetUp() override {
+        QuestFixture::SetUp();
+        auto& registry = scripts::CCommandRegistry::GetInstance();
+        registry.Register("mark", &scripts::CCommandRegistry::Make<MarkCommand>);
+        registry.Register("wait", &scripts::CCommandRegistry::Make<WaitCommand>);
+        registry.Register("open_scene", &scripts::CCommandRegistry::Make<OpenSceneCommand>);
+        CommandLog().clear();
+    }
+    void TearDown() override {
+        quest.reset();
+        CommandLog().clear();
+        QuestFixture::TearDown();
+    }
+    bool SaveState() override {
+        ++snapshots;
+        return true;
+    }
+
+    // The quest and its runtime, not yet activated.
+    scripts::CQuestScripts& BuildScripts(const std::string& xml) {
+        description = CompileQuestXml(xml);
+        scriptImage = CompileScriptXml(xml);
+        quest = std::make_unique<CQuest>(this);
+        quest->Init(*reinterpret_cast<const CQuestRecord*>(description.data() + 4), this);
+        auto scripts = std::make_unique<scripts::CQuestScripts>(
+            *reinterpret_cast<const scripts::CQuestScriptRecord*>(scriptImage.data() + 4), *quest, this);
+        runtime = scripts.get();
+        quest->SetScripts(std::move(scripts));
+        return *runtime;
+    }
+    scripts::CSceneScript& ScriptOf(const char* scene) {
+        return *static_cast<scripts::CSceneScript*>(SceneOf(scene).GetScript());
+    }
+    // The block of that id in any scene script.
+    template <class Block = scripts::CBlockBase>
+    Block& BlockNamed(const char* id) {
+        for (int s = 0; s < runtime->GetScriptCount(); ++s) {
+            scripts::CSceneScript& script = *runtime->GetScript(s);
+            for (int i = 0; i < script.GetBlockCount(); ++i)
+                if (script.GetBlocks()[i]->GetId() == Name(id)) return *static_cast<Block*>(script.GetBlocks()[i]);
+        }
+        ADD_FAILURE() << "no block " << id;
+        return *static_cast<Block*>(runtime->GetScript(0)->GetBlocks()[0]);
+    }
+    // The player uses the held item (empty: none) on the object of the scene.
+    bool Use(const char* scene, const char* object, const char* item = "") {
+        CSceneObject* target = SceneOf(scene).FindObject(Name(object));
+        EXPECT_NE(target, nullptr) << object;
+        return target && ScriptOf(scene).OnUse(*target, Name(item));
+    }
+    // One frame of the play screen: the clock, then the scripts.
+    void Step(int ms = 10) {
+        Frame(ms);
+        quest->UpdateScripts();
+    }
+    std::vector<std::string> TakeLog() {
+        std::vector<std::string> log;
+        log.swap(CommandLog());
+        return log;
+    }
+};
+
+} // namespace qe::test
