@@ -8,7 +8,7 @@ CFadeCommand::CFadeCommand(const CCommandRecord& node, CScene* scene, void* game
     : CCommandBase(scene, gameContext), m_Hide(hide) {
     const int count = GetArgumentCount(node);
     m_Target = count == 1 || count == 2 ? FindTarget(GetArgument(node, 0)) : nullptr;
-    if (!m_Target || m_Target->HasFlag(ObjectHidden) != hide) {
+    if (!m_Target || m_Target->HasFlag(ObjectHidden) == hide) {
         SetDone();
         return;
     }
