@@ -195,6 +195,11 @@ std::unique_ptr<CQuest> CQuestData::CreateQuest(const bf::CFixedStringBase<char>
     return quest;
 }
 
+std::unique_ptr<CQuest> CQuestData::CreateQuest(const bf::CFixedStringBase<char>& name,
+                                                CSavableState* listener) const {
+    return CreateQuest(name, nullptr, listener);
+}
+
 int CQuestData::FindQuestIndex(const bf::CFixedStringBase<char>& name) const {
     int found = -1;
     ForEachQuest([&](const CQuestRecord& record, int n) {

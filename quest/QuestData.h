@@ -58,9 +58,7 @@ public:
     // every command; null when none or without an image.
     std::unique_ptr<CQuest> CreateQuest(const bf::CFixedStringBase<char>& name, void* gameContext,
                                         CSavableState* listener) const;
-    std::unique_ptr<CQuest> CreateQuest(const bf::CFixedStringBase<char>& name, CSavableState* listener) const {
-        return CreateQuest(name, nullptr, listener);
-    }
+    std::unique_ptr<CQuest> CreateQuest(const bf::CFixedStringBase<char>& name, CSavableState* listener) const;
 
     // Writes an image compiled from the source to "properties/quest.bindump"
     // (or the given path), replacing it safely; false for an image read from
