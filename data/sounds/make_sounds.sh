@@ -1,9 +1,9 @@
 #!/bin/sh
 # Makes the demo's sounds with sox and encodes them to Ogg Vorbis:
 #   data/sounds/make_sounds.sh
-# Music is built from plucked notes over a soft drone; effects are short
-# shaped tones. The encoder is seeded by nothing, so a rerun may differ in
-# bytes but not in sound.
+# Music is built from plucked notes over a soft drone; effects (the menus'
+# and the play screen's) are short shaped tones and noises. The encoder is
+# seeded by nothing, so a rerun may differ in bytes but not in sound.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
@@ -52,3 +52,25 @@ encode "$tmp/intro.wav" main_menu.ogg
 # The menu's loop: a calm phrase that ends where it began.
 tune "$tmp/loop.wav" 0.6 110 A3 E4 C4 E4 G3 D4 B3 D4 F3 C4 A3 C4 E3 B3 G3 B3
 encode "$tmp/loop.wav" mm_loop.ogg
+
+# Play-screen effects.
+# Taking an item: a bright rising pair of bell notes.
+sox -n -r $rate -c 2 "$tmp/t1.wav" synth 0.09 pluck E5 fade 0 0.09 0.03 gain -6
+sox -n -r $rate -c 2 "$tmp/t2.wav" synth 0.3 pluck B5 fade 0 0.3 0.22 gain -6
+sox "$tmp/t1.wav" "$tmp/t2.wav" "$tmp/take.wav" reverb 25 norm -4
+encode "$tmp/take.wav" take_item.ogg
+# A puzzle piece turning: a soft whirr rising in pitch under a ratchet of ticks.
+sox -n -r $rate -c 2 "$tmp/whirr.wav" synth 0.4 sine 220-440 tremolo 30 60 fade 0.02 0.4 0.1 gain -14
+sox -n -r $rate -c 2 "$tmp/ticks.wav" synth 0.4 brownnoise tremolo 24 100 highpass 1500 fade 0.01 0.4 0.08 gain -4
+sox -m "$tmp/whirr.wav" "$tmp/ticks.wav" "$tmp/rotate.wav" norm -4
+encode "$tmp/rotate.wav" 37_rotate_cyrcle.ogg
+# A key sliding into place: a short metallic scrape ending in a tick.
+sox -n -r $rate -c 2 "$tmp/scrape.wav" synth 0.18 pinknoise bandpass 3200 600 fade 0.02 0.18 0.06 gain -8
+sox -n -r $rate -c 2 "$tmp/tick.wav" synth 0.04 sine 2400 synth 0.04 brownnoise mix fade 0 0.04 0.035 gain -6
+sox "$tmp/scrape.wav" "$tmp/tick.wav" "$tmp/key.wav" norm -4
+encode "$tmp/key.wav" 16_key_move.ogg
+# A switch flipped up and down: a click with a rising or a falling tone.
+sox -n -r $rate -c 2 "$tmp/up.wav" synth 0.08 sine 900-1500 synth 0.08 brownnoise mix fade 0 0.08 0.06 gain -6
+encode "$tmp/up.wav" swich_up.ogg
+sox -n -r $rate -c 2 "$tmp/down.wav" synth 0.08 sine 1500-900 synth 0.08 brownnoise mix fade 0 0.08 0.06 gain -6
+encode "$tmp/down.wav" swich_down.ogg

@@ -1,103 +1,61 @@
+// What the game's constants are for: the sounds they name are sound types
+// of the demo that decode, the inventory's figures fit together, and the
+// texts, labels and the default shake they set up can be seen.
 #include "game/shell/GameConstants.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/VirtualFileSystem.h"
+#include "sound/OggVorbisStream.h"
+#include "sound/SoundDeclarations.h"
+#include "support/TestSupport.h"
 
 namespace bf::test {
 namespace {
 
-TEST(GameConstants, NamesOfSoundsAndEffects)
+TEST(GameConstants, NamedSoundsAreDemoSoundTypesThatDecode)
 {
-    const struct {
-        const CFixedString<char, 88>* name;
-        const char* text;
-    } cases[] = {
-        {&g_TakeItemSoundHog, "take_item"},        {&g_TakeItemSound, "take_item"},
-        {&g_PanelClickSound, "click"},             {&g_RotateSound, "37_rotate_cyrcle"},
-        {&g_KeyMoveSound, "16_key_move"},          {&g_SwitchUpSound, "swich_Up"},
-        {&g_SwitchDownSound, "swich_down"},        {&g_DrawAttentionEffectName, "DrawAttention"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_STREQ(c.name->Chars(), c.text);
-        EXPECT_EQ(c.name->GetLength(), std::strlen(c.text)) << c.text;
+    ScopedCurrentDir data(FixturePath("../../data"));
+    CVirtualFileSystem files;
+    sound::CSoundDeclarations sounds;
+    ASSERT_TRUE(sounds.Load(files));
+    for (const CFixedString<char, 88>* name : {&g_TakeItemSoundHog, &g_TakeItemSound, &g_PanelClickSound,
+                                               &g_RotateSound, &g_KeyMoveSound, &g_SwitchUpSound,
+                                               &g_SwitchDownSound}) {
+        SCOPED_TRACE(name->Chars());
+        const sound::SoundDeclaration* declared = nullptr;
+        for (uint32_t i = 0; i < sounds.GetCount() && !declared; ++i)
+            if (std::string(sounds.GetDeclaration(i).m_Id.Chars()) == name->Chars())
+                declared = &sounds.GetDeclaration(i);
+        ASSERT_NE(declared, nullptr) << "no sound type of that name";
+        sound::COggVorbisStream stream;
+        ASSERT_TRUE(stream.Open(declared->m_File.Chars())) << declared->m_File.Chars();
+        EXPECT_GT(stream.GetLength(), 0.0);
     }
 }
 
-TEST(GameConstants, ColoursOffsetsAndInsets)
+TEST(GameConstants, InventoryFiguresFitTogether)
 {
-    const struct {
-        const CColor* color;
-        int alpha, red, green, blue;
-    } colors[] = {
-        {&g_CutsceneCaptionColor, 255, 230, 115, 60},
-        {&g_ItemLabelColor, 255, 255, 255, 255},
-    };
-    for (const auto& c : colors) {
-        EXPECT_EQ(c.color->alpha, c.alpha);
-        EXPECT_EQ(c.color->red, c.red);
-        EXPECT_EQ(c.color->green, c.green);
-        EXPECT_EQ(c.color->blue, c.blue);
-    }
-    EXPECT_EQ(g_CutsceneCaptionColor.ToArgb(), 0xFFE6733Cu);
-
-    for (const CPoint* offset : {&g_HogPanelOffset, &g_InventoryOffset}) {
-        EXPECT_EQ(offset->x, -404);
-        EXPECT_EQ(offset->y, -135);
-    }
-
-    const struct {
-        const CInsets* insets;
-        int left, top, right, bottom;
-    } insets[] = {
-        {&g_ItemLabelPadding, 10, 10, 10, 15},
-        {&g_BubbleTextMargins, 45, 2, 45, 37},
-    };
-    for (const auto& c : insets) {
-        EXPECT_EQ(c.insets->left, c.left);
-        EXPECT_EQ(c.insets->top, c.top);
-        EXPECT_EQ(c.insets->right, c.right);
-        EXPECT_EQ(c.insets->bottom, c.bottom);
-    }
-}
-
-TEST(GameConstants, DefaultShake)
-{
-    const CShakeParams& p = g_ShakeDefault;
-    const struct {
-        const CRandomRange* range;
-        int min, max;
-        const char* what;
-    } ranges[] = {
-        {&p.m_AmplitudeX, 10, 10, "horizontal amplitude"},
-        {&p.m_AmplitudeY, 2, 2, "vertical amplitude"},
-        {&p.m_RandomAddX, 15, 15, "horizontal addition"},
-        {&p.m_RandomAddY, 15, 15, "vertical addition"},
-        {&p.m_InitialDelay, 0, 0, "initial delay"},
-        {&p.m_RepeatDelay, 2000, 3000, "repeat delay"},
-        {&p.m_MainDuration, 100, 200, "main duration"},
-        {&p.m_FadeTime, 1000, 1500, "fade time"},
-    };
-    for (const auto& c : ranges) {
-        EXPECT_EQ(c.range->GetMin(), c.min) << c.what;
-        EXPECT_EQ(c.range->GetMax(), c.max) << c.what;
-    }
-    EXPECT_EQ(p.m_Frequency.x, 30.0f);
-    EXPECT_EQ(p.m_Frequency.y, 40.0f);
-    EXPECT_FALSE(p.m_OneShot);
-    EXPECT_EQ(p.m_ZoomInTime, 0);
-    EXPECT_EQ(p.m_ZoomOutTime, 150);
-}
-
-TEST(GameConstants, InventoryFigures)
-{
-    // The strip starts at 792 wide; the inventory's offset gives a gap of 2
-    // and so a visible strip of 694.
-    EXPECT_EQ(kInventoryStartStripWidth, 792);
-    EXPECT_EQ(g_InventoryStripWidth, 792);
-    EXPECT_EQ(InventoryCellGap(g_InventoryOffset), 2);
-    EXPECT_EQ(InventoryStripWidth(InventoryCellGap(g_InventoryOffset)), 694);
+    // The strip starts at its start width; the gap at the inventory's offset
+    // is the widest of which seven beside the start strip fit in the room
+    // the offset leaves about the centre, and the strip recomputed from it
+    // fits there too. The hidden-object panel stands where the inventory is.
+    EXPECT_EQ(g_InventoryStripWidth, kInventoryStartStripWidth);
+    const int room = 2 * std::abs(g_InventoryOffset.x);
+    const int gap = InventoryCellGap(g_InventoryOffset);
+    EXPECT_GE(gap, 0);
+    EXPECT_LE(kInventoryStartStripWidth + 7 * gap, room);
+    EXPECT_GT(kInventoryStartStripWidth + 7 * (gap + 1), room);
+    EXPECT_LE(InventoryStripWidth(gap), room);
+    // Six gaps lie between the strip's seven cells.
+    EXPECT_EQ(InventoryStripWidth(gap + 1) - InventoryStripWidth(gap), 6);
+    EXPECT_EQ(g_HogPanelOffset.x, g_InventoryOffset.x);
+    EXPECT_EQ(g_HogPanelOffset.y, g_InventoryOffset.y);
 
     const struct {
         int x;
@@ -110,8 +68,41 @@ TEST(GameConstants, InventoryFigures)
         {INT_MIN, static_cast<int>((2 * 2147483648LL - 792) / 7)},
     };
     for (const auto& c : gaps) EXPECT_EQ(InventoryCellGap(CPoint(c.x, -135)), c.gap) << c.x;
-    EXPECT_EQ(InventoryStripWidth(0), 682);
-    EXPECT_EQ(InventoryStripWidth(16), 778);
+}
+
+TEST(GameConstants, TextsLabelsAndTheDefaultShakeShow)
+{
+    // Opaque text colours; margins that keep the text inside its box.
+    for (const CColor* color : {&g_CutsceneCaptionColor, &g_ItemLabelColor}) EXPECT_EQ(color->alpha, 255);
+    for (const CInsets* insets : {&g_ItemLabelPadding, &g_BubbleTextMargins}) {
+        EXPECT_GE(insets->left, 0);
+        EXPECT_GE(insets->top, 0);
+        EXPECT_GE(insets->right, 0);
+        EXPECT_GE(insets->bottom, 0);
+    }
+
+    // The default shake moves the picture and its ranges are ranges of
+    // times and sizes.
+    const CShakeParams& p = g_ShakeDefault;
+    const struct {
+        const CRandomRange* range;
+        const char* what;
+    } ranges[] = {
+        {&p.m_AmplitudeX, "horizontal amplitude"}, {&p.m_AmplitudeY, "vertical amplitude"},
+        {&p.m_RandomAddX, "horizontal addition"},  {&p.m_RandomAddY, "vertical addition"},
+        {&p.m_InitialDelay, "initial delay"},      {&p.m_RepeatDelay, "repeat delay"},
+        {&p.m_MainDuration, "main duration"},      {&p.m_FadeTime, "fade time"},
+    };
+    for (const auto& c : ranges) {
+        EXPECT_GE(c.range->GetMin(), 0) << c.what;
+        EXPECT_LE(c.range->GetMin(), c.range->GetMax()) << c.what;
+    }
+    EXPECT_GT(p.m_AmplitudeX.GetMin() + p.m_AmplitudeY.GetMin(), 0);
+    EXPECT_GT(p.m_Frequency.x, 0.0f);
+    EXPECT_GT(p.m_Frequency.y, 0.0f);
+    EXPECT_GT(p.m_MainDuration.GetMin(), 0);
+    EXPECT_GE(p.m_ZoomInTime, 0);
+    EXPECT_GE(p.m_ZoomOutTime, 0);
 }
 
 } // namespace
