@@ -6,6 +6,11 @@
 
 namespace bf::gui {
 
+CVector2 TextureSize(const CImageWidget* image) {
+    const CPoint size = image ? image->GetSprite().GetSize() : CPoint(0, 0);
+    return CVector2(static_cast<float>(size.x), static_cast<float>(size.y));
+}
+
 CImageWidget::CImageWidget() : CImageWidget("", CPooledString(), 0, 0) {}
 
 CImageWidget::CImageWidget(const char* image, const CPooledString& name, int layer, uint32_t eventMask)

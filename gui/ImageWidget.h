@@ -49,4 +49,9 @@ private:
 
 using CImageWidgetPtr = boost::intrusive_ptr<CImageWidget>;
 
+// The size of the image's texture; (0, 0) without an image widget or when
+// its texture is missing.
+CVector2 TextureSize(const CImageWidget* image);
+inline CVector2 TextureSize(const CImageWidgetPtr& image) { return TextureSize(image.get()); }
+
 } // namespace bf::gui

@@ -12,11 +12,6 @@ constexpr uint32_t kSliderEvents = kEventMouseMove | kEventMouseUp;
 
 float CentredY(float outer, const CImageWidgetPtr& image) { return (outer - image->GetSize().y) / 2; }
 
-CVector2 TextureSize(const CImageWidgetPtr& image) {
-    const CPoint size = image ? image->GetSprite().GetSize() : CPoint(0, 0);
-    return CVector2(static_cast<float>(size.x), static_cast<float>(size.y));
-}
-
 } // namespace
 
 CSliderWidget::CSliderWidget() : CWidget(CPooledString(), 0, kSliderEvents) {}

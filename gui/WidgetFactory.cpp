@@ -2,8 +2,13 @@
 
 #include "gui/ButtonWidget.h"
 #include "gui/CheckboxWidget.h"
+#include "gui/ClipWidget.h"
+#include "gui/FlashWidget.h"
+#include "gui/ImageBoxWidget.h"
 #include "gui/ImageWidget.h"
 #include "gui/LabelWidget.h"
+#include "gui/ProgressBarWidget.h"
+#include "gui/ScrollWidget.h"
 #include "gui/SliderWidget.h"
 
 namespace bf {
@@ -47,7 +52,12 @@ void RegisterWidgetKinds() {
     factory.Register(CFixedString<char, 88>("image_widget"), &MakeWidget<gui::CImageWidget>);
     factory.Register(CFixedString<char, 88>("button_widget"), &MakeWidget<gui::CButtonWidget>);
     factory.Register(CFixedString<char, 88>("checkbox_widget"), &MakeWidget<gui::CCheckboxWidget>);
+    factory.Register(CFixedString<char, 88>("scroll_widget"), &MakeWidget<gui::CScrollWidget>);
     factory.Register(CFixedString<char, 88>("slider_widget"), &MakeWidget<gui::CSliderWidget>);
+    factory.Register(CFixedString<char, 88>("image_box_widget"), &MakeWidget<gui::CImageBoxWidget>);
+    factory.Register(CFixedString<char, 88>("progress_bar_widget"), &MakeWidget<gui::CProgressBarWidget>);
+    factory.Register(CFixedString<char, 88>("clip_widget"), &MakeWidget<gui::CClipWidget>);
+    factory.Register(CFixedString<char, 88>("flash_widget"), &MakeWidget<gui::CFlashWidget>);
 }
 
 } // namespace bf

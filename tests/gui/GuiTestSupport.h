@@ -24,6 +24,7 @@
 #include "gui/BaseWindow.h"
 #include "gui/CursorManager.h"
 #include "gui/Widget.h"
+#include "gui/WidgetFactory.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundDeclarations.h"
 #include "tests/graphics/GraphicsTestSupport.h"
@@ -185,6 +186,18 @@ struct CElement {
     const core::CSettingsGroup& Get() const { return settings.GetFirstChild(); }
 };
 
+// A widget made by the factory for the element's name and loaded from it;
+// null (with a failure) when the kind is not registered or is another class.
+template <class Widget>
+boost::intrusive_ptr<Widget> LoadWidget(const std::string& element, const core::CSettingsGroup& templates) {
+    CElement parsed(element);
+    const gui::CWidgetPtr made = CWidgetFactory::GetInstance().Create(parsed.Get().GetName().Get());
+    boost::intrusive_ptr<Widget> widget(dynamic_cast<Widget*>(made.get()));
+    EXPECT_TRUE(widget) << parsed.Get().GetName().GetText() << " is not registered as this class";
+    if (widget) widget->LoadFromSettings(parsed.Get(), templates);
+    return widget;
+}
+
 // A cursor table entry: an id with the names of its image and icon.
 inline CCursorDescriptor CursorEntry(int id, const char* image, const char* icon) {
     CCursorDescriptor descriptor;
@@ -285,6 +298,18 @@ protected:
         for (int y = 0; y < texture->GetHeight(); ++y)
             for (int x = 0; x < texture->GetWidth(); ++x)
                 if (uint32_t* pixel = texture->GetPixelAddress(x, y, 0)) *pixel = colour(x, y);
+    }
+
+    // What one render of the widget sent to the device, in one frame.
+    std::vector<platform::NullDraw> DrawnBy(gui::CBaseWidget& widget) {
+        EXPECT_TRUE(renderer->BeginFrame());
+        platform::NullDevice().ClearRecord();
+        widget.Render(*renderer);
+        renderer->Flush();
+        std::vector<platform::NullDraw> draws = platform::NullDevice().Draws();
+        renderer->EndFrame();
+        platform::NullDevice().ClearRecord();
+        return draws;
     }
 
     NullDeviceWindow window{1366, 768};
