@@ -36,6 +36,12 @@ bool SnapToTileStep(float width, float height, const CPoint& imageSize, const CP
     return changed;
 }
 
+int SideWord(const std::string& value, const char* negative, const char* positive) {
+    if (value.find(negative) != std::string::npos) return -1;
+    if (value.find(positive) != std::string::npos) return 1;
+    return 0;
+}
+
 void PlayWidgetSound(const CFixedStringBase<char>& soundType) {
     if (soundType.IsEmpty()) return;
     if (sound::CAudioManager* audio = sound::CAudioManager::GetInstance())

@@ -4,6 +4,7 @@
 // pass, anchors that re-place the widget when its parent is resized, and the
 // focused flag. Focus requests and messages climb to the parent.
 #include <cstdint>
+#include <string>
 
 #include "core/FixedString.h"
 #include "gui/BaseWidget.h"
@@ -26,6 +27,10 @@ const core::CSettingsGroup& FindTemplate(const core::CSettingsGroup& templates, 
 // "left", "top", "right" and "bottom" (0 when absent) of the child group of
 // that name: its "named_object" alias first, then a plain child element.
 CWidgetInsets ReadInsetsGroup(const core::CSettingsGroup& group, const char* name);
+
+// -1 when the value holds the negative word ("left", "top"), else 1 when it
+// holds the positive one, else 0 (centred).
+int SideWord(const std::string& value, const char* negative, const char* positive);
 
 // Plays a widget's sound type with every setting the type declares; an empty
 // or unknown name plays nothing.

@@ -7,6 +7,7 @@
 #include "gui/ImageBoxWidget.h"
 #include "gui/ImageWidget.h"
 #include "gui/LabelWidget.h"
+#include "gui/ListWidget.h"
 #include "gui/ProgressBarWidget.h"
 #include "gui/ScrollWidget.h"
 #include "gui/SliderWidget.h"
@@ -53,6 +54,7 @@ void RegisterWidgetKinds() {
     factory.Register(CFixedString<char, 88>("button_widget"), &MakeWidget<gui::CButtonWidget>);
     factory.Register(CFixedString<char, 88>("checkbox_widget"), &MakeWidget<gui::CCheckboxWidget>);
     factory.Register(CFixedString<char, 88>("scroll_widget"), &MakeWidget<gui::CScrollWidget>);
+    factory.Register(CFixedString<char, 88>("list_widget"), &MakeWidget<gui::CListWidget>);
     factory.Register(CFixedString<char, 88>("slider_widget"), &MakeWidget<gui::CSliderWidget>);
     factory.Register(CFixedString<char, 88>("image_box_widget"), &MakeWidget<gui::CImageBoxWidget>);
     factory.Register(CFixedString<char, 88>("progress_bar_widget"), &MakeWidget<gui::CProgressBarWidget>);

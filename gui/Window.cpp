@@ -20,14 +20,6 @@ CVector2 DesignSize() {
     return CVector2(static_cast<float>(size.x), static_cast<float>(size.y));
 }
 
-// -1 for the first word, 1 for the second, 0 for neither; the words count
-// anywhere in the value.
-int WordSide(const std::string& value, const char* negative, const char* positive) {
-    if (value.find(negative) != std::string::npos) return -1;
-    if (value.find(positive) != std::string::npos) return 1;
-    return 0;
-}
-
 } // namespace
 
 // ---- effect registry ---------------------------------------------------------
@@ -125,8 +117,8 @@ void CWindow::LoadToolTip(const core::CSettingsGroup& look, const core::CSetting
         m_ToolTipInsets = CInsets(TruncToInt(insets.left), TruncToInt(insets.top), TruncToInt(insets.right),
                                   TruncToInt(insets.bottom));
         const std::string& justification = look.GetValue("label_justification");
-        m_ToolTipLabel->SetJustification(WordSide(justification, "left", "right"),
-                                         WordSide(justification, "top", "bottom"));
+        m_ToolTipLabel->SetJustification(SideWord(justification, "left", "right"),
+                                         SideWord(justification, "top", "bottom"));
         bool multiString = false;
         look.ReadBool("multi_string_flag", multiString);
         m_ToolTipLabel->SetMultiString(multiString);
