@@ -10,6 +10,7 @@
 #include "graphics/Renderer.h"
 #include "gui/BaseWindow.h"
 #include "gui/LayoutBox.h"
+#include "gui/ToolTipHelperWidget.h"
 #include "gui/Widget.h"
 
 namespace bf {
@@ -390,9 +391,12 @@ uint32_t CBaseWidget::GetEventMask() const {
     return mask;
 }
 
-void CBaseWidget::CreateToolTip(const std::u16string&) {
-    // The tool-tip helper widget is added here once its class exists; until
-    // then a "tool_tip_text" shows nothing.
+void CBaseWidget::CreateToolTip(const std::u16string& text) {
+    const boost::intrusive_ptr<CToolTipHelperWidget> helper(new CToolTipHelperWidget());
+    helper->SetText(text);
+    helper->SetPosition(0, 0);
+    helper->SetSize(m_Size.x, m_Size.y);
+    AddChild(helper);
 }
 
 // ---- layout ----------------------------------------------------------------
