@@ -19,6 +19,7 @@
 #include "core/StandaloneApplicationWindows.h"
 #include "core/TextConversion.h"
 #include "core/ThreadPool.h"
+#include "game/shell/MainMenuWindow.h"
 #include "game/shell/ProfileManager.h"
 #include "graphics/Flash.h"
 #include "graphics/FontManager.h"
@@ -199,6 +200,9 @@ bool CGameApplication::Init()
 
 void CGameApplication::MakeFirstRootWindow()
 {
+    boost::intrusive_ptr<CMainMenuWindow> menu(new CMainMenuWindow());
+    menu->ShowClickToContinue();
+    SetRootWindow(menu);
 }
 
 void CGameApplication::Shutdown()
@@ -255,6 +259,11 @@ void CGameApplication::OnScreenModeChanged(bool fullscreen, bool, int width, int
     } else {
         m_LayoutWidth = static_cast<float>(kDesignHeight) * aspect;
         GetRenderer()->SetSourceSize(static_cast<int>(m_LayoutWidth), kDesignHeight);
+    }
+    const bf::core::CWindowPtr root = GetRootWindow();
+    if (auto* menu = dynamic_cast<CMainMenuWindow*>(root.get())) {
+        menu->SetSize(m_LayoutWidth, static_cast<float>(kDesignHeight));
+        menu->Relayout();
     }
 }
 

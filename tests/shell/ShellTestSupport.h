@@ -13,6 +13,11 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/StandaloneApplicationWindows.h"
+#include "core/TimeManager.h"
+#include "graphics/GraphicsTestSupport.h"
+#include "graphics/Renderer.h"
+#include "graphics/TextureManager.h"
 #include "sound/AudioManager.h"
 #include "sound/AudioTestSupport.h"
 #include "support/TestSupport.h"
@@ -84,5 +89,44 @@ inline std::vector<std::string> ShellFixture::ListFolder(const std::string& fold
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// The kit's clock: the time manager's source for every shell suite (it
+// outlives the tests, as the time manager does).
+inline CManualTimeSource& ShellClock()
+{
+    static CManualTimeSource clock{1000};
+    return clock;
+}
+
+// A shell fixture with a headless window on the null device and a renderer
+// of the design size, for windows and widgets that make textures.
+class ShellScreenFixture : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        CTimeManager::GetInstance().SetTimeSource(ShellClock());
+        CTimeManager::GetInstance().Update();
+        CTextureManager::GetInstance().ResetForTests();
+        m_Renderer->SetSourceSize(1366, 768);
+        ASSERT_TRUE(m_Renderer->SetMode(false, true, 1366, 768));
+    }
+    void TearDown() override
+    {
+        CTextureManager::GetInstance().ResetForTests();
+        ShellFixture::TearDown();
+    }
+    // Moves the clock and updates the time manager.
+    void Advance(int ms)
+    {
+        ShellClock().Advance(ms);
+        CTimeManager::GetInstance().Update();
+    }
+
+    NullDeviceWindow m_Window{1366, 768};
+    std::unique_ptr<CRenderer> m_Renderer = std::make_unique<CRenderer>();
+    std::unique_ptr<core::CStandaloneApplicationWindows> m_System =
+        std::make_unique<core::CStandaloneApplicationWindows>(false);
+};
 
 } // namespace bf::test
