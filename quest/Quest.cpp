@@ -14,8 +14,10 @@ CQuest::CQuest(CSavableState* listener)
     : m_Listener(listener), m_Clock(bf::CTimeManager::GetInstance().CreateClock("", nullptr)) {}
 
 CQuest::~CQuest() {
-    m_Scenes.clear();
+    // The scripts go first: commands and minigames they still hold may
+    // refer to scene objects when they are deleted.
     m_Scripts.reset();
+    m_Scenes.clear();
     m_Fallbacks.Destroy();
     m_Clock->Destroy();
 }

@@ -252,6 +252,7 @@ protected:
 } // namespace qe::test
 
 #include "quest/SavableState.h"
+#include "quest/scripts/BlockBase.h"
 #include "quest/scripts/CommandRegistry.h"
 #include "quest/scripts/QuestScripts.h"
 #include "quest/scripts/SceneScript.h"
