@@ -69,11 +69,8 @@ void CActionBlock::Unblock() {
 }
 
 bool CActionBlock::LoadState(CStateReader& reader) {
-    CBlockBase::LoadState(reader);
-    if (IsDone()) {
-        m_Started = true;
-        NotifySuccessors(true);
-    }
+    LoadDoneState(reader, FlagDone);
+    m_Started = IsDone();
     return true;
 }
 

@@ -37,10 +37,4 @@ void CAutoActionBlock::Unblock() {
     TryRun();
 }
 
-bool CAutoActionBlock::LoadState(CStateReader& reader) {
-    CBlockBase::LoadState(reader);
-    if (IsDone()) NotifySuccessors(true);
-    return true;
-}
-
 } // namespace qe::scripts

@@ -25,6 +25,29 @@ bool CInputSet::Receive(const CBlockBase& block) {
     return IsComplete();
 }
 
+CLockInputs::CChange CLockInputs::Receive(const CBlockBase& input) {
+    CChange change;
+    if (m_Block.Receive(input)) {
+        change.locked = true;
+        m_Block.Clear();
+    }
+    if (m_Unblock.Receive(input)) {
+        change.unlocked = true;
+        m_Unblock.Clear();
+    }
+    return change;
+}
+
+void CLockInputs::Record(const CBlockBase& input) {
+    m_Block.Receive(input);
+    m_Unblock.Receive(input);
+}
+
+void CLockInputs::Clear() {
+    m_Block.Clear();
+    m_Unblock.Clear();
+}
+
 CBlockBase::~CBlockBase() = default;
 
 CScene* CBlockBase::GetScene() const { return m_Script ? m_Script->GetScene() : nullptr; }
@@ -39,6 +62,12 @@ void CBlockBase::SaveState(CStateWriter& writer) const { writer.WriteByte(m_Flag
 
 bool CBlockBase::LoadState(CStateReader& reader) {
     m_Flags = reader.ReadByte();
+    return true;
+}
+
+bool CBlockBase::LoadDoneState(CStateReader& reader, uint8_t doneBit) {
+    CBlockBase::LoadState(reader);
+    if (Has(doneBit)) NotifySuccessors(true);
     return true;
 }
 

@@ -48,6 +48,31 @@ private:
     std::vector<int64_t> m_Received;  // sorted
 };
 
+// A block's block and unblock lists: completing the block list locks the
+// block and completing the unblock list unlocks it; each list is cleared
+// when it completes, so both work again and again.
+class CLockInputs {
+public:
+    CLockInputs(CGuidList unblock, CGuidList block) : m_Block(block), m_Unblock(unblock) {}
+
+    struct CChange {
+        bool locked = false;
+        bool unlocked = false;
+    };
+    // The input as the block receives it; what it completed.
+    CChange Receive(const CBlockBase& input);
+    // While a state loads: the input is only recorded.
+    void Record(const CBlockBase& input);
+    bool Contains(const CBlockBase& block) const { return m_Block.Contains(block) || m_Unblock.Contains(block); }
+    // Locked from the start: there are unblock inputs still to come.
+    bool IsUnblockPending() const { return !m_Unblock.IsComplete(); }
+    void Clear();
+
+private:
+    CInputSet m_Block;
+    CInputSet m_Unblock;
+};
+
 class CBlockBase {
 public:
     CBlockBase(const CBlockRecord& record, CSceneScript* script, void* gameContext)
@@ -101,6 +126,9 @@ protected:
     void Complete(uint8_t doneBit);
     void ReleaseBusy();
     void AddBusy();
+    // The load of the kinds with a done bit: the flag byte, then, when done,
+    // the successors told while restoring.
+    bool LoadDoneState(CStateReader& reader, uint8_t doneBit);
 
     bool Has(uint8_t mask) const { return (m_Flags & mask) != 0; }
     void Set(uint8_t mask) { m_Flags = uint8_t(m_Flags | mask); }

@@ -5,37 +5,26 @@
 namespace qe::scripts {
 
 CEnvironmentBlock::CEnvironmentBlock(const CBlockRecord& record, CSceneScript* script, void* gameContext)
-    : CBlockBase(record, script, gameContext),
-      m_BlockInputs(Record().GetBlockInputs()),
-      m_Unblock(Record().GetUnblockInputs()) {
-    if (!m_Unblock.IsComplete()) Set(FlagLocked);
+    : CBlockBase(record, script, gameContext), m_Lock(Record().GetUnblockInputs(), Record().GetBlockInputs()) {
+    if (m_Lock.IsUnblockPending()) Set(FlagLocked);
 }
 
 void CEnvironmentBlock::Reset() {
-    m_BlockInputs.Clear();
-    m_Unblock.Clear();
+    m_Lock.Clear();
     Clear(FlagLocked);
-    if (!m_Unblock.IsComplete()) Set(FlagLocked);
+    if (m_Lock.IsUnblockPending()) Set(FlagLocked);
 }
 
-bool CEnvironmentBlock::DependsOn(const CBlockBase& block) const {
-    return m_BlockInputs.Contains(block) || m_Unblock.Contains(block);
-}
+bool CEnvironmentBlock::DependsOn(const CBlockBase& block) const { return m_Lock.Contains(block); }
 
 void CEnvironmentBlock::OnInputDone(CBlockBase& input, bool restoring) {
     if (restoring) {
-        m_BlockInputs.Receive(input);
-        m_Unblock.Receive(input);
+        m_Lock.Record(input);
         return;
     }
-    if (m_BlockInputs.Receive(input)) {
-        Set(FlagLocked);
-        m_BlockInputs.Clear();
-    }
-    if (m_Unblock.Receive(input)) {
-        Clear(FlagLocked);
-        m_Unblock.Clear();
-    }
+    const CLockInputs::CChange change = m_Lock.Receive(input);
+    if (change.locked) Set(FlagLocked);
+    if (change.unlocked) Clear(FlagLocked);
 }
 
 bool CEnvironmentBlock::Use(const CSceneObject& object, const RecordName& item) {

@@ -34,8 +34,7 @@ private:
     const CEnvironmentBlockRecord& Record() const { return RecordAs<CEnvironmentBlockRecord>(); }
     void OnTreeDone() override;
 
-    CInputSet m_BlockInputs;
-    CInputSet m_Unblock;
+    CLockInputs m_Lock;
 };
 
 } // namespace qe::scripts

@@ -38,8 +38,7 @@ protected:
     void Unlock();
 
 private:
-    CInputSet m_BlockInputs;
-    CInputSet m_Unblock;
+    CLockInputs m_Lock;
     CGuidList m_MemberGuids;
     std::vector<CBlockBase*> m_Members;
 };

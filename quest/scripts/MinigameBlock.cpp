@@ -70,11 +70,9 @@ void CMinigameBlock::Unblock() {
 }
 
 bool CMinigameBlock::LoadState(CStateReader& reader) {
-    CBlockBase::LoadState(reader);
-    if (IsDone())
-        NotifySuccessors(true);
-    else if (Has(FlagSolved))
-        AddBusy();  // the unit the solved report held, released when the block completes
+    LoadDoneState(reader, FlagDone);
+    // The unit the solved report held, released when the block completes.
+    if (!IsDone() && Has(FlagSolved)) AddBusy();
     return true;
 }
 

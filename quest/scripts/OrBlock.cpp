@@ -25,10 +25,4 @@ void COrBlock::Unblock() {
     Check();
 }
 
-bool COrBlock::LoadState(CStateReader& reader) {
-    CBlockBase::LoadState(reader);
-    if (IsDone()) NotifySuccessors(true);
-    return true;
-}
-
 } // namespace qe::scripts

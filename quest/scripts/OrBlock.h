@@ -22,7 +22,7 @@ public:
     void OnInputDone(CBlockBase& input, bool restoring) override;
     void Block() override { Set(FlagBlocked); }
     void Unblock() override;
-    bool LoadState(CStateReader& reader) override;
+    bool LoadState(CStateReader& reader) override { return LoadDoneState(reader, FlagDone); }
 
     bool IsDone() const { return Has(FlagDone); }
 

@@ -2,6 +2,7 @@
 
 #include "quest/Scene.h"
 #include "quest/SceneObject.h"
+#include "quest/scripts/GameServices.h"
 #include "quest/scripts/SceneScript.h"
 
 namespace qe::scripts {
@@ -9,13 +10,11 @@ namespace qe::scripts {
 static_assert(sizeof(CCommandRecord) == 8, "command node head");
 
 CSceneBlock::CSceneBlock(const CBlockRecord& record, CSceneScript* script, void* gameContext)
-    : CBlockBase(record, script, gameContext),
-      m_BlockInputs(Record().GetBlockInputs()),
-      m_Unblock(Record().GetUnblockInputs()) {
+    : CBlockBase(record, script, gameContext), m_Lock(Record().GetUnblockInputs(), Record().GetBlockInputs()) {
     m_Flags = PhaseIdle;
     m_OpenNode.m_Head.m_ByteSize = int32_t(sizeof m_OpenNode);
     m_OpenNode.m_Head.m_Kind = CommandNamed;
-    m_OpenNode.m_Name.Assign("open_scene");
+    m_OpenNode.m_Name.Assign(kOpenSceneCommand);
     m_OpenNode.m_ArgumentCount = 1;
     m_OpenNode.m_Argument.m_Key.Assign("scene");
     m_OpenNode.m_Argument.m_Value.Assign(Record().m_Scene);
@@ -31,35 +30,30 @@ CSceneObject* CSceneBlock::GetObject() const {
 }
 
 void CSceneBlock::Activate() {
-    if (!m_Unblock.IsComplete()) Set(FlagLocked);
+    if (m_Lock.IsUnblockPending()) Set(FlagLocked);
     SetAvailable(IsAvailable());
 }
 
 void CSceneBlock::Reset() {
-    m_BlockInputs.Clear();
-    m_Unblock.Clear();
+    m_Lock.Clear();
     Clear(FlagLocked);
     Activate();
 }
 
-bool CSceneBlock::DependsOn(const CBlockBase& block) const {
-    return m_BlockInputs.Contains(block) || m_Unblock.Contains(block);
-}
+bool CSceneBlock::DependsOn(const CBlockBase& block) const { return m_Lock.Contains(block); }
 
 void CSceneBlock::OnInputDone(CBlockBase& input, bool restoring) {
     if (restoring) {
-        m_BlockInputs.Receive(input);
-        m_Unblock.Receive(input);
+        m_Lock.Record(input);
         return;
     }
-    if (m_BlockInputs.Receive(input)) {
+    const CLockInputs::CChange change = m_Lock.Receive(input);
+    if (change.locked) {
         if (IsAvailable()) SetAvailable(false);
         Set(FlagLocked);
-        m_BlockInputs.Clear();
     }
-    if (m_Unblock.Receive(input)) {
+    if (change.unlocked) {
         Clear(FlagLocked);
-        m_Unblock.Clear();
         if (IsAvailable()) SetAvailable(true);
     }
 }

@@ -65,8 +65,7 @@ private:
     void Finish(bool releaseBusy);
     void OnTreeDone() override;
 
-    CInputSet m_BlockInputs;
-    CInputSet m_Unblock;
+    CLockInputs m_Lock;
     COpenSceneNode m_OpenNode;
 };
 

@@ -24,10 +24,4 @@ void CSceneEventBlock::Execute() {
         NotifySuccessors(false);
 }
 
-bool CSceneEventBlock::LoadState(CStateReader& reader) {
-    CBlockBase::LoadState(reader);
-    if (IsDone()) NotifySuccessors(true);
-    return true;
-}
-
 } // namespace qe::scripts

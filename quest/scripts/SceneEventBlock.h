@@ -22,7 +22,7 @@ public:
     void OnInputDone(CBlockBase& input, bool) override { m_Unblock.Receive(input); }
     void Block() override { Set(FlagBlocked); }
     void Unblock() override { Clear(FlagBlocked); }
-    bool LoadState(CStateReader& reader) override;
+    bool LoadState(CStateReader& reader) override { return LoadDoneState(reader, FlagDone); }
 
     // The scene was entered (true) or left (false).
     void OnSceneEvent(bool opened);
