@@ -1,0 +1,90 @@
+#!/bin/sh
+# Draws the looks of the demo's windows and widgets, in the carved wood and
+# brass of the main menu:
+#   data/gui/widgets/make_widgets.sh
+# - gui_window_frame: a nine-patch (the middle third stretches): a wooden rim
+#   with a brass inlay around a dark panel;
+# - gui_button: four nine-patch frames side by side, normal, over (lighter
+#   wood, bright brass), pressed (darker, sunk by a pixel) and disabled (grey);
+# - gui_check_box and gui_check_mark, with their grey forms for a check box
+#   that cannot be changed;
+# - gui_slider_track (a nine-patch groove) and gui_slider_thumb.
+# The files carry no time stamps, so a rerun gives the same bytes.
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here"
+im=/usr/bin/convert
+save() { # <name> <ImageMagick input and options...>
+    name=$1
+    shift
+    $im "$@" -strip -define png:exclude-chunks=date,time "PNG32:$name.png"
+}
+
+# --- window frame, 96 x 96 ---------------------------------------------------
+# Rim: dark edge, wood, a lit top-left bevel and a shaded bottom-right one;
+# a brass line; then the panel, lit a little from above. Brass studs sit in
+# the corners, which the nine-patch never stretches.
+save gui_window_frame -size 96x96 xc:none \
+    -fill '#1e1108' -draw "roundrectangle 0,0 95,95 14,14" \
+    -fill '#7a5030' -draw "roundrectangle 2,2 92,92 12,12" \
+    -fill '#3e2612' -draw "roundrectangle 4,4 93,93 12,12" \
+    -fill '#5e3c20' -draw "roundrectangle 4,4 91,91 11,11" \
+    -fill none -stroke '#d4a955' -strokewidth 2 -draw "roundrectangle 8,8 87,87 8,8" \
+    -stroke '#6e4e1e' -strokewidth 1 -draw "roundrectangle 10,10 85,85 6,6" -stroke none \
+    \( -size 72x72 gradient:'#3b2a1c'-'#1f150d' \) -geometry +12+12 -composite \
+    -fill '#00000070' -draw "rectangle 12,12 83,13" \
+    -fill '#f2d58a' -draw "circle 7,7 9,7" -draw "circle 88,7 90,7" -draw "circle 7,88 9,88" -draw "circle 88,88 90,88" \
+    -fill '#8a6424' -draw "point 8,8" -draw "point 89,8" -draw "point 8,89" -draw "point 89,89"
+
+# --- button strip, four 120 x 40 frames ----------------------------------------
+# One look: <file> <top colour> <bottom colour> <rim colour> <brass colour> <sink>
+look() {
+    s=$6
+    save "$1" -size 120x40 xc:none \
+        -fill '#140b05' -draw "roundrectangle 0,0 119,39 11,11" \
+        -fill "$4" -draw "roundrectangle 1,1 118,38 10,10" \
+        \( -size 112x32 gradient:"$2"-"$3" \) -geometry +4+$((4 + s)) -composite \
+        \( -size 120x40 xc:none -fill white -draw "roundrectangle 0,0 119,39 11,11" \) \
+        -compose DstIn -composite -compose Over \
+        -fill none -stroke "$5" -strokewidth 1.5 -draw "roundrectangle 3,$((3 + s)) 116,$((36 + s)) 8,8" \
+        -stroke '#ffffff38' -strokewidth 1 -draw "line 12,$((6 + s)) 107,$((6 + s))" \
+        -stroke '#00000050' -draw "line 12,$((34 + s)) 107,$((34 + s))"
+}
+look b_normal '#7a5030' '#3e2612' '#2a190c' '#b08a44' 0
+look b_over '#a8743f' '#5e3c20' '#3a2410' '#f4cf7a' 0
+look b_pressed '#2e1c0e' '#5a3a1e' '#1e1108' '#a07c3a' 1
+look b_disabled '#6e6862' '#45403c' '#2e2b28' '#7c7770' 0
+save gui_button b_normal.png b_over.png b_pressed.png b_disabled.png +append
+rm -f b_normal.png b_over.png b_pressed.png b_disabled.png
+
+# --- check box: a 28 x 28 box and a 20 x 20 mark --------------------------------
+# <file> <rim> <brass> <top> <bottom>
+box() {
+    save "$1" -size 28x28 xc:none \
+        -fill "$2" -draw "roundrectangle 0,0 27,27 5,5" \
+        -fill none -stroke "$3" -strokewidth 1.5 -draw "roundrectangle 2,2 25,25 4,4" -stroke none \
+        \( -size 20x20 gradient:"$4"-"$5" \) -geometry +4+4 -composite \
+        -fill '#00000060' -draw "rectangle 4,4 23,5"
+}
+box gui_check_box '#1e1108' '#d4a955' '#120a05' '#3b2a1c'
+box gui_check_gray_box '#2e2b28' '#8a8580' '#3a3734' '#5a5652'
+# The tick: a dark outline under a lit stroke.
+# <file> <outline> <stroke>
+mark() {
+    save "$1" -size 20x20 xc:none -fill none -stroke "$2" -strokewidth 5 -draw "polyline 3,10 8,15 17,4" \
+        -stroke "$3" -strokewidth 2.5 -draw "polyline 3,10 8,15 17,4"
+}
+mark gui_check_mark '#3a2208' '#ffd978'
+mark gui_check_gray_mark '#3a3734' '#b8b2aa'
+
+# --- slider: a 60 x 12 groove and a 22 x 30 thumb --------------------------------
+save gui_slider_track -size 60x12 xc:none \
+    -fill '#1e1108' -draw "roundrectangle 0,0 59,11 5,5" \
+    -fill none -stroke '#b08a44' -strokewidth 1 -draw "roundrectangle 1,1 58,10 4,4" -stroke none \
+    \( -size 54x6 gradient:'#0c0703'-'#3a2616' \) -geometry +3+3 -composite
+save gui_slider_thumb -size 22x30 xc:none \
+    -fill '#140b05' -draw "roundrectangle 0,0 21,29 6,6" \
+    \( -size 18x26 gradient:'#f4cf7a'-'#8a6424' \) -geometry +2+2 -composite \
+    \( -size 22x30 xc:none -fill white -draw "roundrectangle 1,1 20,28 5,5" \) -compose DstIn -composite -compose Over \
+    -stroke '#5a3a12' -strokewidth 1 -draw "line 8,9 8,20" -draw "line 11,8 11,21" -draw "line 14,9 14,20" \
+    -stroke '#fff0c0' -draw "line 9,9 9,20" -draw "line 12,8 12,21" -draw "line 15,9 15,20"
