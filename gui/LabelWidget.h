@@ -87,7 +87,8 @@ private:
 
     CLocalizedString m_Text;
     graphics::CFont* m_Font = nullptr;
-    CColor m_LineBackgroundColor;
+    // Transparent: no fill behind the lines unless asked for.
+    CColor m_LineBackgroundColor = CColor::FromArgb(0);
     uint32_t m_TextFlags = 0;
     float m_FontScale = 1.0f;
     bool m_MultiString = false;

@@ -34,6 +34,8 @@ TEST(LabelWidget, LooksComeFromTheTemplateAndTextFromTheElement) {
     EXPECT_EQ(label->GetText(), u"abc");
     EXPECT_EQ(label->GetTextFlags(), CLabelWidget::kJustifyRight | CLabelWidget::kJustifyBottom);
     EXPECT_FLOAT_EQ(label->GetFontScale(), 2);
+    // Nothing is filled behind the lines unless a look asks for it.
+    EXPECT_EQ(label->GetLineBackgroundColor().ToArgb(), 0u);
     // Three letters of 10 pixels in a line of 20, at scale 2: the size grew
     // to the text.
     EXPECT_EQ(label->GetSize().x, 60);

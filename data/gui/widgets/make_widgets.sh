@@ -2,8 +2,8 @@
 # Draws the looks of the demo's windows and widgets, in the carved wood and
 # brass of the main menu:
 #   data/gui/widgets/make_widgets.sh
-# - gui_window_frame: a nine-patch (the middle third stretches): a wooden rim
-#   with a brass inlay around a dark panel;
+# - gui_window_frame: a nine-patch: a wooden rim with a brass inlay around a
+#   dark panel;
 # - gui_button: four nine-patch frames side by side, normal, over (lighter
 #   wood, bright brass), pressed (darker, sunk by a pixel) and disabled (grey);
 # - gui_check_box and gui_check_mark, with their grey forms for a check box
@@ -21,39 +21,53 @@ save() { # <name> <ImageMagick input and options...>
 }
 
 # --- window frame, 96 x 96 ---------------------------------------------------
-# Rim: dark edge, wood, a lit top-left bevel and a shaded bottom-right one;
-# a brass line; then the panel, lit a little from above. Brass studs sit in
-# the corners, which the nine-patch never stretches.
-save gui_window_frame -size 96x96 xc:none \
-    -fill '#1e1108' -draw "roundrectangle 0,0 95,95 14,14" \
-    -fill '#7a5030' -draw "roundrectangle 2,2 92,92 12,12" \
-    -fill '#3e2612' -draw "roundrectangle 4,4 93,93 12,12" \
-    -fill '#5e3c20' -draw "roundrectangle 4,4 91,91 11,11" \
-    -fill none -stroke '#d4a955' -strokewidth 2 -draw "roundrectangle 8,8 87,87 8,8" \
-    -stroke '#6e4e1e' -strokewidth 1 -draw "roundrectangle 10,10 85,85 6,6" -stroke none \
-    \( -size 72x72 gradient:'#3b2a1c'-'#1f150d' \) -geometry +12+12 -composite \
-    -fill '#00000070' -draw "rectangle 12,12 83,13" \
+# The renderer keeps a nine-patch's corners and repeats its middle thirds
+# (32 pixels here), so everything but the corners must tile: the panel is
+# one 32 x 32 wood-grain tile laid from the picture's origin, and the rim
+# only changes across its edge. Rim: dark edge, wood, a lit top-left bevel
+# and a shaded bottom-right one, a brass line; the panel is shaded along the
+# rim. Brass studs sit in the corners.
+$im -size 32x32 xc:'#2a1d12' -seed 5 +noise Gaussian -virtual-pixel tile -blur 6x1.5 \
+    -colorspace gray -auto-level +level-colors '#241810','#33241a' grain.png
+save gui_window_frame -size 96x96 tile:grain.png \
+    \( -size 96x96 xc:none -fill white -draw "roundrectangle 12,12 83,83 4,4" \) -compose DstIn -composite -compose Over \
+    \( -size 96x96 xc:none \
+       -fill '#1e1108' -draw "roundrectangle 0,0 95,95 14,14" \
+       -fill '#7a5030' -draw "roundrectangle 2,2 92,92 12,12" \
+       -fill '#3e2612' -draw "roundrectangle 4,4 93,93 12,12" \
+       -fill '#5e3c20' -draw "roundrectangle 4,4 91,91 11,11" \
+       -fill none -stroke '#d4a955' -strokewidth 2 -draw "roundrectangle 8,8 87,87 8,8" \
+       -stroke '#6e4e1e' -strokewidth 1 -draw "roundrectangle 10,10 85,85 6,6" -stroke none \
+       -fill black -draw "roundrectangle 12,12 83,83 4,4" -transparent black \) -composite \
+    -fill none -stroke '#00000060' -strokewidth 2 -draw "roundrectangle 13,13 82,82 4,4" \
+    -stroke '#00000030' -draw "roundrectangle 15,15 80,80 3,3" -stroke none \
     -fill '#f2d58a' -draw "circle 7,7 9,7" -draw "circle 88,7 90,7" -draw "circle 7,88 9,88" -draw "circle 88,88 90,88" \
     -fill '#8a6424' -draw "point 8,8" -draw "point 89,8" -draw "point 8,89" -draw "point 89,89"
+rm -f grain.png
 
-# --- button strip, four 120 x 40 frames ----------------------------------------
-# One look: <file> <top colour> <bottom colour> <rim colour> <brass colour> <sink>
+# --- button strip, four 120 x 42 frames ----------------------------------------
+# Each frame is a nine-patch of 40 x 14 thirds: the body is lit in its top
+# third, flat in the middle one (which repeats when the button is taller)
+# and shaded in the bottom one; across, only the rim changes.
+# One look: <file> <light colour> <body colour> <shade colour> <rim colour> <brass colour> <sink>
 look() {
-    s=$6
-    save "$1" -size 120x40 xc:none \
-        -fill '#140b05' -draw "roundrectangle 0,0 119,39 11,11" \
-        -fill "$4" -draw "roundrectangle 1,1 118,38 10,10" \
-        \( -size 112x32 gradient:"$2"-"$3" \) -geometry +4+$((4 + s)) -composite \
-        \( -size 120x40 xc:none -fill white -draw "roundrectangle 0,0 119,39 11,11" \) \
+    s=$7
+    save "$1" -size 120x42 xc:none \
+        -fill '#140b05' -draw "roundrectangle 0,0 119,41 11,11" \
+        -fill "$5" -draw "roundrectangle 1,1 118,40 10,10" \
+        \( -size 112x$((10 - s)) gradient:"$2"-"$3" \) -geometry +4+$((4 + s)) -composite \
+        \( -size 112x14 xc:"$3" \) -geometry +4+14 -composite \
+        \( -size 112x$((10 + s)) gradient:"$3"-"$4" \) -geometry +4+28 -composite \
+        \( -size 120x42 xc:none -fill white -draw "roundrectangle 0,0 119,41 11,11" \) \
         -compose DstIn -composite -compose Over \
-        -fill none -stroke "$5" -strokewidth 1.5 -draw "roundrectangle 3,$((3 + s)) 116,$((36 + s)) 8,8" \
+        -fill none -stroke "$6" -strokewidth 1.5 -draw "roundrectangle 3,$((3 + s)) 116,$((38 + s)) 8,8" \
         -stroke '#ffffff38' -strokewidth 1 -draw "line 12,$((6 + s)) 107,$((6 + s))" \
-        -stroke '#00000050' -draw "line 12,$((34 + s)) 107,$((34 + s))"
+        -stroke '#00000050' -draw "line 12,36 107,36"
 }
-look b_normal '#7a5030' '#3e2612' '#2a190c' '#b08a44' 0
-look b_over '#a8743f' '#5e3c20' '#3a2410' '#f4cf7a' 0
-look b_pressed '#2e1c0e' '#5a3a1e' '#1e1108' '#a07c3a' 1
-look b_disabled '#6e6862' '#45403c' '#2e2b28' '#7c7770' 0
+look b_normal '#8a5c36' '#5e3c20' '#3a2412' '#2a190c' '#b08a44' 0
+look b_over '#c08a50' '#94643a' '#5e3c20' '#3a2410' '#f4cf7a' 0
+look b_pressed '#24160a' '#3e2814' '#5a3a1e' '#1e1108' '#a07c3a' 1
+look b_disabled '#7a746e' '#5c5752' '#45403c' '#2e2b28' '#7c7770' 0
 save gui_button b_normal.png b_over.png b_pressed.png b_disabled.png +append
 rm -f b_normal.png b_over.png b_pressed.png b_disabled.png
 

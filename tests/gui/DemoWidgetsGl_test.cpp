@@ -1,0 +1,239 @@
+// The demo's widget test window, built from the demo data as the game loads
+// it (texture and font declarations, "properties/guitemplates.xml" and
+// "properties/gui.xml") and drawn on the OpenGL device: every picture and
+// font the templates name exists, the window holds one widget of each kind,
+// the disabled button shows the strip's grey frame, and the play button
+// changes from its normal frame to its over frame once the pointer rests on
+// it. BF_GUI_DRAW_PNG=<prefix> writes the frames read back, before and after
+// the move, as <prefix>normal.png and <prefix>over.png.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Declarations.h"
+#include "core/Settings.h"
+#include "core/VirtualFileSystem.h"
+#include "graphics/FontManager.h"
+#include "graphics/ImageDecoding.h"
+#include "graphics/Renderer.h"
+#include "graphics/TextureDeclarations.h"
+#include "graphics/TextureManager.h"
+#include "gui/ButtonWidget.h"
+#include "gui/CheckboxWidget.h"
+#include "gui/ImageWidget.h"
+#include "gui/LabelWidget.h"
+#include "gui/SliderWidget.h"
+#include "gui/WidgetFactory.h"
+#include "gui/Window.h"
+#include "tests/anim/AnimTestSupport.h"
+#include "tests/graphics/PngTestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
+
+namespace bf::test {
+namespace {
+
+constexpr int kWidth = 1366, kHeight = 768;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb Channels(uint32_t argb) { return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)}; }
+
+int Distance(uint32_t a, uint32_t b) {
+    const Rgb x = Channels(a), y = Channels(b);
+    return std::max({std::abs(x.r - y.r), std::abs(x.g - y.g), std::abs(x.b - y.b)});
+}
+
+int Brightness(uint32_t argb) {
+    const Rgb c = Channels(argb);
+    return c.r + c.g + c.b;
+}
+
+class DemoWidgetsGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Clock = &StartTestClock();
+        RegisterWidgetKinds();
+        // The device first, as the game opens its window before it loads
+        // textures and fonts.
+        ASSERT_NE(m_Window.Window(), nullptr);
+        renderer->SetSourceSize(kWidth, kHeight);
+        ASSERT_TRUE(renderer->SetMode(false, true, kWidth, kHeight));
+        ASSERT_FALSE(renderer->IsDeviceLost()) << "no OpenGL device in the offscreen driver";
+        CTextureManager::GetInstance().ResetForTests();
+        ASSERT_TRUE(m_Textures.Load(m_Files));
+        CTextureManager::GetInstance().BuildTextures(m_Textures);
+        m_Fonts.LoadFile("properties/fonts.xml");
+        core::CFontManager::GetInstance().LoadGroup(m_Fonts, nullptr);
+        ASSERT_TRUE(m_Settings.LoadXml("properties/guitemplates.xml"));
+        ASSERT_TRUE(m_Settings.LoadXml("properties/gui.xml"));
+    }
+    void TearDown() override {
+        CTextureManager::GetInstance().ResetForTests();
+        renderer->ReleaseDevice(false);
+    }
+
+    const core::CSettingsGroup& Templates() { return m_Settings.GetChild("GUITemplates"); }
+
+    // The next frame, ms later, with the tree updated.
+    void Frame(gui::CBaseWidget& root, int ms) {
+        m_Clock->Advance(ms);
+        CTimeManager::GetInstance().Update();
+        root.UpdateTree();
+    }
+
+    // Both passes of a pointer move, as the GUI manager sends them.
+    static void Move(gui::CBaseWidget& root, const CPoint& point) {
+        root.OnMouseMove(point, 0, false);
+        root.OnMouseMove(point, 0, true);
+    }
+
+    // The tree drawn over black and read back.
+    std::vector<uint32_t> Draw(CRenderer& renderer, gui::CBaseWidget& root) {
+        EXPECT_TRUE(renderer.BeginFrame());
+        renderer.Clear(CColor::FromArgb(0xFF000000u));
+        root.Render(renderer);
+        unsigned* captured = nullptr;
+        unsigned width = 0, height = 0;
+        EXPECT_TRUE(renderer.CaptureBackBuffer(captured, width, height, CRect()));
+        std::vector<uint32_t> frame;
+        if (captured) frame.assign(captured, captured + size_t(width) * height);
+        delete[] captured;
+        renderer.EndFrame();
+        EXPECT_EQ(width, unsigned(kWidth));
+        EXPECT_EQ(height, unsigned(kHeight));
+        frame.resize(size_t(kWidth) * kHeight);
+        return frame;
+    }
+
+    static void Save(const std::vector<uint32_t>& frame, const char* name) {
+        const char* prefix = std::getenv("BF_GUI_DRAW_PNG");
+        if (!prefix) return;
+        std::vector<uint32_t> opaque = frame;
+        for (uint32_t& p : opaque) p |= 0xFF000000u;
+        WriteFileBytes(std::string(prefix) + name + ".png", EncodePng(kWidth, kHeight, opaque));
+    }
+
+    static uint32_t At(const std::vector<uint32_t>& frame, const CPoint& p) {
+        return frame[size_t(p.y) * kWidth + size_t(p.x)];
+    }
+
+    ScopedCurrentDir m_InData{FixturePath("../../data/")};
+    OpenGlWindow m_Window{kWidth, kHeight};
+    std::unique_ptr<CRenderer> renderer = std::make_unique<CRenderer>();
+    CManualTimeSource* m_Clock = nullptr;
+    CVirtualFileSystem m_Files;
+    CTextureDeclarations m_Textures;
+    CDeclarationGroup m_Fonts;
+    core::CSettings m_Settings;
+};
+
+// Every picture and font a demo template names is declared: a misspelt one
+// would draw nothing and say nothing.
+TEST_F(DemoWidgetsGl, TemplatesNameOnlyDeclaredPicturesAndFonts) {
+    int named = 0;
+    for (const core::CSettingsGroup* look = Templates().FindFirstChild(); look; look = look->FindNextSibling()) {
+        for (const char* key : {"background", "image", "box_image", "check_image", "gray_box_image",
+                                "gray_check_image", "slider_image", "thumb_image", "tool_tip_background"}) {
+            const std::string& image = look->GetValue(key);
+            if (image.empty()) continue;
+            EXPECT_NE(CTextureManager::GetInstance().GetTexture(image.c_str()), nullptr) << key << " " << image;
+            ++named;
+        }
+        const std::string& font = look->GetValue("font");
+        if (!font.empty()) {
+            EXPECT_NE(core::CFontManager::GetInstance().FindFont(font.c_str()), nullptr) << font;
+            ++named;
+        }
+    }
+    EXPECT_GT(named, 0);
+}
+
+TEST_F(DemoWidgetsGl, TestWindowShowsEachKindAndTheButtonLightsUnderThePointer) {
+    const core::CSettingsGroup* element =
+        m_Settings.GetChild("GUI").FindChildByValue("window", "id", "widget_test_window", true);
+    ASSERT_NE(element, nullptr);
+
+    {
+        // The test window opened over a root of the design size, as a modal
+        // child, so that points are screen points.
+        const boost::intrusive_ptr<gui::CBaseWindow> root(new gui::CBaseWindow(Name("root")));
+        root->SetSize(float(kWidth), float(kHeight));
+        const gui::CWindowPtr dialog(new gui::CWindow());
+        dialog->LoadFromSettings(*element, Templates());
+        dialog->UpdateLayout();
+        root->OpenChildWindow(dialog);
+        EXPECT_EQ(dialog->GetSize().x, 576);
+        EXPECT_EQ(dialog->GetSize().y, 480);
+
+        const auto kindOf = [&dialog](const char* name) -> std::string {
+            const gui::CWidgetPtr child = dialog->FindChild(name, true);
+            if (!child) return "missing";
+            if (dynamic_cast<gui::CButtonWidget*>(child.get())) return "button";
+            if (dynamic_cast<gui::CCheckboxWidget*>(child.get())) return "checkbox";
+            if (dynamic_cast<gui::CSliderWidget*>(child.get())) return "slider";
+            if (dynamic_cast<gui::CLabelWidget*>(child.get())) return "label";
+            if (dynamic_cast<gui::CImageWidget*>(child.get())) return "image";
+            return "other";
+        };
+        EXPECT_EQ(kindOf("title"), "label");
+        EXPECT_EQ(kindOf("play_button"), "button");
+        EXPECT_EQ(kindOf("locked_button"), "button");
+        EXPECT_EQ(kindOf("music_check"), "checkbox");
+        EXPECT_EQ(kindOf("volume_slider"), "slider");
+        EXPECT_EQ(kindOf("lantern"), "image");
+
+        const gui::CWidgetPtr play = dialog->FindChild("play_button", true);
+        const gui::CWidgetPtr locked = dialog->FindChild("locked_button", true);
+        ASSERT_TRUE(play && locked);
+        // A point inside each button, left of its caption: the frame's own
+        // left column, half-way down.
+        const auto inside = [](const gui::CWidgetPtr& button) {
+            const CVector2 at = button->GetGlobalPosition(true);
+            return CPoint(gui::TruncToInt(at.x) + 24, gui::TruncToInt(at.y + button->GetSize().y / 2));
+        };
+        const CPoint playPoint = inside(play), lockedPoint = inside(locked);
+
+        // The strip's frames at that place: normal, over, and disabled.
+        CImageBuffer strip;
+        ASSERT_TRUE(misc::imagelib::LoadImage("gui/widgets/gui_button.png", strip));
+        ASSERT_EQ(strip.width, 480);
+        const auto stripPixel = [&strip](int frame) {
+            return strip.pixels[size_t(strip.height / 2) * size_t(strip.width) + size_t(frame * 120 + 24)];
+        };
+
+        // Past the first fade, nothing under the pointer.
+        Move(*root, CPoint(20, 20));
+        Frame(*root, 500);
+        const std::vector<uint32_t> normal = Draw(*renderer, *root);
+        Save(normal, "normal");
+        EXPECT_LE(Distance(At(normal, playPoint), stripPixel(0)), 12);
+        const Rgb grey = Channels(At(normal, lockedPoint));
+        EXPECT_LE(Distance(At(normal, lockedPoint), stripPixel(3)), 12);
+        EXPECT_LE(std::max({grey.r, grey.g, grey.b}) - std::min({grey.r, grey.g, grey.b}), 12);
+
+        // The pointer on the button, then the fade's time.
+        Move(*root, playPoint);
+        Frame(*root, 500);
+        const std::vector<uint32_t> over = Draw(*renderer, *root);
+        Save(over, "over");
+        EXPECT_LE(Distance(At(over, playPoint), stripPixel(1)), 12);
+        EXPECT_GT(Brightness(At(over, playPoint)), Brightness(At(normal, playPoint)) + 60);
+        // The disabled button and the window's panel stay as they were.
+        EXPECT_EQ(At(over, lockedPoint), At(normal, lockedPoint));
+        const CVector2 corner = dialog->GetGlobalPosition(true);
+        const CPoint panel(gui::TruncToInt(corner.x) + 60, gui::TruncToInt(corner.y) + 440);
+        EXPECT_EQ(At(over, panel), At(normal, panel));
+        EXPECT_LT(Brightness(At(over, panel)), 200) << "the panel is dark";
+        EXPECT_GT(Brightness(At(over, panel)), 0);
+
+        root->CloseChildWindow();
+    }
+}
+
+} // namespace
+} // namespace bf::test
