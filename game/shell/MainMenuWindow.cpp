@@ -10,6 +10,7 @@
 #include "core/StringTable.h"
 #include "core/TimeManager.h"
 #include "game/shell/Branch.h"
+#include "game/shell/GenericDialog.h"
 #include "game/shell/ProfileManager.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
@@ -29,6 +30,7 @@ constexpr float kMenuWidth = 1366.0f;
 constexpr float kMenuHeight = 768.0f;
 constexpr int kPointerCursor = 100;
 constexpr int kGreetingTextId = 545;
+constexpr int kExitQuestionTextId = 19;
 constexpr float kStopFadeMs = 500.0f;
 
 bool g_FirstConstruction = true;
@@ -483,10 +485,12 @@ void CMainMenuWindow::OpenOnlineGuide()
 
 void CMainMenuWindow::OpenExitQuestion()
 {
-    // Until the message dialog exists the answer is taken as yes.
-    ReportMissingWindow("exit question");
-    if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
-        app->Quit();
+    CGenericDialogPtr dialog = CGenericDialog::Create(CGenericDialog::kYesNo);
+    dialog->SetMessage(kExitQuestionTextId).SetYesCallback([](CGenericDialog&, void*) {
+        if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
+            app->Quit();
+    });
+    OpenChildWindow(dialog);
 }
 
 void CMainMenuWindow::ReportMissingWindow(const char* what)

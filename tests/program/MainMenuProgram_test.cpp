@@ -98,6 +98,10 @@ TEST(MainMenuProgram, FromTheSplashToTheMenu)
     Click(records, 1800, 683, 384);
     // Over Play once the menu is up; a move far later keeps the replay on.
     records.push_back(Record(9500, kMouseMove, 0, 0, Point(play.left + 20, play.top + 20)));
+    // Exit asks first: its question stays open over the menu.
+    const Button exitButton = LayoutButton(layout, "Exit");
+    records.push_back(Record(9800, kMouseDown, 0, 0, Point(exitButton.left + 150, exitButton.top + 30)));
+    records.push_back(Record(9830, kMouseUp, 0, 0, Point(exitButton.left + 150, exitButton.top + 30)));
     records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
     ProgramRun run;
     run.recording = RecordingFile(records);
@@ -131,6 +135,21 @@ TEST(MainMenuProgram, FromTheSplashToTheMenu)
         moved.x += 160;
         EXPECT_LT(PointsShowingPicture(menu, moved, shown), 8);
     }
+    // The question: the parchment panel centred on the screen, its Yes and
+    // No buttons side by side 25 apart, 100 above its bottom.
+    Picture panel, strip;
+    ASSERT_TRUE(ReadPng(FixturePath("../../data/gui/dialogs/gui_dlg_back.png"), panel));
+    ASSERT_TRUE(ReadPng(FixturePath("../../data/gui/dialogs/gui_dlg_button.png"), strip));
+    const int left = (1366 - 520) / 2, top = (768 - 300) / 2;
+    const float scale = float(menu.width) / 1366.0f;
+    const auto seen = [&](float x, float y) { return menu.At(uint32_t(x * scale), uint32_t(y * scale)); };
+    for (const auto& [x, y] : {std::pair{40, 40}, {480, 40}, {40, 260}, {480, 260}, {260, 30}})
+        EXPECT_LE(Distance(panel.At(uint32_t(x), uint32_t(y)), seen(float(left + x), float(top + y))), 40)
+            << x << "," << y;
+    for (float buttonLeft : {520 / 2.0f - 150 - 12.5f, 520 / 2.0f + 12.5f})
+        for (const auto& [x, y] : {std::pair{8, 25}, {140, 25}, {75, 8}})
+            EXPECT_LE(Distance(strip.At(uint32_t(x), uint32_t(y)), seen(float(left) + buttonLeft + float(x), float(top + 200 + y))), 40)
+                << buttonLeft << ": " << x << "," << y;
     // The highlighted look differs from the normal one where Play is drawn.
     EXPECT_LT(PointsShowingPicture(menu, LayoutButton(layout, "Play"), LayoutButton(layout, "Play").def), 8);
 }

@@ -39,6 +39,16 @@ inline std::string AchievementsXml(int count, const std::string& extra = "")
     return xml + extra + "</Achievements>\n";
 }
 
+// The names in a folder, sorted.
+inline std::vector<std::string> ListFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class ShellFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,23 +82,12 @@ protected:
         struct stat info;
         return stat(path.c_str(), &info) == 0;
     }
-    // The names in a folder, sorted.
-    static std::vector<std::string> ListFolder(const std::string& folder);
-
     TempDir m_Dir;
     ScopedCurrentDir m_Cwd{m_Dir.Path()};
     std::string m_Saves;
     std::string m_LogPath;
 };
 
-inline std::vector<std::string> ShellFixture::ListFolder(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The kit's clock: the time manager's source for every shell suite (it
 // outlives the tests, as the time manager does).

@@ -1,0 +1,35 @@
+#!/bin/sh
+# Draws the message dialogs' pictures: the parchment panel in its carved
+# frame (drawn as a nine-patch, so the frame keeps its width at any size)
+# and the dialog button's strip of four looks (normal, over, pressed,
+# disabled):
+#   data/gui/dialogs/make_dialogs.sh
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here"
+im=/usr/bin/convert
+png() { $im - -strip -define png:exclude-chunks=date,time "PNG32:$1.png"; }
+
+# The panel: warm parchment with a mottled grain inside a dark wooden frame.
+$im -size 510x290 -seed 5 plasma:fractal -colorspace gray -colorspace sRGB -blur 0x2 -auto-level +level-colors '#d4bc8a','#f2e4c2' \
+    \( -size 510x290 xc:black -fill white -draw "roundrectangle 0,0 509,289 18,18" \) \
+    -alpha off -compose copy_opacity -composite \
+    \( -size 520x300 xc:none \) +swap -geometry +5+5 -compose over -composite \
+    -fill none -stroke '#4a2c12' -strokewidth 8 -draw "roundrectangle 6,6 513,293 18,18" \
+    -stroke '#c89a50' -strokewidth 2 -draw "roundrectangle 14,14 505,285 12,12" \
+    miff:- | png gui_dlg_back
+
+# The button: four 150 x 50 looks side by side.
+look() { # <top> <bottom> <rim> : one look as MIFF on stdout
+    $im -size 150x50 xc:none \
+        \( -size 144x44 gradient:"$1"-"$2" \
+           \( -size 144x44 xc:black -fill white -draw "roundrectangle 0,0 143,43 12,12" \) \
+           -alpha off -compose copy_opacity -composite \) -geometry +3+3 -compose over -composite \
+        -fill none -stroke "$3" -strokewidth 2 -draw "roundrectangle 3,3 146,46 12,12" miff:-
+}
+look '#7a4e26' '#4a2c12' '#2a180a' > normal.miff
+look '#a06a32' '#6a4018' '#ffcc66' > over.miff
+look '#4a2c12' '#6a4018' '#ffcc66' > pressed.miff
+look '#7a7068' '#4a4440' '#2a2420' > disabled.miff
+$im normal.miff over.miff pressed.miff disabled.miff +append miff:- | png gui_dlg_button
+rm -f normal.miff over.miff pressed.miff disabled.miff
