@@ -37,6 +37,7 @@ void CActionBlock::Reset() {
 }
 
 void CActionBlock::Execute() {
+    if (IsTreeRunning()) return;
     // Started before the tree is built: a tree of instant commands completes
     // the block inside RunTree, and its successors (a cycle among them) may
     // reset it there.

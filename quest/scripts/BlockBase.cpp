@@ -76,7 +76,8 @@ void CBlockBase::NotifySuccessors(bool restoring) {
 }
 
 bool CBlockBase::RunTree(const CCommandRecord* tree, bool holdBusy) {
-    if (!tree) return false;
+    // One tree at a time: replacing a running one would lose its busy unit.
+    if (!tree || m_Command) return false;
     std::unique_ptr<CCommandBase> command = CCommandRegistry::GetInstance().Create(*tree, GetScene(), m_GameContext);
     if (!command) return false;
     m_Command = std::move(command);

@@ -116,7 +116,8 @@ public:
 protected:
     // Builds the tree and, when that worked, keeps it (holding one unit of
     // busy count when asked) and finishes it at once when it is done
-    // already. False when no command was built: nothing runs then.
+    // already. False when no command was built or a tree runs already:
+    // nothing new runs then.
     bool RunTree(const CCommandRecord* tree, bool holdBusy = true);
     // The kind's step when its running tree has finished; the tree is
     // gone by then, and its busy unit is still held.

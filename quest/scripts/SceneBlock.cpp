@@ -76,6 +76,7 @@ bool CSceneBlock::OnClick(const CSceneObject& object) {
 }
 
 void CSceneBlock::Execute() {
+    if (IsTreeRunning()) return;
     if (const CCommandRecord* tree = Record().GetPreOpenCommands()) {
         SetPhase(PhasePreOpen);
         if (!RunTree(tree)) {

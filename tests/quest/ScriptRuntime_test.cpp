@@ -170,7 +170,17 @@ TEST_F(ScriptRuntimeTest, BusyCountRefusesClicksAndRequestsOneSnapshotWhenItFall
     EXPECT_EQ(snapshots, 2);
     runtime->ReleaseBusy();
     EXPECT_EQ(runtime->GetBusyCount(), 0) << "an unmatched release does not go below 0";
-    EXPECT_EQ(snapshots, 2);
+
+    // Forcing a block whose tree runs (the cheat markers can) starts nothing.
+    BlockNamed("ring").Reset();
+    BlockNamed("ring").Execute();
+    BlockNamed("ring").Execute();
+    BlockNamed("out").Execute();
+    EXPECT_EQ(runtime->GetBusyCount(), 1);
+    Step();
+    Step();
+    EXPECT_EQ(runtime->GetBusyCount(), 0);
+    EXPECT_EQ(snapshots, 3);
 }
 
 TEST_F(ScriptRuntimeTest, SaveAndLoadRestoreDoneBlocksAndTheirSuccessorsInputs) {
