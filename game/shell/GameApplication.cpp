@@ -21,6 +21,7 @@
 #include "core/ThreadPool.h"
 #include "game/shell/MainMenuWindow.h"
 #include "game/shell/ProfileManager.h"
+#include "game/shell/WindowPreviewer.h"
 #include "graphics/Flash.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
@@ -200,6 +201,10 @@ bool CGameApplication::Init()
 
 void CGameApplication::MakeFirstRootWindow()
 {
+    if (IsPreviewerRequested()) {
+        SetRootWindow(boost::intrusive_ptr<CWindowPreviewer>(new CWindowPreviewer()));
+        return;
+    }
     boost::intrusive_ptr<CMainMenuWindow> menu(new CMainMenuWindow());
     menu->ShowClickToContinue();
     SetRootWindow(menu);
@@ -287,6 +292,10 @@ int RunGameProgram(int argc, char** argv, int edition)
         bf::ShowMessageBoxW(u"Version", text.c_str());
         return 0;
     }
+    std::string commandLine;
+    for (int i = 0; i < argc; ++i)
+        commandLine += (i ? " " : "") + std::string(argv[i]);
+    SetCommandLine(commandLine);
     bf::InstallCrashHandler();
     EnterExecutableFolder();
     InstallServices();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Application.h"
+#include "game/shell/StatsOverlay.h"
 
 namespace game {
 
@@ -45,6 +46,8 @@ public:
     // screen mode (unrounded; the renderer takes it truncated).
     float GetLayoutWidth() const { return m_LayoutWidth; }
     const std::vector<std::string>& GetArguments() const { return m_Arguments; }
+    void ShowFillRateOverlay() { m_Stats.ShowFillRate(); }
+    CStatsOverlay& GetStatsOverlay() { return m_Stats; }
 
     // The program's version box text: the game's, the framework's and the
     // quest engine's version, one a line.
@@ -55,6 +58,7 @@ private:
     // asks for it) and the wrong-action reaction.
     void MakeFirstRootWindow();
 
+    CStatsOverlay m_Stats{"cheatfont"};
     int m_Edition;
     std::vector<std::string> m_Arguments;
     float m_LayoutWidth = static_cast<float>(kDesignWidth);

@@ -51,6 +51,24 @@ TEST(ShellProgram, StartsFromTheStoredProfileAndWritesItBack)
     }
 }
 
+// The previewer shows the named window alone: the message box's parchment
+// panel in the middle of the screen, no main menu behind it.
+TEST(ShellProgram, PreviewerShowsTheNamedWindow)
+{
+    ProgramRun run;
+    run.arguments = {"-widget_id", "generic_dialog_without_title", "-widget_template", "dialog"};
+    run.userFiles = {{std::string(kSaves) + "settings.xml",
+                      "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\"/>\n"}};
+    run.frames = {10};
+    const ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(result.frames.count(10), 1u) << result.output;
+    const Picture& frame = result.frames.at(10);
+    const uint32_t middle = frame.At(frame.width * 400 / 1366, frame.height * 270 / 768);
+    EXPECT_GT((middle >> 16) & 0xFF, 180u) << std::hex << middle;  // parchment
+    EXPECT_EQ(frame.At(frame.width - 5, frame.height - 5), 0x000000u) << "nothing behind it";
+}
+
 TEST(ShellProgram, WithoutProfilesNothingIsSaved)
 {
     ProgramRun run;
