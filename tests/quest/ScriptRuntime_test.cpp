@@ -65,6 +65,17 @@ const char kHall[] = R"(<q>
 std::vector<std::string> g_Wanted;
 void RecordWanted(const RecordName& item) { g_Wanted.push_back(item.Chars()); }
 
+// The process's script store holds no quest again.
+void ClearScriptStore() {
+    bf::test::TempDir dir;
+    bf::test::ScopedCurrentDir cd(dir.Path());
+    std::filesystem::create_directories("properties");
+    ASSERT_TRUE(bf::test::WriteFileBytes("properties/quest.xml", std::string(test::kXmlHead) + "<q/>"));
+    bf::CVirtualFileSystem files;
+    CScriptData::GetInstance().LoadFromSource(files);
+    EXPECT_EQ(CScriptData::GetInstance().GetLength(), 4u) << "the magic only";
+}
+
 class ScriptRuntimeTest : public test::ScriptFixture {
 protected:
     void SetUp() override {
@@ -246,10 +257,44 @@ TEST_F(ScriptRuntimeTest, TheQuestStoreBuildsTheRuntimeOfTheQuest) {
     EXPECT_EQ(TakeLog(), (Log{"mark rug"}));
     EXPECT_EQ(snapshots, 1) << "even an instant tree is a finished piece of action";
     loaded.reset();
-    // The process's store holds no quest again.
-    ASSERT_TRUE(bf::test::WriteFileBytes("properties/quest.xml", std::string(test::kXmlHead) + "<q/>"));
-    CScriptData::GetInstance().LoadFromSource(files);
-    EXPECT_EQ(CScriptData::GetInstance().FindQuestScripts(Name("L1")), nullptr);
+    ClearScriptStore();
+}
+
+// The demo quest as the game loads it: every block kind is there, its
+// first frames run, and its state saves and loads into a new quest.
+TEST_F(ScriptRuntimeTest, TheDemoQuestRunsEveryBlockKind) {
+    std::unique_ptr<CQuest> demo;
+    {
+        bf::test::ScopedCurrentDir cd(bf::test::FixturePath("../../data/"));
+        bf::CVirtualFileSystem files;
+        CScriptData::GetInstance().Load(files);
+        CQuestData data;
+        data.Load(files);
+        ASSERT_GT(data.GetQuestCount(), 0);
+        const RecordName id(data.GetQuestRecord(0)->m_Id);
+        demo = data.CreateQuest(id, this, this);
+        ASSERT_NE(demo, nullptr);
+        auto* scripts = static_cast<CQuestScripts*>(demo->GetScripts());
+        ASSERT_NE(scripts, nullptr);
+        int kinds[kBlockKindCount] = {};
+        for (int s = 0; s < scripts->GetScriptCount(); ++s)
+            for (int k = 0; k < kBlockKindCount; ++k) kinds[k] += scripts->GetScript(s)->GetKindCount(BlockKind(k));
+        for (int k = 0; k < kBlockKindCount; ++k) EXPECT_GT(kinds[k], 0) << "block kind " << k;
+        for (int i = 0; i < 3; ++i) {
+            Frame(10);
+            demo->UpdateScripts();
+        }
+        CStateWriter writer;
+        writer.Allocate(demo->GetStateSize());
+        demo->SaveState(writer);
+        EXPECT_EQ(writer.GetLength(), demo->GetStateSize());
+        std::unique_ptr<CQuest> again = data.CreateQuest(id, this, this);
+        EXPECT_TRUE(again->LoadState(writer.GetData(), writer.GetLength()));
+        again->ActivateScripts();
+        again.reset();
+        demo.reset();
+    }
+    ClearScriptStore();
 }
 
 } // namespace
