@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/StringTable.h"
 #include "core/TimeManager.h"
+#include "game/shell/AchievementsWindow.h"
 #include "game/shell/Branch.h"
 #include "game/shell/GenericDialog.h"
 #include "game/shell/ProfileManager.h"
@@ -535,8 +536,13 @@ void CMainMenuWindow::OnMessage(const char* message, bf::gui::CBaseWidget*)
     } else if (text == "start_game" || text == "start_se" || text == "start_ce" || text == "start_main" ||
                text == "start_bonus" || text == "corrupt_dlg_ok") {
         ReportMissingWindow("play");
-    } else if (text == "open_extras_window" || text == "menu_button" || text == "close_col_wnd" ||
-               text == "open_music_window" || text == "open_wp_window" || text == "open_char_window" ||
+    } else if (text == "open_achievements_window") {
+        CloseChildWindow();
+        OpenChildWindow(boost::intrusive_ptr<CAchievementsWindow>(new CAchievementsWindow()));
+    } else if (text == "open_extras_window" || text == "menu_button" || text == "close_col_wnd") {
+        CloseChildWindow();
+        ReportMissingWindow("extras");
+    } else if (text == "open_music_window" || text == "open_wp_window" || text == "open_char_window" ||
                text == "open_video_window" || text == "open_concept_window" || text == "open_col_wnd") {
         ReportMissingWindow("extras");
     }
