@@ -34,11 +34,12 @@ bf::CColor White(int alpha)
 } // namespace
 
 CBranch::CBranch()
-    : CWidget(bf::CPooledString(bf::CFixedString<char, 8>("branch")), 0, bf::gui::kEventMouseDown)
+    : CWidget(bf::CPooledString(bf::CFixedString<char, 8>("branch")), 0, bf::gui::kEventMouseDown),
+      m_Image(new bf::gui::CImageWidget())
 {
-    m_LogoColor = White(0);
     for (const char* logo : kLogos)
         AddLogo(logo);
+    AddChild(m_Image);
     ShowNext();
 }
 
@@ -68,8 +69,8 @@ void CBranch::ShowNext()
 {
     bool found = false;
     while (!m_Logos.empty()) {
-        m_Logo = m_Logos.front().m_Sprite;
-        m_LogoColor = White(0);
+        m_Image->SetSprite(m_Logos.front().m_Sprite);
+        m_Image->SetColor(White(0));
         const bf::CTexture* texture = m_Logos.front().m_Sprite.GetTexture();
         if (texture && texture->GetWidth() >= 3) {
             found = true;
@@ -84,14 +85,14 @@ void CBranch::ShowNext()
     bf::CPoint design(1366, 768);
     if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
         design = app->GetRenderer()->GetSourceSize();
-    m_LogoRect = bf::CRectF((static_cast<float>(design.x) - width) / 2, (static_cast<float>(design.y) - height) / 2,
-                            width, height);
+    m_Image->SetSize(width, height);
+    m_Image->SetPosition((static_cast<float>(design.x) - width) / 2, (static_cast<float>(design.y) - height) / 2);
     m_StartTime = Now();
 }
 
 void CBranch::Finish()
 {
-    m_LogoColor = White(0);
+    m_Image->SetColor(White(0));
     m_Done = true;
 }
 
@@ -142,10 +143,6 @@ void CBranch::Draw(bf::CRenderer& renderer)
     renderer.SetColor(White(255));
     const bf::CVector2 size = GetSize();
     renderer.FillQuad(bf::CQuad::FromRect(0, 0, size.x, size.y), bf::CColor::FromArgb(0xFF000000u));
-    if (m_Logo.GetTexture()) {
-        m_Logo.SetColor(m_LogoColor);
-        m_Logo.DrawInRect(renderer, m_LogoRect);
-    }
     CWidget::Draw(renderer);
 }
 
@@ -172,7 +169,7 @@ void CBranch::OnUpdate()
         alpha = static_cast<int>(elapsed * 255.0f / fade);
     else if (elapsed > fadeOutStart)
         alpha = static_cast<int>(255.0f - (elapsed - fadeOutStart) * 255.0f / fade);
-    m_LogoColor = White(std::clamp(alpha, 0, 255));
+    m_Image->SetColor(White(std::clamp(alpha, 0, 255)));
 }
 
 } // namespace game

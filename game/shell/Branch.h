@@ -4,12 +4,12 @@
 // another, each fading in over its first second, staying and fading out
 // over its last. A click shows the next logo at once. When no logo is left
 // the splash is done and turns transparent; the main menu then removes it.
-// The current logo is drawn by the splash itself, as one sprite in its
-// rectangle. Main thread only.
+// Main thread only.
 #include <memory>
 #include <vector>
 
 #include "graphics/Sprite.h"
+#include "gui/ImageWidget.h"
 #include "gui/Widget.h"
 
 namespace bf {
@@ -34,9 +34,9 @@ public:
 
     bool IsDone() const { return m_Done; }
     int GetLogoCount() const { return static_cast<int>(m_Logos.size()); }
-    // The current logo's place and colour (its alpha is the fade).
-    const bf::CRectF& GetLogoRect() const { return m_LogoRect; }
-    const bf::CColor& GetLogoColor() const { return m_LogoColor; }
+    // The image child that shows the current logo (its colour's alpha is
+    // the fade).
+    const bf::gui::CImageWidget& GetImage() const { return *m_Image; }
 
     // Covers the parent: at (0, 0) with the parent's size.
     void SetParent(bf::gui::CBaseWidget* parent) override;
@@ -57,9 +57,7 @@ private:
     void Finish();
 
     std::vector<LogoEntry> m_Logos;
-    bf::CSprite m_Logo;
-    bf::CRectF m_LogoRect;
-    bf::CColor m_LogoColor;
+    bf::gui::CImageWidgetPtr m_Image;
     float m_StartTime = 0.0f;
     bool m_Done = false;
 };

@@ -22,15 +22,16 @@ protected:
             ASSERT_TRUE(WriteFileBytes(m_Dir / (std::string("branch/") + to), ReadFileBytes(FixturePath(from))));
         ASSERT_TRUE(WriteFileBytes(m_Dir / "branch/logo5.jpg", "not a picture"));
     }
-    static int Alpha(const CBranch& branch) { return branch.GetLogoColor().alpha; }
+    static int Alpha(const CBranch& branch) { return branch.GetImage().GetColor().alpha; }
 };
 
 TEST_F(Branch, EachLogoFadesInStaysAndFadesOut)
 {
     boost::intrusive_ptr<CBranch> branch(new CBranch());
     ASSERT_EQ(branch->GetLogoCount(), 2);
-    EXPECT_EQ(branch->GetLogoRect().x, (1366 - 16) / 2.0f);
-    EXPECT_EQ(branch->GetLogoRect().y, (768 - 16) / 2.0f);
+    EXPECT_EQ(branch->GetImage().GetPosition().x, (1366 - 16) / 2.0f);
+    EXPECT_EQ(branch->GetImage().GetPosition().y, (768 - 16) / 2.0f);
+    EXPECT_EQ(branch->GetImage().GetSize().x, 16);
     const struct {
         int at;  // ms since the logo showed
         int alpha;
