@@ -3,6 +3,7 @@
 #include "gui/ButtonWidget.h"
 #include "gui/CheckboxWidget.h"
 #include "gui/ClipWidget.h"
+#include "gui/ComboBoxWidget.h"
 #include "gui/EditWidget.h"
 #include "gui/FlashWidget.h"
 #include "gui/ImageBoxWidget.h"
@@ -56,6 +57,7 @@ void RegisterWidgetKinds() {
     factory.Register(CFixedString<char, 88>("checkbox_widget"), &MakeWidget<gui::CCheckboxWidget>);
     factory.Register(CFixedString<char, 88>("scroll_widget"), &MakeWidget<gui::CScrollWidget>);
     factory.Register(CFixedString<char, 88>("list_widget"), &MakeWidget<gui::CListWidget>);
+    factory.Register(CFixedString<char, 88>("combobox_widget"), &MakeWidget<gui::CComboBoxWidget>);
     factory.Register(CFixedString<char, 88>("edit_widget"), &MakeWidget<gui::CEditWidget>);
     factory.Register(CFixedString<char, 88>("slider_widget"), &MakeWidget<gui::CSliderWidget>);
     factory.Register(CFixedString<char, 88>("image_box_widget"), &MakeWidget<gui::CImageBoxWidget>);
