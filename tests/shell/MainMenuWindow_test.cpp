@@ -144,8 +144,9 @@ TEST_F(MainMenu, GuideOpensOnlyWebAddresses)
         Click(*menu, 150, 420);
         const std::vector<std::string> opened = platform::GetOpenedWebAddresses();
         EXPECT_EQ(opened.size(), c.opened ? 1u : 0u);
-        if (c.opened && !opened.empty())
+        if (c.opened && !opened.empty()) {
             EXPECT_EQ(opened[0], c.link);
+        }
         CProfileManager::DestroyInstance();
     }
 }

@@ -242,7 +242,9 @@ std::vector<Packet> VorbisPackets(const std::string& bytes, int* serial)
                 const long block = vorbis_packet_blocksize(&info, &packet);
                 if (previousBlock) granule += previousBlock / 4 + block / 4;
                 previousBlock = block;
-                if (packet.granulepos != -1 && !packet.e_o_s) EXPECT_EQ(packet.granulepos, granule);
+                if (packet.granulepos != -1 && !packet.e_o_s) {
+                    EXPECT_EQ(packet.granulepos, granule);
+                }
             }
             const bool last = packet.e_o_s != 0;
             packets.push_back({std::string(reinterpret_cast<const char*>(packet.packet), size_t(packet.bytes)),
