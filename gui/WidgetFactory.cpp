@@ -13,6 +13,7 @@
 #include "gui/ProgressBarWidget.h"
 #include "gui/ScrollWidget.h"
 #include "gui/SliderWidget.h"
+#include "gui/TabWidget.h"
 
 namespace bf {
 
@@ -60,6 +61,7 @@ void RegisterWidgetKinds() {
     factory.Register(CFixedString<char, 88>("combobox_widget"), &MakeWidget<gui::CComboBoxWidget>);
     factory.Register(CFixedString<char, 88>("edit_widget"), &MakeWidget<gui::CEditWidget>);
     factory.Register(CFixedString<char, 88>("slider_widget"), &MakeWidget<gui::CSliderWidget>);
+    factory.Register(CFixedString<char, 88>("tab_widget"), &MakeWidget<gui::CTabWidget>);
     factory.Register(CFixedString<char, 88>("image_box_widget"), &MakeWidget<gui::CImageBoxWidget>);
     factory.Register(CFixedString<char, 88>("progress_bar_widget"), &MakeWidget<gui::CProgressBarWidget>);
     factory.Register(CFixedString<char, 88>("clip_widget"), &MakeWidget<gui::CClipWidget>);
