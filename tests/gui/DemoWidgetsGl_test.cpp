@@ -4,7 +4,8 @@
 // font the templates name exists, the window holds one widget of each kind,
 // the disabled button shows the strip's grey frame, and the play button
 // changes from its normal frame to its over frame once the pointer rests on
-// it. BF_GUI_DRAW_PNG=<prefix> writes the frames read back, before and after
+// it. The second test window holds a list, an edit field, a combo box and a
+// progress bar on their templates, the list's chosen line on its brass band. BF_GUI_DRAW_PNG=<prefix> writes the frames read back, before and after
 // the move, as <prefix>normal.png and <prefix>over.png.
 #include <gtest/gtest.h>
 
@@ -23,8 +24,12 @@
 #include "graphics/TextureManager.h"
 #include "gui/ButtonWidget.h"
 #include "gui/CheckboxWidget.h"
+#include "gui/ComboBoxWidget.h"
+#include "gui/EditWidget.h"
 #include "gui/ImageWidget.h"
 #include "gui/LabelWidget.h"
+#include "gui/ListWidget.h"
+#include "gui/ProgressBarWidget.h"
 #include "gui/SliderWidget.h"
 #include "gui/WidgetFactory.h"
 #include "gui/Window.h"
@@ -138,7 +143,8 @@ TEST_F(DemoWidgetsGl, TemplatesNameOnlyDeclaredPicturesAndFonts) {
     int named = 0;
     for (const core::CSettingsGroup* look = Templates().FindFirstChild(); look; look = look->FindNextSibling()) {
         for (const char* key : {"background", "image", "box_image", "check_image", "gray_box_image",
-                                "gray_check_image", "slider_image", "thumb_image", "tool_tip_background"}) {
+                                "gray_check_image", "slider_image", "thumb_image", "tool_tip_background",
+                                "back_image", "top_image", "bottom_image", "cursor_image"}) {
             const std::string& image = look->GetValue(key);
             if (image.empty()) continue;
             EXPECT_NE(CTextureManager::GetInstance().GetTexture(image.c_str()), nullptr) << key << " " << image;
@@ -233,6 +239,63 @@ TEST_F(DemoWidgetsGl, TestWindowShowsEachKindAndTheButtonLightsUnderThePointer) 
 
         root->CloseChildWindow();
     }
+}
+
+TEST_F(DemoWidgetsGl, SecondTestWindowShowsTheListEditComboAndProgressBar) {
+    const core::CSettingsGroup* element =
+        m_Settings.GetChild("GUI").FindChildByValue("window", "id", "widget_test_window_2", true);
+    ASSERT_NE(element, nullptr);
+
+    const boost::intrusive_ptr<gui::CBaseWindow> root(new gui::CBaseWindow(Name("root")));
+    root->SetSize(float(kWidth), float(kHeight));
+    const gui::CWindowPtr dialog(new gui::CWindow());
+    dialog->LoadFromSettings(*element, Templates());
+    dialog->UpdateLayout();
+    root->OpenChildWindow(dialog);
+
+    auto* list = dynamic_cast<gui::CListWidget*>(dialog->FindChild("town_list", true).get());
+    auto* edit = dynamic_cast<gui::CEditWidget*>(dialog->FindChild("name_edit", true).get());
+    auto* combo = dynamic_cast<gui::CComboBoxWidget*>(dialog->FindChild("level_combo", true).get());
+    auto* progress = dynamic_cast<gui::CProgressBarWidget*>(dialog->FindChild("load_progress", true).get());
+    ASSERT_TRUE(list && edit && combo && progress);
+
+    // Six lines, four shown, so the list carries its scroll bar.
+    EXPECT_EQ(list->GetCount(), 6);
+    EXPECT_EQ(list->GetSelectedIndex(), 1);
+    EXPECT_EQ(list->GetString(2), u"Lantern Square");
+    ASSERT_NE(list->GetScrollBar(), nullptr);
+    EXPECT_EQ(list->GetScrollBarWidth(), 16);
+    EXPECT_EQ(edit->GetText(), u"Wanderer");
+    EXPECT_EQ(edit->GetMaxChars(), 24u);
+    EXPECT_EQ(combo->GetCount(), 3);
+    EXPECT_EQ(combo->GetText(), u"Easy");
+    EXPECT_FALSE(combo->IsListOpen());
+    ASSERT_NE(combo->GetButton(), nullptr);
+    EXPECT_EQ(combo->GetButton()->GetSize().x, 30);
+    EXPECT_EQ(combo->GetButton()->GetSize().y, 30);
+    EXPECT_EQ(progress->GetSize().x, 300);
+    EXPECT_EQ(progress->GetSize().y, 22);
+
+    // Right of the text, the chosen line lies on the bright brass band and
+    // the line above it on the list's dark panel. The list draws its lines
+    // itself, at places within the list.
+    ASSERT_GE(list->GetLines().size(), 2u);
+    const CVector2 origin = list->GetGlobalPosition(true);
+    const auto beside = [&origin](const gui::CLabelWidgetPtr& line) {
+        const CVector2& at = line->GetPosition();
+        return CPoint(gui::TruncToInt(origin.x + at.x + line->GetSize().x * 0.9f),
+                      gui::TruncToInt(origin.y + at.y + line->GetSize().y / 2));
+    };
+    Move(*root, CPoint(20, 20));
+    Frame(*root, 500);
+    const std::vector<uint32_t> frame = Draw(*renderer, *root);
+    Save(frame, "second");
+    const uint32_t chosen = At(frame, beside(list->GetLines()[1]));
+    const uint32_t other = At(frame, beside(list->GetLines()[0]));
+    EXPECT_LE(Distance(chosen, 0xFFD4A955u), 24);
+    EXPECT_LT(Brightness(other), 80);
+
+    root->CloseChildWindow();
 }
 
 } // namespace

@@ -8,7 +8,12 @@
 #   wood, bright brass), pressed (darker, sunk by a pixel) and disabled (grey);
 # - gui_check_box and gui_check_mark, with their grey forms for a check box
 #   that cannot be changed;
-# - gui_slider_track (a nine-patch groove) and gui_slider_thumb.
+# - gui_slider_track (a nine-patch groove) and gui_slider_thumb;
+# - gui_scroll_track, gui_scroll_thumb and the arrow caps gui_scroll_up and
+#   gui_scroll_down;
+# - the sunk panels gui_list_back, gui_edit_frame and gui_combo_face, the caret gui_edit_caret, and
+#   gui_combo_button in four frames like the button;
+# - gui_progress_back (a groove) and gui_progress_fill (its brass bar).
 # The files carry no time stamps, so a rerun gives the same bytes.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -102,3 +107,81 @@ save gui_slider_thumb -size 22x30 xc:none \
     \( -size 22x30 xc:none -fill white -draw "roundrectangle 1,1 20,28 5,5" \) -compose DstIn -composite -compose Over \
     -stroke '#5a3a12' -strokewidth 1 -draw "line 8,9 8,20" -draw "line 11,8 11,21" -draw "line 14,9 14,20" \
     -stroke '#fff0c0' -draw "line 9,9 9,20" -draw "line 12,8 12,21" -draw "line 15,9 15,20"
+
+# --- scroll bar: a 16 x 48 groove, a 16 x 24 thumb and 16 x 16 arrow caps ----------
+# The thumb and the caps are buttons: four frames side by side, normal, over
+# (brighter), pressed (darker) and disabled (grey).
+# <file> <one frame's picture>
+states() {
+    $im "$2" -modulate 125,115 "$2.over.png"
+    $im "$2" -modulate 75 "$2.pressed.png"
+    $im "$2" -modulate 90,0 "$2.disabled.png"
+    save "$1" "$2" "$2.over.png" "$2.pressed.png" "$2.disabled.png" +append
+    rm -f "$2" "$2.over.png" "$2.pressed.png" "$2.disabled.png"
+}
+save gui_scroll_track -size 16x48 xc:none \
+    -fill '#1e1108' -draw "roundrectangle 0,0 15,47 5,5" \
+    -fill none -stroke '#8a6a34' -strokewidth 1 -draw "roundrectangle 1,1 14,46 4,4" -stroke none \
+    \( -size 42x10 gradient:'#0c0703'-'#3a2616' -rotate 90 \) -geometry +3+3 -composite
+save thumb -size 16x24 xc:none \
+    -fill '#140b05' -draw "roundrectangle 0,0 15,23 5,5" \
+    \( -size 20x12 gradient:'#f4cf7a'-'#8a6424' -rotate 90 \) -geometry +2+2 -composite \
+    \( -size 16x24 xc:none -fill white -draw "roundrectangle 1,1 14,22 4,4" \) -compose DstIn -composite -compose Over \
+    -stroke '#5a3a12' -strokewidth 1 -draw "line 5,8 10,8" -draw "line 5,11 10,11" -draw "line 5,14 10,14" \
+    -stroke '#fff0c0' -draw "line 5,9 10,9" -draw "line 5,12 10,12" -draw "line 5,15 10,15"
+states gui_scroll_thumb thumb.png
+# <file> <triangle>
+cap() {
+    save cap -size 16x16 xc:none \
+        -fill '#140b05' -draw "roundrectangle 0,0 15,15 4,4" \
+        \( -size 14x14 gradient:'#8a5c36'-'#3a2412' \) -geometry +1+1 -composite \
+        \( -size 16x16 xc:none -fill white -draw "roundrectangle 0,0 15,15 4,4" \) -compose DstIn -composite -compose Over \
+        -fill none -stroke '#b08a44' -strokewidth 1 -draw "roundrectangle 1,1 14,14 3,3" \
+        -stroke '#3a2208' -fill '#ffd978' -draw "polygon $2"
+    states "$1" cap.png
+}
+cap gui_scroll_up "4,10 8,5 12,10"
+cap gui_scroll_down "4,6 8,11 12,6"
+
+# --- list, edit field and combo face: 48 x 48 and 60 x 30 sunk panels ---------------
+# <file> <width> <height> <top> <bottom>
+panel() {
+    w=$2 h=$3
+    save "$1" -size ${w}x${h} xc:none \
+        -fill '#1e1108' -draw "roundrectangle 0,0 $((w - 1)),$((h - 1)) 6,6" \
+        -fill none -stroke '#b08a44' -strokewidth 1 -draw "roundrectangle 1,1 $((w - 2)),$((h - 2)) 5,5" -stroke none \
+        \( -size $((w - 6))x$((h - 6)) gradient:"$4"-"$5" \) -geometry +3+3 -composite \
+        -fill '#00000070' -draw "rectangle 3,3 $((w - 4)),4"
+}
+panel gui_list_back 48 48 '#120a05' '#2a1c12'
+panel gui_edit_frame 60 30 '#0e0804' '#2e2016'
+panel gui_combo_face 60 30 '#3e2814' '#2a190c'
+# The edit field's caret: a 2 x 18 brass stroke.
+save gui_edit_caret -size 2x18 gradient:'#fff0b0'-'#b08a44'
+
+# --- combo button: four 30 x 30 frames, normal, over, pressed, disabled -------------
+# <file> <top> <bottom> <brass> <arrow>
+arrow() {
+    save "$1" -size 30x30 xc:none \
+        -fill '#140b05' -draw "roundrectangle 0,0 29,29 6,6" \
+        \( -size 26x26 gradient:"$2"-"$3" \) -geometry +2+2 -composite \
+        \( -size 30x30 xc:none -fill white -draw "roundrectangle 0,0 29,29 6,6" \) -compose DstIn -composite -compose Over \
+        -fill none -stroke "$4" -strokewidth 1.5 -draw "roundrectangle 2,2 27,27 5,5" \
+        -stroke '#1e1108' -strokewidth 1 -fill "$5" -draw "polygon 9,12 15,19 21,12"
+}
+arrow c_normal '#8a5c36' '#3a2412' '#b08a44' '#e8c070'
+arrow c_over '#c08a50' '#5e3c20' '#f4cf7a' '#fff0b0'
+arrow c_pressed '#24160a' '#5a3a1e' '#a07c3a' '#c8a050'
+arrow c_disabled '#7a746e' '#45403c' '#7c7770' '#a8a29a'
+save gui_combo_button c_normal.png c_over.png c_pressed.png c_disabled.png +append
+rm -f c_normal.png c_over.png c_pressed.png c_disabled.png
+
+# --- progress bar: a 240 x 22 groove and its brass fill -----------------------------
+save gui_progress_back -size 240x22 xc:none \
+    -fill '#1e1108' -draw "roundrectangle 0,0 239,21 8,8" \
+    -fill none -stroke '#b08a44' -strokewidth 1 -draw "roundrectangle 1,1 238,20 7,7" -stroke none \
+    \( -size 234x16 gradient:'#0c0703'-'#3a2616' \) -geometry +3+3 -composite
+save gui_progress_fill -size 240x22 xc:none \
+    \( -size 232x14 gradient:'#ffe7a0'-'#8a6424' \) -geometry +4+4 -composite \
+    \( -size 240x22 xc:none -fill white -draw "roundrectangle 4,4 235,17 6,6" \) -compose DstIn -composite -compose Over \
+    -stroke '#fff0c040' -strokewidth 1 -draw "line 9,6 230,6"
