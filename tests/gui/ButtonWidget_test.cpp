@@ -46,12 +46,8 @@ protected:
 
     // A button loaded from the element and placed in the window at (100, 100).
     CButtonWidgetPtr Load(const std::string& element) {
-        CElement parsed(element);
-        const gui::CWidgetPtr made = CWidgetFactory::GetInstance().Create(parsed.Get().GetName().Get());
-        CButtonWidgetPtr button(dynamic_cast<CButtonWidget*>(made.get()));
-        EXPECT_TRUE(button) << "button_widget is not registered";
+        CButtonWidgetPtr button = LoadWidget<CButtonWidget>(element, templates.Get());
         if (!button) return nullptr;
-        button->LoadFromSettings(parsed.Get(), templates.Get());
         button->SetPosition(100, 100);
         window->AddChild(button);
         return button;
@@ -75,13 +71,7 @@ protected:
         window->UpdateTree();
     }
     // The messages the window heard since the last call.
-    Log Messages() {
-        Log messages;
-        for (const std::string& line : log)
-            if (line.find(" message ") != std::string::npos) messages.push_back(line.substr(line.find("message ")));
-        log.clear();
-        return messages;
-    }
+    Log Messages() { return TakeMessages(log); }
     static int Alpha(const CButtonWidget& button, int state) { return button.GetStateImage(state)->GetColor().alpha; }
     static bool Shown(const CButtonWidget& button, int state) {
         return !(button.GetStateImage(state)->GetFlags() & gui::kWidgetHidden);

@@ -41,29 +41,16 @@ protected:
     }
     template <class Widget>
     boost::intrusive_ptr<Widget> Load(const std::string& element) {
-        CElement parsed(element);
-        const gui::CWidgetPtr made = CWidgetFactory::GetInstance().Create(parsed.Get().GetName().Get());
-        boost::intrusive_ptr<Widget> widget(dynamic_cast<Widget*>(made.get()));
-        EXPECT_TRUE(widget) << parsed.Get().GetName().GetText() << " is not registered";
+        boost::intrusive_ptr<Widget> widget = LoadWidget<Widget>(element, templates.Get());
         if (!widget) return nullptr;
-        widget->LoadFromSettings(parsed.Get(), templates.Get());
         widget->SetPosition(100, 100);
         window->AddChild(widget);
         return widget;
     }
     void Click(int x, int y) {
-        window->OnMouseDown(CPoint(x, y), 0, 0, false);
-        window->OnMouseDown(CPoint(x, y), 0, 0, true);
-        window->OnMouseUp(CPoint(x, y), 0, 0, false);
-        window->OnMouseUp(CPoint(x, y), 0, 0, true);
+        ClickBothPasses(*window, x, y);
     }
-    Log Messages() {
-        Log messages;
-        for (const std::string& line : log)
-            if (line.find(" message ") != std::string::npos) messages.push_back(line.substr(line.find("message ")));
-        log.clear();
-        return messages;
-    }
+    Log Messages() { return TakeMessages(log); }
     static bool Shown(const gui::CImageWidgetPtr& image) { return !(image->GetFlags() & gui::kWidgetHidden); }
 
     CElement templates{kTemplates};

@@ -43,18 +43,9 @@ protected:
         log.clear();
     }
     void Press(int x, int y) {
-        window->OnMouseDown(CPoint(x, y), 0, 0, false);
-        window->OnMouseDown(CPoint(x, y), 0, 0, true);
-        window->OnMouseUp(CPoint(x, y), 0, 0, false);
-        window->OnMouseUp(CPoint(x, y), 0, 0, true);
+        ClickBothPasses(*window, x, y);
     }
-    Log Messages() {
-        Log messages;
-        for (const std::string& line : log)
-            if (line.find(" message ") != std::string::npos) messages.push_back(line.substr(line.find("message ")));
-        log.clear();
-        return messages;
-    }
+    Log Messages() { return TakeMessages(log); }
 
     CElement templates{kTemplates};
     Log log;

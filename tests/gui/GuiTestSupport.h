@@ -198,6 +198,25 @@ boost::intrusive_ptr<Widget> LoadWidget(const std::string& element, const core::
     return widget;
 }
 
+// The widget messages a probe window heard ("message <text> from <sender>"),
+// taken out of its log.
+inline Log TakeMessages(Log& log) {
+    Log messages;
+    for (const std::string& line : log)
+        if (line.find(" message ") != std::string::npos) messages.push_back(line.substr(line.find("message ")));
+    log.clear();
+    return messages;
+}
+
+// A press and a release at one point, each in both passes, as the GUI
+// manager sends a click.
+inline void ClickBothPasses(gui::CBaseWindow& window, int x, int y) {
+    window.OnMouseDown(CPoint(x, y), 0, 0, false);
+    window.OnMouseDown(CPoint(x, y), 0, 0, true);
+    window.OnMouseUp(CPoint(x, y), 0, 0, false);
+    window.OnMouseUp(CPoint(x, y), 0, 0, true);
+}
+
 // A cursor table entry: an id with the names of its image and icon.
 inline CCursorDescriptor CursorEntry(int id, const char* image, const char* icon) {
     CCursorDescriptor descriptor;

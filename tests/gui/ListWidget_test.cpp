@@ -55,13 +55,7 @@ protected:
         window->OnMouseUp(CPoint(x, y), 0, 0, false);
         window->OnMouseUp(CPoint(x, y), 0, 0, true);
     }
-    Log Messages() {
-        Log messages;
-        for (const std::string& line : log)
-            if (line.find(" message ") != std::string::npos) messages.push_back(line.substr(line.find("message ")));
-        log.clear();
-        return messages;
-    }
+    Log Messages() { return TakeMessages(log); }
     static int Tint(const CListWidget& list, int line) { return list.GetLines()[line]->GetColor().red; }
     // The extent drawn in the selection colour.
     Extent SelectionFill(CListWidget& list) {

@@ -61,18 +61,9 @@ protected:
         return tabs;
     }
     void Press(int x, int y) {
-        window->OnMouseDown(CPoint(x, y), 0, 0, false);
-        window->OnMouseDown(CPoint(x, y), 0, 0, true);
-        window->OnMouseUp(CPoint(x, y), 0, 0, false);
-        window->OnMouseUp(CPoint(x, y), 0, 0, true);
+        ClickBothPasses(*window, x, y);
     }
-    Log Messages() {
-        Log messages;
-        for (const std::string& line : log)
-            if (line.find(" message ") != std::string::npos) messages.push_back(line.substr(line.find("message ")));
-        log.clear();
-        return messages;
-    }
+    Log Messages() { return TakeMessages(log); }
     // Only the selected tab's panel is shown and its button disabled.
     void ExpectShown(const CTabWidget& tabs, int shown) {
         EXPECT_EQ(tabs.GetSelectedIndex(), shown);
