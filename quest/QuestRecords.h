@@ -41,6 +41,8 @@ enum ObjectKind : int32_t {
 enum SceneFlags : int32_t {
     SceneStart = 1,
     SceneCloseup = 2,
+    // A close-up shown over the whole screen, without a frame.
+    SceneFullScreen = 4,
 };
 
 struct CSceneRecord;
