@@ -32,8 +32,8 @@ constexpr uint32_t kMapColour = 0xFF0000FFu;
 constexpr uint32_t kDrawerColour = 0xFFFFFF00u;
 
 // Room (the start scene) and Hall are main scenes; Box 600 x 400 (with a
-// "lid" in its middle whose click marks "lid", and an image "collection"),
-// Drawer 400 x 300, Chest, Shelf and Safe are framed close-ups; Map is a
+// "lid" in its middle whose click marks "lid" and keeps the scripts busy
+// for two frames, and an image "collection"), Drawer 400 x 300, Chest, Shelf and Safe are framed close-ups; Map is a
 // full-screen close-up of the whole design area.
 inline const char kStackQuest[] = R"(<q>
   <Structure><level id="L1">
@@ -56,7 +56,7 @@ inline const char kStackQuest[] = R"(<q>
       <image id="back" guid="3c" object_flags="1" image_id="plain" offset="300 200" size="600 400" color="#255 255 0 0"/>
     </objects>
     <scripts>
-      <action_block guid="3x" id="open_lid" object="lid" active_object=""><correct_commands><mark m="lid"/></correct_commands></action_block>
+      <action_block guid="3x" id="open_lid" object="lid" active_object=""><correct_commands><sequence><mark m="lid"/><wait n="2"/></sequence></correct_commands></action_block>
     </scripts>
   </scene_content>
   <scene_content guid="4"><objects>
