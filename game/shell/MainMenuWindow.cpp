@@ -11,6 +11,9 @@
 #include "core/TimeManager.h"
 #include "game/shell/AchievementsWindow.h"
 #include "game/shell/Branch.h"
+#include "game/shell/CharWindow.h"
+#include "game/shell/ConceptWindow.h"
+#include "game/shell/ExtrasWindow.h"
 #include "game/shell/GenericDialog.h"
 #include "game/shell/ProfileManager.h"
 #include "graphics/FontManager.h"
@@ -33,6 +36,7 @@ constexpr int kPointerCursor = 100;
 constexpr int kGreetingTextId = 545;
 constexpr int kExitQuestionTextId = 19;
 constexpr float kStopFadeMs = 500.0f;
+constexpr float kGalleryStopFadeMs = 100.0f;
 
 bool g_FirstConstruction = true;
 
@@ -230,6 +234,18 @@ void CMainMenuWindow::Relayout()
     const bf::CVector2 clip = m_ClickClip.GetSize();
     m_ClickClip.SetSize(clip);
     m_ClickClip.SetPosition(bf::CVector2(static_cast<float>(design.x) / 2, static_cast<float>(design.y) / 2));
+    m_Bubble.UpdateLayout();
+    RelayoutExtrasChild();
+}
+
+// The open extras window, laid out again by its class.
+void CMainMenuWindow::RelayoutExtrasChild()
+{
+    bf::gui::CBaseWindow* child = GetChildWindow().get();
+    if (auto* extras = dynamic_cast<CExtrasWindow*>(child))
+        extras->UpdateLayout();
+    else if (auto* gallery = dynamic_cast<CPictureGallery*>(child))
+        gallery->UpdateLayout();
 }
 
 void CMainMenuWindow::UpdateProfileGreeting()
@@ -321,6 +337,7 @@ void CMainMenuWindow::OnUpdate()
     const int delta = bf::CTimeManager::GetInstance().GetFrameDelta();
     for (BlinkSprite& sprite : m_Blinks)
         sprite.Update(delta);
+    m_Bubble.Update();
     bf::CCursorManager::GetInstance().SetCursor(kPointerCursor);
     CBaseWindow::OnUpdate();
 }
@@ -348,6 +365,7 @@ void CMainMenuWindow::Draw(bf::CRenderer& renderer)
     }
     case kMenu:
         DrawMenu(renderer, 1.0f);
+        m_Bubble.Draw(renderer);
         return;
     }
 }
@@ -428,6 +446,7 @@ bool CMainMenuWindow::OnMouseDown(const bf::CPoint& point, int button, int modif
         return true;
     if (!broadcast)
         return false;
+    m_Bubble.OnClick(point);
     const bf::CPoint menu = ScreenToMenu(point);
     // Exit is tested before the fourth button, whose place it may share.
     for (int index : {kPlay, kOptions, kProfiles, kExit, kExtrasOrGuide}) {
@@ -539,13 +558,37 @@ void CMainMenuWindow::OnMessage(const char* message, bf::gui::CBaseWidget*)
     } else if (text == "open_achievements_window") {
         CloseChildWindow();
         OpenChildWindow(boost::intrusive_ptr<CAchievementsWindow>(new CAchievementsWindow()));
-    } else if (text == "open_extras_window" || text == "menu_button" || text == "close_col_wnd") {
-        CloseChildWindow();
-        ReportMissingWindow("extras");
-    } else if (text == "open_music_window" || text == "open_wp_window" || text == "open_char_window" ||
-               text == "open_video_window" || text == "open_concept_window" || text == "open_col_wnd") {
-        ReportMissingWindow("extras");
+    } else {
+        OpenExtrasWindow(text);
     }
+}
+
+void CMainMenuWindow::OpenExtrasWindow(const std::string& text)
+{
+    boost::intrusive_ptr<bf::gui::CBaseWindow> window;
+    if (text == "open_extras_window" || text == "menu_button" || text == "close_col_wnd")
+        window = new CExtrasWindow();
+    else if (text == "open_char_window")
+        window = new CCharWindow();
+    else if (text == "open_concept_window")
+        window = new CConceptWindow();
+    else if (text == "open_music_window" || text == "open_wp_window" || text == "open_video_window" ||
+             text == "open_col_wnd") {
+        ReportMissingWindow("extras");
+        return;
+    } else
+        return;
+    CloseChildWindow();
+    OpenChildWindow(window);
+}
+
+void CMainMenuWindow::PlayGalleryCutscene(const char* cutsceneId)
+{
+    bf::sound::CAudioManager* audio = bf::sound::CAudioManager::GetInstance();
+    audio->StopSoundsOfType(SoundName("mm_loop"), kGalleryStopFadeMs);
+    audio->StopSound(m_MenuSound, kGalleryStopFadeMs);
+    bf::CLog::GetInstance().Print("game", 2, "main menu: the cut-scene player is not part of this build; \"%s\" is "
+                                  "not played", cutsceneId ? cutsceneId : "");
 }
 
 } // namespace game

@@ -14,6 +14,7 @@
 #include "anim/Clip.h"
 #include "core/FixedString.h"
 #include "core/Geometry.h"
+#include "game/play/BubbleHelp.h"
 #include "graphics/WebmVideo.h"
 #include "gui/BaseWindow.h"
 
@@ -97,6 +98,12 @@ public:
     // start the menu more than once in one process).
     static void SetFirstConstruction(bool first);
 
+    // The menu's speech bubble, through which its child windows speak.
+    CBubbleHelp& GetBubbleHelp() { return m_Bubble; }
+    // Stops the menu music and plays the gallery's cut-scene; without a
+    // cut-scene player in this build it returns as if the video had ended.
+    void PlayGalleryCutscene(const char* cutsceneId);
+
 private:
     void LoadLayout();
     void InitBackgroundBlinks();
@@ -110,6 +117,10 @@ private:
     // The question before quitting.
     void OpenExitQuestion();
     void ReportMissingWindow(const char* message);
+    // Opens the extras window a message asks for in place of the child;
+    // other messages are ignored.
+    void OpenExtrasWindow(const std::string& message);
+    void RelayoutExtrasChild();
 
     BackgroundImage m_Background;
     bool m_ClickToContinueShown = false;
@@ -134,6 +145,7 @@ private:
     int m_MenuSound = 0;
     float m_Offset = 0.0f;
     float m_IntroFade = 1.0f;
+    CBubbleHelp m_Bubble;
 };
 
 } // namespace game
