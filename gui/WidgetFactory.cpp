@@ -14,6 +14,7 @@
 #include "gui/ScrollWidget.h"
 #include "gui/SliderWidget.h"
 #include "gui/TabWidget.h"
+#include "gui/TableWidget.h"
 
 namespace bf {
 
@@ -49,8 +50,7 @@ gui::CWidgetPtr CWidgetFactory::Create(const CFixedStringBase<char>& kind) const
 void RegisterWidgetKinds() {
     // The standard kinds in the order label, image, button, checkbox, scroll,
     // list, combobox, edit, slider, tab, table, image box, progress bar, clip
-    // and Flash; each joins as its widget class exists. A second call finds
-    // them registered and changes nothing.
+    // and Flash. A second call finds them registered and changes nothing.
     CWidgetFactory& factory = CWidgetFactory::GetInstance();
     factory.Register(CFixedString<char, 88>("label_widget"), &MakeWidget<gui::CLabelWidget>);
     factory.Register(CFixedString<char, 88>("image_widget"), &MakeWidget<gui::CImageWidget>);
@@ -62,6 +62,7 @@ void RegisterWidgetKinds() {
     factory.Register(CFixedString<char, 88>("edit_widget"), &MakeWidget<gui::CEditWidget>);
     factory.Register(CFixedString<char, 88>("slider_widget"), &MakeWidget<gui::CSliderWidget>);
     factory.Register(CFixedString<char, 88>("tab_widget"), &MakeWidget<gui::CTabWidget>);
+    factory.Register(CFixedString<char, 88>("table_widget"), &MakeWidget<gui::CTableWidget>);
     factory.Register(CFixedString<char, 88>("image_box_widget"), &MakeWidget<gui::CImageBoxWidget>);
     factory.Register(CFixedString<char, 88>("progress_bar_widget"), &MakeWidget<gui::CProgressBarWidget>);
     factory.Register(CFixedString<char, 88>("clip_widget"), &MakeWidget<gui::CClipWidget>);
