@@ -88,3 +88,14 @@ png -size 64x64 xc:none \
     -stroke '#6a4008' -strokewidth 2 -fill none -draw "circle 32,32 32,4" -draw "circle 32,32 32,10" \
     -stroke none -fill '#c89020' -draw "polygon 32,14 36,27 50,27 39,35 43,48 32,40 21,48 25,35 14,27 28,27" \
     -fill '#ffffff70' -draw "ellipse 24,20 10,5 -30,330"
+
+# Silver medal on a ribbon, 48 x 48: the collectible hidden in the box.
+out=obj_medal.png
+png -size 48x48 xc:none \
+    -fill '#2a4a9a' -draw "polygon 16,0 24,0 24,20 16,20" -fill '#9a2a2a' -draw "polygon 24,0 32,0 32,20 24,20" \
+    -fill '#00000050' -draw "ellipse 26,32 15,15 0,360" \
+    \( -size 48x48 gradient:'#ffffff'-'#7a8088' \
+       \( -size 48x48 xc:black -fill white -draw "circle 24,30 24,15" \) \
+       -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
+    -stroke '#40464e' -strokewidth 1.5 -fill none -draw "circle 24,30 24,15" \
+    -stroke none -fill '#a0a8b0' -draw "polygon 24,20 27,27 34,27 28,31 30,38 24,34 18,38 20,31 14,27 21,27"

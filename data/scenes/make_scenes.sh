@@ -1,10 +1,12 @@
 #!/bin/sh
-# Draws the backgrounds of the demo quest's scenes (1366 x 768 JPEG):
+# Draws the backgrounds of the demo quest's scenes (JPEG, 1366 x 768 unless
+# said otherwise):
 #   data/scenes/make_scenes.sh
 # back_1: the study (start scene), back_2: the hall with its fireplace,
-# back_22: the garden, closeup_box: the close-up of the box on the study's
-# table. Light and floor are gradients, walls and wood carry a texture from
-# blurred noise (seeded, so the result is the same at every run), things
+# back_22: the garden, closeup_box: the framed close-up (900 x 480) of the
+# box on the study's table, closeup_window: the full-screen close-up of the
+# view through the study's window. Light and floor are gradients, walls and
+# wood carry a texture from blurred noise (seeded, so the result is the same at every run), things
 # are shapes with a lit side and a shadow, and a vignette gives depth.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -135,23 +137,43 @@ jpeg -size ${W}x460 gradient:'#5a7ec8'-'#f6b46a' \
     -fill '#4a8a3a' -draw "circle 1150,230 1150,175" \
     $vignette
 # --- the close-up of the box --------------------------------------------------------
-# The box on the study's table seen from above: its open lid against the
-# wall, its velvet inside (where the coin lies), brass corners and lock.
+# A framed close-up of 900 x 480: the box on the study's table seen from
+# above, its open lid against the wall, its velvet inside (where the coin
+# lies), brass corners and lock.
 out=closeup_box.jpg
-jpeg -size ${W}x${H} gradient:'#8a5a32'-'#3a2210' \
-    $(texture ${W}x${H} 0.8x10 41) \
-    -fill '#00000070' -draw "roundrectangle 383,250 1013,664 20,20" \
-    \( -size 600x160 gradient:'#a06a3a'-'#5a3418' $(texture 600x160 0.6x8 42) \) \
-    -geometry +383+90 -composite \
-    -fill none -stroke '#2a1608' -strokewidth 6 -draw "rectangle 383,90 983,250" -stroke none \
-    \( -size 600x400 gradient:'#8a5630'-'#4a2a12' $(texture 600x400 0.6x8 43) \) \
-    -geometry +383+234 -composite \
-    \( -size 480x280 gradient:'#7a1a2a'-'#2a060c' $(texture 480x280 3 44) \) \
-    -geometry +443+294 -composite \
-    -fill '#00000060' -draw "polygon 443,294 923,294 903,314 463,314" \
-    -fill none -stroke '#2a1608' -strokewidth 8 -draw "rectangle 383,234 983,634" -stroke none \
-    -fill '#d8a840' -draw "polygon 383,234 433,234 383,284" -draw "polygon 983,234 933,234 983,284" \
-    -draw "polygon 383,634 433,634 383,584" -draw "polygon 983,634 933,634 983,584" \
-    -fill '#c89030' -draw "roundrectangle 653,610 713,660 6,6" -fill '#2a1608' -draw "circle 683,632 683,624" \
-    -fill '#fff0a0' -draw "rectangle 660,614 706,618" \
+jpeg -size 900x480 gradient:'#8a5a32'-'#3a2210' \
+    $(texture 900x480 0.8x10 41) \
+    -fill '#00000070' -draw "roundrectangle 160,160 770,450 20,20" \
+    \( -size 600x130 gradient:'#a06a3a'-'#5a3418' $(texture 600x130 0.6x8 42) \) \
+    -geometry +150+20 -composite \
+    -fill none -stroke '#2a1608' -strokewidth 6 -draw "rectangle 150,20 750,150" -stroke none \
+    \( -size 600x290 gradient:'#8a5630'-'#4a2a12' $(texture 600x290 0.6x8 43) \) \
+    -geometry +150+140 -composite \
+    \( -size 500x210 gradient:'#7a1a2a'-'#2a060c' $(texture 500x210 3 44) \) \
+    -geometry +200+185 -composite \
+    -fill '#00000060' -draw "polygon 200,185 700,185 680,205 220,205" \
+    -fill none -stroke '#2a1608' -strokewidth 8 -draw "rectangle 150,140 750,430" -stroke none \
+    -fill '#d8a840' -draw "polygon 150,140 200,140 150,190" -draw "polygon 750,140 700,140 750,190" \
+    -draw "polygon 150,430 200,430 150,380" -draw "polygon 750,430 700,430 750,380" \
+    -fill '#c89030' -draw "roundrectangle 420,408 480,458 6,6" -fill '#2a1608' -draw "circle 450,430 450,422" \
+    -fill '#fff0a0' -draw "rectangle 427,412 473,416" \
+    \( -size 900x480 radial-gradient:white-gray25 \) -compose Multiply -composite
+# --- the close-up of the window -------------------------------------------------------
+# A full-screen close-up: the garden at night through the study's window,
+# the moon over a hedge, the window's cross bars and its frame at the edges.
+out=closeup_window.jpg
+jpeg -size ${W}x${H} gradient:'#1a2a5a'-'#4a5a8a' \
+    -fill '#fff8d8' -draw "circle 1000,180 1000,120" -fill '#fff8d830' -draw "circle 1000,180 1000,90" \
+    -fill '#ffffff' -draw "point 200,80" -draw "point 420,140" -draw "point 620,60" -draw "point 820,110" \
+    -draw "point 1200,70" -draw "point 1280,220" -draw "point 300,230" \
+    \( -size ${W}x320 gradient:'#1e3a22'-'#0a180c' $(texture ${W}x320 2 51) \) -geometry +0+448 -composite \
+    -fill '#1e4a26' -draw "ellipse 250,470 260,80 180,360" -draw "ellipse 700,460 300,90 180,360" \
+    -draw "ellipse 1150,470 280,85 180,360" \
+    -fill '#0e1a10' -draw "rectangle 282,250 302,470" -fill '#163a1e' -draw "circle 292,230 292,130" \
+    -fill '#2a5a32' -draw "circle 270,210 270,150" \
+    -fill '#4a5a6a' -draw "polygon 560,768 806,768 712,470 654,470" \
+    -fill '#24160c' -draw "rectangle 0,0 1366,40" -draw "rectangle 0,728 1366,768" \
+    -draw "rectangle 0,0 50,768" -draw "rectangle 1316,0 1366,768" \
+    -draw "rectangle 668,0 698,768" -draw "rectangle 0,369 1366,399" \
+    -fill '#3a2414' -draw "rectangle 50,40 1316,48" -draw "rectangle 50,720 1316,728" \
     $vignette

@@ -74,3 +74,6 @@ sox -n -r $rate -c 2 "$tmp/up.wav" synth 0.08 sine 900-1500 synth 0.08 brownnois
 encode "$tmp/up.wav" swich_up.ogg
 sox -n -r $rate -c 2 "$tmp/down.wav" synth 0.08 sine 1500-900 synth 0.08 brownnoise mix fade 0 0.08 0.06 gain -6
 encode "$tmp/down.wav" swich_down.ogg
+# A close-up opening or closing: a soft airy whoosh of a third of a second.
+sox -n -r $rate -c 2 "$tmp/zoom.wav" synth 0.34 pinknoise bandpass 1200 1.5o fade q 0.08 0.34 0.2 gain -4
+encode "$tmp/zoom.wav" zoom.ogg
