@@ -252,6 +252,9 @@ bool CMinisceneView::OnHover(const bf::CPoint& point)
         return true;
     }
     m_CloseButtonState = 0;
+    // A full-screen view has no frame: all of the screen is its scene's.
+    if (IsFullScreen())
+        return false;
     return !m_FrameRect.Contains(point.x, point.y);
 }
 

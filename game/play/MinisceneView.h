@@ -53,7 +53,7 @@ public:
     bool HitTestClose(const bf::CPoint& point);
     bool HitTestCloseButton(const bf::CPoint& point);
     // Whether the view takes a mouse move at the point (the scene below then
-    // gets no hover).
+    // gets no hover): on the close button, and outside a framed view's frame.
     bool OnHover(const bf::CPoint& point);
     // After a screen change: fully open, laid out again. A view that was
     // closing is closed instead.

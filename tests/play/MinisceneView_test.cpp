@@ -139,13 +139,17 @@ TEST_F(MinisceneView, HitTestsOfAFramedView)
     EXPECT_FALSE(view.HitTestCloseButton(button));
 }
 
-TEST_F(MinisceneView, AFullScreenViewClosesOnlyThroughItsButton)
+TEST_F(MinisceneView, AFullScreenViewClosesOnlyThroughItsButtonAndLeavesHoverToItsScene)
 {
     CMinisceneView& view = OpenFrom("Map", CPoint(683, 300));
     EXPECT_FALSE(view.HitTestClose(CPoint(683, 384)));
     EXPECT_FALSE(view.HitTestClose(CPoint(1300, 100)));
     EXPECT_TRUE(view.HitTestClose(CPoint(1350, 10)));
     EXPECT_FALSE(view.HasNoCloseButton());
+    // Hover anywhere but on the button is the scene's own, frame or not.
+    EXPECT_FALSE(view.OnHover(CPoint(100, 700)));
+    EXPECT_FALSE(view.OnHover(CPoint(683, 384)));
+    EXPECT_TRUE(view.OnHover(CPoint(1350, 10)));
 }
 
 TEST_F(MinisceneView, TheCollectionImageShowsOnlyInTheCollectorsEdition)
