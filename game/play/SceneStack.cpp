@@ -145,8 +145,9 @@ void CSceneStack::Update()
 {
     if (m_PendingClose) {
         // The slot of the scene that finished closing: another close-up may
-        // have opened above it since.
-        for (unsigned i = 0; i < m_Count; ++i) {
+        // have opened above it since. Only the top view animates, so the
+        // highest slot showing the scene is the one.
+        for (unsigned i = m_Count; i-- > 0;) {
             if (m_Closeups[i]->GetScene() == m_PendingClose) {
                 CloseView(i);
                 Notify();
