@@ -5,8 +5,13 @@
 // the disabled button shows the strip's grey frame, and the play button
 // changes from its normal frame to its over frame once the pointer rests on
 // it. The second test window holds a list, an edit field, a combo box and a
-// progress bar on their templates, the list's chosen line on its brass band. BF_GUI_DRAW_PNG=<prefix> writes the frames read back, before and after
-// the move, as <prefix>normal.png and <prefix>over.png.
+// progress bar on their templates, the list's chosen line on its brass band.
+// The third holds tabs, the first showing a table whose rows a click
+// selects, and a press on another tab shows its panel.
+// BF_GUI_DRAW_PNG=<prefix> writes the frames read back, before and after
+// the move, as <prefix>normal.png and <prefix>over.png, and the second and
+// third windows as <prefix>second.png, <prefix>third.png and
+// <prefix>third_notes.png.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +36,8 @@
 #include "gui/ListWidget.h"
 #include "gui/ProgressBarWidget.h"
 #include "gui/SliderWidget.h"
+#include "gui/TabWidget.h"
+#include "gui/TableWidget.h"
 #include "gui/WidgetFactory.h"
 #include "gui/Window.h"
 #include "tests/anim/AnimTestSupport.h"
@@ -144,7 +151,8 @@ TEST_F(DemoWidgetsGl, TemplatesNameOnlyDeclaredPicturesAndFonts) {
     for (const core::CSettingsGroup* look = Templates().FindFirstChild(); look; look = look->FindNextSibling()) {
         for (const char* key : {"background", "image", "box_image", "check_image", "gray_box_image",
                                 "gray_check_image", "slider_image", "thumb_image", "tool_tip_background",
-                                "back_image", "top_image", "bottom_image", "cursor_image"}) {
+                                "back_image", "top_image", "bottom_image", "cursor_image", "lines_image",
+                                "default_back_image", "default_selection_back"}) {
             const std::string& image = look->GetValue(key);
             if (image.empty()) continue;
             EXPECT_NE(CTextureManager::GetInstance().GetTexture(image.c_str()), nullptr) << key << " " << image;
@@ -294,6 +302,74 @@ TEST_F(DemoWidgetsGl, SecondTestWindowShowsTheListEditComboAndProgressBar) {
     const uint32_t other = At(frame, beside(list->GetLines()[0]));
     EXPECT_LE(Distance(chosen, 0xFFD4A955u), 24);
     EXPECT_LT(Brightness(other), 80);
+
+    root->CloseChildWindow();
+}
+
+TEST_F(DemoWidgetsGl, ThirdTestWindowShowsTabsWithATable) {
+    const core::CSettingsGroup* element =
+        m_Settings.GetChild("GUI").FindChildByValue("window", "id", "widget_test_window_3", true);
+    ASSERT_NE(element, nullptr);
+
+    const boost::intrusive_ptr<gui::CBaseWindow> root(new gui::CBaseWindow(Name("root")));
+    root->SetSize(float(kWidth), float(kHeight));
+    const gui::CWindowPtr dialog(new gui::CWindow());
+    dialog->LoadFromSettings(*element, Templates());
+    dialog->UpdateLayout();
+    root->OpenChildWindow(dialog);
+
+    auto* tabs = dynamic_cast<gui::CTabWidget*>(dialog->FindChild("book_tabs", true).get());
+    auto* table = dynamic_cast<gui::CTableWidget*>(dialog->FindChild("finds_table", true).get());
+    ASSERT_TRUE(tabs && table);
+    EXPECT_EQ(tabs->GetCount(), 3);
+    EXPECT_EQ(tabs->GetSelectedIndex(), 0);
+    // A title and eight rows, six shown: the bar shows.
+    EXPECT_EQ(table->GetRowCount(), 9);
+    EXPECT_EQ(table->GetColumnCount(), 3);
+    EXPECT_TRUE(table->HasTitle());
+    ASSERT_TRUE(table->GetScrollBar());
+    EXPECT_FALSE(table->GetScrollBar()->GetFlags() & gui::kWidgetHidden);
+    EXPECT_EQ(table->GetLineSize().x, 4);
+    // The flex column takes what the others leave of the table's width
+    // less the bar.
+    EXPECT_EQ(table->GetSize().x, 440);
+    EXPECT_EQ(table->GetColumnWidth(0) + table->GetColumnWidth(1) + table->GetColumnWidth(2), 440 - 16);
+
+    // The middle of a cell's back, beside its text.
+    const CVector2 origin = table->GetGlobalPosition(true);
+    const auto cellPoint = [&](int row) {
+        const gui::CImageWidgetPtr back = table->GetCellBack(row, 2);
+        return CPoint(gui::TruncToInt(origin.x + back->GetPosition().x + back->GetSize().x - 8),
+                      gui::TruncToInt(origin.y + back->GetPosition().y + back->GetSize().y / 2));
+    };
+    Move(*root, CPoint(20, 20));
+    Frame(*root, 500);
+    const std::vector<uint32_t> shown = Draw(*renderer, *root);
+    Save(shown, "third");
+    EXPECT_LE(Distance(At(shown, cellPoint(0)), 0xFF5E3C20u), 12) << "the title row's wood";
+    EXPECT_LE(Distance(At(shown, cellPoint(2)), 0xFF24170Du), 12) << "a cell's dark back";
+
+    // A click on row 2 puts it on the selection's brass.
+    const CPoint row2 = cellPoint(2);
+    for (const bool broadcast : {false, true}) root->OnMouseDown(row2, 0, 0, broadcast);
+    for (const bool broadcast : {false, true}) root->OnMouseUp(row2, 0, 0, broadcast);
+    EXPECT_EQ(table->GetSelectedRow(), 2);
+    Frame(*root, 20);
+    const std::vector<uint32_t> selected = Draw(*renderer, *root);
+    EXPECT_LE(Distance(At(selected, row2), 0xFF6E4E1Eu), 12);
+
+    // The second tab's button shows its panel in place of the table's.
+    const gui::CButtonWidgetPtr notes = tabs->GetTabButton(1);
+    const CVector2 at = notes->GetGlobalPosition(true);
+    const CPoint press(gui::TruncToInt(at.x + notes->GetSize().x / 2), gui::TruncToInt(at.y + notes->GetSize().y / 2));
+    for (const bool broadcast : {false, true}) root->OnMouseDown(press, 0, 0, broadcast);
+    for (const bool broadcast : {false, true}) root->OnMouseUp(press, 0, 0, broadcast);
+    EXPECT_EQ(tabs->GetSelectedIndex(), 1);
+    Move(*root, press);
+    Frame(*root, 500);
+    const std::vector<uint32_t> other = Draw(*renderer, *root);
+    Save(other, "third_notes");
+    EXPECT_GT(Distance(At(other, row2), At(selected, row2)), 12);
 
     root->CloseChildWindow();
 }

@@ -13,7 +13,11 @@
 #   gui_scroll_down;
 # - the sunk panels gui_list_back, gui_edit_frame and gui_combo_face, the caret gui_edit_caret, and
 #   gui_combo_button in four frames like the button;
-# - gui_progress_back (a groove) and gui_progress_fill (its brass bar).
+# - gui_progress_back (a groove) and gui_progress_fill (its brass bar);
+# - gui_table_lines, the strip of fifteen grid pieces of the table, and the
+#   table's cell backs gui_table_cell, gui_table_title and gui_table_selected;
+# - gui_tab_button in four frames (the last, disabled, is the shown tab) and
+#   gui_tab_back, the panel under the tabs.
 # The files carry no time stamps, so a rerun gives the same bytes.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -185,3 +189,57 @@ save gui_progress_fill -size 240x22 xc:none \
     \( -size 232x14 gradient:'#ffe7a0'-'#8a6424' \) -geometry +4+4 -composite \
     \( -size 240x22 xc:none -fill white -draw "roundrectangle 4,4 235,17 6,6" \) -compose DstIn -composite -compose Over \
     -stroke '#fff0c040' -strokewidth 1 -draw "line 9,6 230,6"
+
+# --- table: fifteen 4 x 4 grid pieces, 6 apart, and 24 x 24 cell backs ----------
+# The table cuts one pixel column from each side of a piece. Pieces 0 to 8
+# (corners, T pieces, the cross) are brass studs; the edges and inner lines
+# are stretched along their length, so they only change across it: 9, 10
+# and 13 run across, 11, 12 and 14 down.
+draws=""
+i=0
+while [ $i -lt 15 ]; do
+    x=$((i * 6 + 1))
+    if [ $i -le 8 ]; then
+        draws="$draws -fill '#6e4e1e' -draw 'rectangle $x,0 $((x + 3)),3' -fill '#f4cf7a' -draw 'rectangle $((x + 1)),1 $((x + 2)),2'"
+    else
+        row=0
+        for colour in '#1e1108' '#e0b868' '#a07c3a' '#3a2208'; do
+            if [ $i -eq 9 ] || [ $i -eq 10 ] || [ $i -eq 13 ]; then
+                draws="$draws -fill '$colour' -draw 'rectangle $x,$row $((x + 3)),$row'"
+            else
+                draws="$draws -fill '$colour' -draw 'rectangle $((x + row)),0 $((x + row)),3'"
+            fi
+            row=$((row + 1))
+        done
+    fi
+    i=$((i + 1))
+done
+eval save gui_table_lines -size 90x4 xc:none $draws
+# Flat, so that a stretched nine-patch shows no bands.
+save gui_table_cell -size 24x24 xc:'#24170d'
+save gui_table_title -size 24x24 xc:'#5e3c20' -fill '#7a5030' -draw "rectangle 0,0 23,1"
+save gui_table_selected -size 24x24 xc:'#6e4e1e' -fill '#8a6424' -draw "rectangle 0,0 23,1"
+
+# --- tabs: four 120 x 36 frames and a 48 x 48 panel ---------------------------------
+# A tab is rounded at its top only; the shown tab (the disabled frame) is
+# the panel's wood with bright brass, the others darker.
+# <file> <top> <bottom> <brass>
+tab() {
+    save "$1" -size 120x36 xc:none \
+        -fill '#140b05' -draw "roundrectangle 0,0 119,47 10,10" \
+        \( -size 116x34 gradient:"$2"-"$3" \) -geometry +2+2 -composite \
+        \( -size 120x36 xc:none -fill white -draw "roundrectangle 0,0 119,47 10,10" \) \
+        -compose DstIn -composite -compose Over \
+        -fill none -stroke "$4" -strokewidth 1.5 -draw "roundrectangle 3,3 116,48 8,8"
+}
+tab t_normal '#6e4a2a' '#3a2412' '#8a6a34'
+tab t_over '#9a6c40' '#5e3c20' '#f4cf7a'
+tab t_pressed '#2a190c' '#3e2814' '#a07c3a'
+tab t_shown '#7a5030' '#5e3c20' '#f2d58a'
+save gui_tab_button t_normal.png t_over.png t_pressed.png t_shown.png +append
+rm -f t_normal.png t_over.png t_pressed.png t_shown.png
+save gui_tab_back -size 48x48 xc:none \
+    -fill '#140b05' -draw "roundrectangle 0,0 47,47 8,8" \
+    -fill '#5e3c20' -draw "roundrectangle 2,2 45,45 7,7" \
+    -fill none -stroke '#d4a955' -strokewidth 1.5 -draw "roundrectangle 4,4 43,43 6,6" -stroke none \
+    -fill '#2a1c12' -draw "rectangle 8,8 39,39"
