@@ -1,0 +1,162 @@
+#pragma once
+// The heads-up display of the play screen: everything drawn around and over
+// the scene that is neither the scene nor a minigame. A plain member of the
+// play window that owns every panel part by value. Its mode, the top of a
+// five-entry stack whose bottom entry is 1, decides which parts are updated,
+// drawn and offered clicks and hover, and in which order, so that an overlay
+// (map, journal, hidden-object scene) returns to whatever was shown before:
+//   1 normal (2 behaves alike), 3 hidden-object scene running, 4 journal
+//   open, 5 map open, 6 hidden-object item panel in place of the inventory,
+//   7 no panel.
+// It also maps minigame scenes to the instruction text the inventory strip
+// shows while their minigame runs ("properties/minigame_scenes.xml"), and
+// writes and reads the panel's section of the saved game.
+//
+// Parts this build does not have yet stand in with their names and reserved
+// state sizes (CPanelPartStandIn). Main thread only.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Geometry.h"
+#include "game/play/ActiveObject.h"
+#include "game/play/Inventory.h"
+#include "game/play/PanelPartStandIn.h"
+
+namespace bf {
+class CRenderer;
+class CTexture;
+}
+
+namespace qe {
+class CQuest;
+class CSceneView;
+class CStateReader;
+class CStateWriter;
+}
+
+namespace game {
+
+class CSceneStack;
+
+class CGamePanel {
+public:
+    enum Mode { ModeNormal = 1, ModeHog = 3, ModeJournal = 4, ModeMap = 5, ModeHogPanel = 6, ModeNoPanel = 7 };
+    static constexpr int kModeStackSize = 5;
+
+    // The parts, as the panel's dispatch names them.
+    enum class Part {
+        Bubble, Inventory, HogInventory, Map, Journal, ActiveObject, NavigationArrows, TaskList, CollectPopup,
+        AchievementPopup, Weather, ImageSequence, DiaryButton, MapButton, Hint, HelperButton, GuideButton,
+        MenuButton, CollectionButton, TaskButton, Tutorial, SideTextures, ItemLabel, HintGlow, DarkBand,
+    };
+    static const char* PartName(Part part);
+
+    CGamePanel();
+    CGamePanel(const CGamePanel&) = delete;
+    CGamePanel& operator=(const CGamePanel&) = delete;
+
+    void Init(CSceneStack* sceneStack, void* sceneEffects);
+    // The quest whose busy scripts keep the held item undrawn and hover
+    // untaken; the play window sets it with each new level.
+    void SetQuest(const qe::CQuest* quest) { m_Quest = quest; }
+    void OnLevelStart();
+    void Update();
+    void Draw(bf::CRenderer& renderer);
+    bool OnClick(const bf::CPoint& point);
+    bool OnMouseMove(const bf::CPoint& point);
+    void OnSceneChanged(qe::CSceneView* topView);
+    void UpdateLayout();
+    void ClearHover();
+    void OnMinigameOpened();
+    void OnMinigameClosed();
+
+    // A push of the current mode changes nothing; a push on a full stack is
+    // refused and logged.
+    void PushMode(int mode);
+    void PopMode();
+    int GetMode() const { return m_Modes[size_t(m_Depth)]; }
+    int GetModeDepth() const { return m_Depth; }
+
+    int GetStateSize() const;
+    void SaveState(qe::CStateWriter& writer) const;
+    bool LoadState(qe::CStateReader& reader, const qe::CQuest& quest);
+
+    bool IsHidden() const { return m_Hidden; }
+    void SetHidden(bool hidden) { m_Hidden = hidden; }
+    // The string id shown while a minigame of the scene runs; 0 for none.
+    int GetMinigameCaption(const std::string& scene) const;
+    CItemLabel* GetCurrentLabel() const { return m_CurrentLabel; }
+
+    CPanelPartStandIn& GetBubbleHelp() { return m_Bubble; }
+    CInventory& GetInventory() { return m_Inventory; }
+    CPanelPartStandIn& GetHogInventory() { return m_HogInventory; }
+    CPanelPartStandIn& GetMap() { return m_Map; }
+    CPanelPartStandIn& GetJournal() { return m_Journal; }
+    CActiveObject& GetActiveObject() { return m_ActiveObject; }
+    CPanelPartStandIn& GetNavigationArrows() { return m_NavigationArrows; }
+    CPanelPartStandIn& GetTaskList() { return m_TaskList; }
+    CPanelPartStandIn& GetCollectPopup() { return m_CollectPopup; }
+    CPanelPartStandIn& GetImageSequence() { return m_ImageSequence; }
+    CPanelPartStandIn& GetDiaryButton() { return m_DiaryButton; }
+    CPanelPartStandIn& GetMapButton() { return m_MapButton; }
+    CPanelPartStandIn& GetHint() { return m_Hint; }
+    CPanelPartStandIn& GetHelperButton() { return m_HelperButton; }
+    CPanelPartStandIn& GetTaskButton() { return m_TaskButton; }
+    CPanelPartStandIn& GetTutorial() { return m_Tutorial; }
+
+    // Each part the panel calls, by name and operation ("inventory.click"),
+    // while a listener is set (the suites check the orders).
+    void SetCallListener(std::vector<std::string>* calls) { m_Calls = calls; }
+
+private:
+    void UpdatePart(Part part);
+    void DrawPart(Part part, bf::CRenderer& renderer);
+    bool ClickPart(Part part, const bf::CPoint& point);
+    bool HoverPart(Part part, const bf::CPoint& point);
+    void Note(Part part, const char* operation);
+    void DrawStrip(bf::CRenderer& renderer);
+    void DrawOverlayFading(bf::CRenderer& renderer);
+    void DrawCommon(bf::CRenderer& renderer);
+    void DrawSideTextures(bf::CRenderer& renderer);
+    bool IsQuestBusy() const;
+    void LoadCaptions();
+
+    bool m_Hidden = false;
+    CPanelPartStandIn m_Bubble{"bubble", 0};
+    CInventory m_Inventory;
+    CPanelPartStandIn m_HogInventory{"hog_inventory", 20484};
+    CPanelPartStandIn m_Map{"map", 110};
+    CPanelPartStandIn m_Journal{"journal", 9604};
+    CActiveObject m_ActiveObject;
+    CPanelPartStandIn m_NavigationArrows{"navigation_arrows", 0};
+    CPanelPartStandIn m_TaskList{"task_list", 388};
+    CPanelPartStandIn m_CollectPopup{"collect_popup", 0};
+    CPanelPartStandIn m_AchievementPopup{"achievement_popup", 0};
+    CPanelPartStandIn m_Weather{"weather", 0};
+    CPanelPartStandIn m_ImageSequence{"image_sequence", 0};
+    CItemLabel* m_CurrentLabel = nullptr;
+    CPanelPartStandIn m_DiaryButton{"diary_button", 0};
+    CPanelPartStandIn m_MapButton{"map_button", 4};
+    CPanelPartStandIn m_Hint{"hint", 8};
+    CPanelPartStandIn m_HelperButton{"helper_button", 4};
+    CPanelPartStandIn m_GuideButton{"guide_button", 0};
+    CPanelPartStandIn m_MenuButton{"menu_button", 0};
+    CPanelPartStandIn m_CollectionButton{"collection_button", 0};
+    CPanelPartStandIn m_TaskButton{"task_button", 0};
+    CPanelPartStandIn m_Tutorial{"tutorial", 12};
+    bf::CTexture* m_SideLeft = nullptr;
+    bf::CTexture* m_SideRight = nullptr;
+    bf::CPoint m_SideLeftPosition, m_SideRightPosition;
+    std::map<std::string, int> m_Captions;
+    int m_Modes[kModeStackSize] = {ModeNormal, 0, 0, 0, 0};
+    int m_Depth = 0;
+    CSceneStack* m_SceneStack = nullptr;
+    // The view on top since the last scene change.
+    qe::CSceneView* m_TopView = nullptr;
+    void* m_SceneEffects = nullptr;
+    const qe::CQuest* m_Quest = nullptr;
+    std::vector<std::string>* m_Calls = nullptr;
+};
+
+} // namespace game

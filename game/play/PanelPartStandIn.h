@@ -1,0 +1,47 @@
+#pragma once
+// A part of the game panel that this build does not have yet (a button, an
+// overlay, a popup): it keeps its name and the state size the save layout
+// reserves for it, takes no input, draws nothing, writes nothing and reads
+// nothing back, so the panel keeps its full order of calls and the size of
+// its save section. Main thread only.
+#include "core/Geometry.h"
+
+namespace bf {
+class CRenderer;
+}
+
+namespace qe {
+class CStateReader;
+class CStateWriter;
+}
+
+namespace game {
+
+class CPanelPartStandIn {
+public:
+    CPanelPartStandIn(const char* name, int stateSize) : m_Name(name), m_StateSize(stateSize) {}
+
+    void Update() {}
+    void Draw(bf::CRenderer&) {}
+    bool OnClick(const bf::CPoint&) { return false; }
+    bool OnMouseMove(const bf::CPoint&) { return false; }
+    void ClearHover() {}
+    void UpdateLayout() {}
+    // Buttons that sit on the inventory strip are placed by it.
+    void SetPosition(int x, int y) { m_Position = bf::CPoint(x, y); }
+    const bf::CPoint& GetPosition() const { return m_Position; }
+    int GetWidth() const { return 0; }
+
+    int GetStateSize() const { return m_StateSize; }
+    void SaveState(qe::CStateWriter&) const {}
+    bool LoadState(qe::CStateReader&) { return true; }
+
+    const char* GetName() const { return m_Name; }
+
+private:
+    const char* m_Name;
+    int m_StateSize;
+    bf::CPoint m_Position;
+};
+
+} // namespace game

@@ -1,0 +1,79 @@
+#include "game/play/PanelSupport.h"
+
+#include <climits>
+
+#include "core/Application.h"
+#include "core/StringTable.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
+#include "quest/SceneObject.h"
+#include "sound/AudioManager.h"
+
+namespace game {
+
+bf::CTexture* PanelTexture(const char* name)
+{
+    return bf::CTextureManager::GetInstance().GetTexture(name);
+}
+
+bf::CPoint TextureSize(const bf::CTexture* texture)
+{
+    return texture ? bf::CPoint(texture->GetWidth(), texture->GetHeight()) : bf::CPoint(0, 0);
+}
+
+bf::CColor PanelWhite(int alpha)
+{
+    bf::CColor color;
+    color.Set(alpha, 255, 255, 255);
+    return color;
+}
+
+namespace {
+PanelSoundObserver g_SoundObserver = nullptr;
+}
+
+void SetPanelSoundObserver(PanelSoundObserver observer)
+{
+    g_SoundObserver = observer;
+}
+
+void PlayPanelSound(const char* soundType)
+{
+    if (g_SoundObserver)
+        g_SoundObserver(soundType);
+    if (bf::sound::CAudioManager* audio = bf::sound::CAudioManager::FindInstance())
+        audio->PlaySound(bf::sound::CAudioManager::Name(soundType));
+}
+
+bf::CPoint PanelDesignSize()
+{
+    if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
+        if (app->GetRenderer())
+            return app->GetRenderer()->GetSourceSize();
+    return bf::CPoint(1366, 768);
+}
+
+int HintStringId(const char* hint)
+{
+    if (!hint)
+        return 0;
+    if (*hint == '$')
+        ++hint;
+    long long id = 0;
+    for (; *hint >= '0' && *hint <= '9'; ++hint)
+        if ((id = id * 10 + (*hint - '0')) > INT_MAX)
+            id = INT_MAX;
+    return static_cast<int>(id);
+}
+
+bool ReadItemName(const qe::CSceneObject& object, std::u16string& text)
+{
+    const int id = object.GetRecord() ? HintStringId(object.GetHint()) : 0;
+    if (object.GetRecord() && !*object.GetHint())
+        return false;
+    const char16_t* found = bf::CStringTable::GetInstance().GetText(id);
+    text = found ? found : u"";
+    return true;
+}
+
+} // namespace game

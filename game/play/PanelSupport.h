@@ -1,0 +1,41 @@
+#pragma once
+// Small pieces the panel parts share: textures and sounds by name, a white
+// of some alpha, the design size, and the item name that a scene object's
+// hint text names. Main thread only.
+#include <string>
+
+#include "core/Color.h"
+#include "core/Geometry.h"
+
+namespace bf {
+class CTexture;
+}
+
+namespace qe {
+class CSceneObject;
+}
+
+namespace game {
+
+// Null when the texture is not declared.
+bf::CTexture* PanelTexture(const char* name);
+// Width and height of a texture; 0 x 0 for none.
+bf::CPoint TextureSize(const bf::CTexture* texture);
+bf::CColor PanelWhite(int alpha);
+// With the sound type's own settings; nothing without an audio manager.
+// Every name also goes to the observer when one is set (the suites listen).
+void PlayPanelSound(const char* soundType);
+using PanelSoundObserver = void (*)(const char* soundType);
+void SetPanelSoundObserver(PanelSoundObserver observer);
+// The renderer's source size; 1366 x 768 without an application.
+bf::CPoint PanelDesignSize();
+
+// The string id of a hint text: a leading "$" is skipped and the decimal
+// digits that follow are read (none: 0).
+int HintStringId(const char* hint);
+
+// The name an object's hint gives. An object without a quest record names
+// string 0; answers false, leaving the text, for a record without a hint.
+bool ReadItemName(const qe::CSceneObject& object, std::u16string& text);
+
+} // namespace game
