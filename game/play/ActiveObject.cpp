@@ -82,14 +82,8 @@ void CActiveObject::Update()
         m_Clip->Update();
 }
 
-bf::CPoint CActiveObject::CursorInDesign(const bf::CRenderer& renderer)
+bf::CPoint CActiveObject::ClientToDesign(const bf::CPoint& cursor, const bf::CRenderer& renderer)
 {
-    bf::CPoint cursor;
-    bf::core::CApplication* app = bf::core::CApplication::GetInstance();
-    if (bf::core::CSystemIntegration* system = app ? app->GetSystemIntegration() : nullptr) {
-        system->GetCursorPos(cursor);
-        system->ScreenToClient(cursor);
-    }
     const bf::CRectF view = renderer.GetViewportRect();
     const float x = std::clamp(static_cast<float>(cursor.x), view.x, view.x + view.width);
     const float y = std::clamp(static_cast<float>(cursor.y), view.y, view.y + view.height);
@@ -101,7 +95,15 @@ void CActiveObject::Draw(bf::CRenderer& renderer)
 {
     if (!m_Item)
         return;
-    const bf::CPoint point = CursorInDesign(renderer);
+    // The cursor is read anew every frame, so the item follows it between
+    // mouse messages too.
+    bf::CPoint cursor;
+    bf::core::CApplication* app = bf::core::CApplication::GetInstance();
+    if (bf::core::CSystemIntegration* system = app ? app->GetSystemIntegration() : nullptr) {
+        system->GetCursorPos(cursor);
+        system->ScreenToClient(cursor);
+    }
+    const bf::CPoint point = ClientToDesign(cursor, renderer);
     if (m_Clip) {
         const bf::CVector2 position = m_Clip->GetPosition();
         bf::CMatrix3 toOrigin, scale, toPoint;

@@ -49,9 +49,9 @@ public:
 
     void Update();
     void Draw(bf::CRenderer& renderer);
-    // Where Draw puts the item now: the cursor in design coordinates, kept
-    // inside the view.
-    static bf::CPoint CursorInDesign(const bf::CRenderer& renderer);
+    // A window client point in design coordinates, kept inside the part of
+    // the window that shows the scaled design area.
+    static bf::CPoint ClientToDesign(const bf::CPoint& client, const bf::CRenderer& renderer);
 
 private:
     void Forget();
