@@ -4,8 +4,10 @@
 
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "game/play/DesignSize.h"
 #include "game/play/PanelSupport.h"
 #include "graphics/Renderer.h"
+#include "game/play/SceneStack.h"
 #include "gui/CursorManager.h"
 #include "quest/Quest.h"
 #include "quest/Scene.h"
@@ -254,7 +256,7 @@ void CGamePanel::DrawPart(Part part, bf::CRenderer& renderer)
     case Part::ItemLabel: m_CurrentLabel->Draw(renderer); break;
     case Part::HintGlow: break;
     case Part::DarkBand: {
-        const bf::CPoint design = PanelDesignSize();
+        const bf::CPoint design = DesignSize();
         renderer.FillQuad(bf::CQuad::FromRect(0, static_cast<float>(design.y - kDarkBandHeight),
                                               static_cast<float>(design.x), kDarkBandHeight),
                           bf::CColor::FromArgb(static_cast<uint32_t>(kDarkBandAlpha) << 24));
@@ -367,6 +369,11 @@ bool CGamePanel::OnClick(const bf::CPoint& point)
 {
     if (bf::CCursorManager::GetInstance().GetCursor() == kBusyCursor)
         return false;
+    if (m_SceneStack && m_SceneStack->GetCloseupCount() > 0) {
+        CMinisceneView& top = m_SceneStack->GetCloseup(m_SceneStack->GetCloseupCount() - 1);
+        if (top.GetScene() && top.GetScene()->HasFlag(kCloseupScene) && top.IsAnimating() && !top.IsClosing())
+            return true;
+    }
     const int mode = GetMode();
     if (mode == ModeJournal) {
         if (!ClickPart(Part::Bubble, point))
@@ -475,7 +482,7 @@ void CGamePanel::UpdateLayout()
                                     &m_DiaryButton, &m_MapButton, &m_Journal, &m_TaskList, &m_MenuButton,
                                     &m_Tutorial, &m_AchievementPopup, &m_CollectPopup})
         part->UpdateLayout();
-    const float half = static_cast<float>(PanelDesignSize().x) / 2;
+    const float half = static_cast<float>(DesignSize().x) / 2;
     m_SideLeftPosition = bf::CPoint(static_cast<int>(half - 540), kSideY);
     m_SideRightPosition = bf::CPoint(static_cast<int>(half + 395), kSideY);
 }

@@ -11,7 +11,9 @@
 #include "core/TimeManager.h"
 #include "game/play/ActiveObject.h"
 #include "game/play/PanelPartStandIn.h"
+#include "game/play/DesignSize.h"
 #include "game/play/PanelSupport.h"
+#include "game/play/SceneStack.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
 #include "gui/CursorManager.h"
@@ -19,6 +21,7 @@
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Quest.h"
+#include "quest/Scene.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"
 
@@ -263,7 +266,7 @@ void CInventory::SetFoundBoxObject(qe::CSceneObject* object)
 
 void CInventory::LayoutFoundBox()
 {
-    const bf::CPoint design = PanelDesignSize();
+    const bf::CPoint design = DesignSize();
     const bf::CPoint box = TextureSize(m_FoundBox.background);
     const bf::CPoint button = TextureSize(m_FoundBox.buttonTexture);
     m_FoundBox.box = bf::CRect(design.x / 2 - box.x / 2, 200, box.x, box.y);
@@ -591,7 +594,7 @@ void CInventory::DrawArrow(bf::CRenderer& renderer, bool right) const
 
 void CInventory::DrawFoundBox(bf::CRenderer& renderer) const
 {
-    const bf::CPoint design = PanelDesignSize();
+    const bf::CPoint design = DesignSize();
     renderer.FillQuad(bf::CQuad::FromRect(0, 0, static_cast<float>(design.x), static_cast<float>(design.y)),
                       bf::CColor::FromArgb(0x50000000u));
     const bf::CRect& box = m_FoundBox.box;
@@ -684,7 +687,7 @@ void CInventory::Draw(bf::CRenderer& renderer)
 
 bool CInventory::HitTestStrip(const bf::CPoint& point) const
 {
-    const bf::CPoint design = PanelDesignSize();
+    const bf::CPoint design = DesignSize();
     const bf::CPoint back = TextureSize(m_Back);
     const int halfWidth = design.x / 2;
     if (m_CaptionId != 0)
@@ -773,11 +776,17 @@ bool CInventory::TakeFromCell(int index)
 
 void CInventory::ToggleComplexScene(const qe::RecordName& closeupScene)
 {
-    // Opening and closing a close-up goes through the scene stack, which
-    // this build does not have yet.
-    (void)m_SceneStack;
-    bf::CLog::GetInstance().Print("game", 2, "The close-up %s of a complex item cannot open in this build",
-                                  closeupScene.Chars());
+    if (!m_SceneStack)
+        return;
+    const qe::CScene* top = m_SceneStack->GetTopView().GetScene();
+    if (!top || !(top->GetName() == closeupScene)) {
+        m_SceneStack->CloseAll();
+        m_SceneStack->OpenSceneByName(closeupScene);
+        return;
+    }
+    m_SceneStack->CloseSceneByName(closeupScene);
+    if (CSceneStackHost* window = m_SceneStack->GetGameWindow())
+        window->OnSceneChanged();
 }
 
 void CInventory::SetHover(int index)
@@ -866,7 +875,7 @@ bool CInventory::OnMouseMove(const bf::CPoint& point)
 
 void CInventory::UpdateLayout()
 {
-    const bf::CPoint design = PanelDesignSize();
+    const bf::CPoint design = DesignSize();
     const float half = static_cast<float>(design.x) / 2;
     m_Origin = bf::CPoint(static_cast<int>(half - kAnchorX), design.y - kAnchorY);
     m_LeftArrowRect = bf::CRect(static_cast<int>(half - 374), m_Origin.y + 60, 30, 59);

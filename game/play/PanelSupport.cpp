@@ -2,7 +2,6 @@
 
 #include <climits>
 
-#include "core/Application.h"
 #include "core/StringTable.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
@@ -43,14 +42,6 @@ void PlayPanelSound(const char* soundType)
         g_SoundObserver(soundType);
     if (bf::sound::CAudioManager* audio = bf::sound::CAudioManager::FindInstance())
         audio->PlaySound(bf::sound::CAudioManager::Name(soundType));
-}
-
-bf::CPoint PanelDesignSize()
-{
-    if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
-        if (app->GetRenderer())
-            return app->GetRenderer()->GetSourceSize();
-    return bf::CPoint(1366, 768);
 }
 
 int HintStringId(const char* hint)

@@ -1,6 +1,6 @@
 #pragma once
 // Small pieces the panel parts share: textures and sounds by name, a white
-// of some alpha, the design size, and the item name that a scene object's
+// of some alpha, and the item name that a scene object's
 // hint text names. Main thread only.
 #include <string>
 
@@ -27,9 +27,6 @@ bf::CColor PanelWhite(int alpha);
 void PlayPanelSound(const char* soundType);
 using PanelSoundObserver = void (*)(const char* soundType);
 void SetPanelSoundObserver(PanelSoundObserver observer);
-// The renderer's source size; 1366 x 768 without an application.
-bf::CPoint PanelDesignSize();
-
 // The string id of a hint text: a leading "$" is skipped and the decimal
 // digits that follow are read (none: 0).
 int HintStringId(const char* hint);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/play/ActiveObject.h"
+#include "game/play/SceneStack.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"
 #include "tests/play/PanelTestSupport.h"
@@ -333,6 +334,39 @@ TEST_F(InventoryTest, ABadSectionFailsAndChangesNothing)
         EXPECT_EQ(target.GetCount(), 1) << c.what;
         EXPECT_EQ(target.GetItem(0), Filler(3)) << c.what;
     }
+}
+
+} // namespace
+} // namespace game::test
+
+namespace game::test {
+namespace {
+
+class CountingHost : public CSceneStackHost {
+public:
+    void OnSceneChanged() override { ++changes; }
+    void ClearCloseupScene() override {}
+    int changes = 0;
+};
+
+TEST_F(InventoryTest, AComplexItemOpensItsCloseUpAndClosesItAgain)
+{
+    CSceneStack stack;
+    CountingHost host;
+    stack.Init(m_Quest.get(), &host);
+    stack.OpenScene(&Scene("Room"));
+    inventory->Init(&held, &stack);
+    ASSERT_TRUE(inventory->AddComplexItem(Object("key"), "Closeup", false));
+    inventory->OnMouseMove(OverCell(0));
+    EXPECT_TRUE(inventory->OnClick(OverCell(0)));
+    EXPECT_TRUE(held.IsEmpty());
+    ASSERT_EQ(stack.GetCloseupCount(), 1u);
+    EXPECT_EQ(stack.GetTopView().GetScene(), &Scene("Closeup"));
+    const int before = host.changes;
+    inventory->OnMouseMove(OverCell(0));
+    EXPECT_TRUE(inventory->OnClick(OverCell(0)));
+    EXPECT_EQ(stack.GetCloseupCount(), 0u);
+    EXPECT_GT(host.changes, before);
 }
 
 } // namespace
