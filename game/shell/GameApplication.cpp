@@ -19,6 +19,7 @@
 #include "core/StandaloneApplicationWindows.h"
 #include "core/TextConversion.h"
 #include "core/ThreadPool.h"
+#include "game/play/GameWindow.h"
 #include "game/shell/MainMenuWindow.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/WindowPreviewer.h"
@@ -33,6 +34,7 @@
 #include "quest/QuestData.h"
 #include "quest/QuestEngineVersion.h"
 #include "quest/SceneScriptInterface.h"
+#include "quest/scripts/GameServices.h"
 #include "quest/scripts/ScriptData.h"
 #include "sound/AudioManager.h"
 #include "sound/SoundDeclarations.h"
@@ -190,6 +192,8 @@ bool CGameApplication::Init()
         profiles.SetMusicVolume(profiles.GetMusicVolume());
     }
 
+    qe::scripts::RegisterGameCommands();
+    qe::scripts::RegisterGameMinigames();
     qe::CQuestData::GetInstance().Load();
     qe::scripts::CScriptData::GetInstance().Load();
 
@@ -217,6 +221,9 @@ void CGameApplication::Shutdown()
 
 void CGameApplication::OnQuit()
 {
+    const bf::core::CWindowPtr root = GetRootWindow();
+    if (auto* play = dynamic_cast<CGameWindow*>(root.get()))
+        play->WriteSaveFile();
     if (CProfileManager* profiles = CProfileManager::GetInstance())
         profiles->SaveAll();
     CApplication::OnQuit();
@@ -269,6 +276,9 @@ void CGameApplication::OnScreenModeChanged(bool fullscreen, bool, int width, int
     if (auto* menu = dynamic_cast<CMainMenuWindow*>(root.get())) {
         menu->SetSize(m_LayoutWidth, static_cast<float>(kDesignHeight));
         menu->Relayout();
+    } else if (auto* play = dynamic_cast<CGameWindow*>(root.get())) {
+        play->SetSize(m_LayoutWidth, static_cast<float>(kDesignHeight));
+        play->UpdateLayout();
     }
 }
 

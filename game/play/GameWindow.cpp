@@ -1,0 +1,684 @@
+#include "game/play/GameWindow.h"
+
+#include "core/Application.h"
+#include "core/Files.h"
+#include "core/Log.h"
+#include "core/MessageBox.h"
+#include "core/Settings.h"
+#include "core/TimeManager.h"
+#include "game/shell/AchievementsWindow.h"
+#include "game/shell/MainMenuWindow.h"
+#include "game/shell/Profile.h"
+#include "game/shell/ProfileManager.h"
+#include "graphics/Renderer.h"
+#include "gui/CursorManager.h"
+#include "gui/GuiManager.h"
+#include "gui/Window.h"
+#include "quest/ClipObject.h"
+#include "quest/Quest.h"
+#include "quest/QuestData.h"
+#include "quest/Scene.h"
+#include "sound/AudioManager.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char kWindowId[] = "main_game_window";
+constexpr const char kBonusLevel[] = "CE";
+constexpr const char kDifficultyMarker[] = "HOG";
+constexpr int kCloseupFlag = 2;
+constexpr int kMaxSavePath = 1024;
+// Achievements of the end of the main story.
+constexpr int kNoHintAchievement = 11;
+constexpr int kExpertAchievement = 12;
+// Achievements that a hidden-object hint or a skipped cut-scene rule out.
+constexpr int kNoHogHintAchievement = 16;
+constexpr int kNoSkipAchievement = 18;
+constexpr int kExpertDifficulty = 2;
+
+CGameWindow* g_Instance = nullptr;
+bool g_SystemCursor = false;
+
+CProfile* CurrentProfile()
+{
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    return profiles ? profiles->GetCurrentProfile() : nullptr;
+}
+
+int Now()
+{
+    return bf::CTimeManager::GetInstance().GetTime();
+}
+
+// The current profile's save file ("<uid>.save"); false without a profile
+// or when the path does not fit.
+bool SavePath(std::u16string& path)
+{
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    CProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+    char16_t buffer[kMaxSavePath];
+    if (!profile || !profiles->GetSaveFilePath(profile, buffer, kMaxSavePath))
+        return false;
+    path = buffer;
+    return true;
+}
+
+} // namespace
+
+CGameWindow::CGameWindow() : CBaseWindow(bf::CPooledString(bf::CFixedString<char, 24>(kWindowId)))
+{
+    g_Instance = this;
+    if (const bf::core::CSettingsGroup* element = bf::gui::CWindow::FindElement(kWindowId))
+        LoadFromSettings(*element, bf::gui::CWindow::GetTemplates());
+    else
+        bf::CLog::GetInstance().Print("game", 2, "properties/gui.xml: no window \"%s\"", kWindowId);
+    if (bf::core::CApplication* app = bf::core::CApplication::GetInstance()) {
+        const bf::CPoint size = app->GetRenderer()->GetSourceSize();
+        SetSize(static_cast<float>(size.x), static_cast<float>(size.y));
+    }
+    CBaseWidget::UpdateLayout();
+    m_SceneEffects.Init(this);
+    m_Cutscenes.Reset();
+    m_GameStartTime = Now();
+    ReadSystemCursorFlag();
+    m_PendingSceneName.Clear();
+}
+
+CGameWindow::~CGameWindow()
+{
+    // Scenes go before the views that show them are torn down.
+    m_MainView.AttachScene(nullptr);
+    m_EffectsView.AttachScene(nullptr);
+    m_Quest.reset();
+    m_RetiredQuest.reset();
+    if (g_Instance == this)
+        g_Instance = nullptr;
+}
+
+CGameWindow* CGameWindow::GetInstance()
+{
+    return g_Instance;
+}
+
+bool CGameWindow::IsSystemCursor()
+{
+    return g_SystemCursor;
+}
+
+void CGameWindow::ReadSystemCursorFlag()
+{
+    const CProfile* profile = CurrentProfile();
+    g_SystemCursor = profile && !profile->GetOptions().m_CustomCursors;
+}
+
+bool CGameWindow::IsTransitionRunning() const
+{
+    return m_TransitionDelay != 0 || m_FadeOutStart != -1 || m_FadeInStart != -1;
+}
+
+qe::RecordName CGameWindow::GetHeldItemPath() const
+{
+    return qe::RecordName();
+}
+
+bool CGameWindow::IsHelperItemHeld() const
+{
+    return false;
+}
+
+// --- frame -------------------------------------------------------------------
+
+void CGameWindow::OnUpdate()
+{
+    if (m_ReturnToMenuPending) {
+        m_ReturnToMenuPending = false;
+        BackToMainMenu();
+        return;
+    }
+    if (m_DifficultyDialogPending) {
+        ShowDifficultyDialog();
+        m_DifficultyDialogPending = false;
+    }
+    if (!m_GameStarted)
+        return;
+    if (UpdateLevelCompletion())
+        return;
+    if (m_MenuWindowOpen) {
+        CBaseWindow::OnUpdate();
+        return;
+    }
+    UpdateRunningGame();
+}
+
+void CGameWindow::UpdateRunningGame()
+{
+    m_Quest->UpdateScripts();
+    m_MainView.Update();
+    if (!m_Cutscenes.IsPlaying()) {
+        m_Minigames.Update();
+        m_BackgroundSounds.Update();
+        m_SceneEffects.Update(bf::CTimeManager::GetInstance().GetFrameDelta());
+        m_SoundQueue.Update();
+    }
+    m_Cutscenes.Update();
+    m_AutosaveCountdown -= bf::CTimeManager::GetInstance().GetFrameDelta();
+    const bool busy = m_Quest->IsBusy();
+    if (busy) {
+        if (!IsCutsceneActive()) {
+            if (g_SystemCursor)
+                bf::CCursorManager::GetInstance().SetCursor(bf::kCursorPointer);
+            else
+                m_Cursors.ShowBusyCursor();
+        }
+    } else {
+        if (m_AutosaveCountdown <= 0) {
+            WriteSaveFile();
+            m_AutosaveCountdown = kAutosaveInterval;
+            if (Now() - m_GameStartTime >= kLongPlayTime)
+                UnlockAchievement(kLongPlayAchievement);
+        }
+        if (m_QuestWasBusy)
+            UpdateHover();
+    }
+    m_QuestWasBusy = busy;
+    CBaseWindow::OnUpdate();
+}
+
+void CGameWindow::Draw(bf::CRenderer& renderer)
+{
+    if (!m_GameStarted) {
+        CBaseWindow::Draw(renderer);
+        return;
+    }
+    if (m_Cutscenes.IsPlaying()) {
+        m_Cutscenes.Draw(renderer);
+        CBaseWindow::Draw(renderer);
+    } else {
+        m_SceneEffects.BeginDraw(renderer, m_EffectsView.GetScene());
+        m_MainView.Render(renderer);
+        m_SceneEffects.EndDraw(renderer, m_EffectsView.GetScene());
+        m_Minigames.Draw(renderer);
+        CBaseWindow::Draw(renderer);
+    }
+    if (m_BlackAlpha > 0) {
+        const bf::CPoint size = renderer.GetSourceSize();
+        bf::CColor black;
+        black.Set(m_BlackAlpha, 0, 0, 0);
+        renderer.FillQuad(bf::CQuad::FromRect(0, 0, static_cast<float>(size.x + 400),
+                                              static_cast<float>(size.y + 400)),
+                          black);
+    }
+}
+
+// --- input -------------------------------------------------------------------
+
+bool CGameWindow::OnMouseDown(const bf::CPoint& point, int button, int modifiers, bool broadcast)
+{
+    if (CBaseWindow::OnMouseDown(point, button, modifiers, broadcast))
+        return true;
+    if (!m_GameStarted || IsTransitionRunning())
+        return false;
+    if (button == 1) {
+        ReturnHeldItemToCell();
+        if (broadcast)
+            m_Minigames.OnMouseDown(point, button);
+        return true;
+    }
+    if (button != 0 || broadcast)
+        return false;
+    if (m_Cutscenes.OnClick(point) || OnSceneClick(point))
+        return true;
+    if (IsHelperItemHeld())
+        ReleaseHeldItem();
+    return false;
+}
+
+bool CGameWindow::OnSceneClick(const bf::CPoint& point)
+{
+    if (m_Cutscenes.IsPlaying())
+        return true;
+    if (m_LevelComplete)
+        return false;
+    if (IsTransitionRunning() || m_Quest->IsBusy())
+        return false;
+    if (m_Minigames.OnClick(point))
+        return true;
+    if (!ClickTopScene(point))
+        return false;
+    if (!m_Quest->IsBusy())
+        UpdateHover();
+    return true;
+}
+
+bool CGameWindow::OnDoubleClick(const bf::CPoint& point, int modifiers, bool broadcast)
+{
+    if (IsTransitionRunning())
+        return false;
+    if (CBaseWindow::OnDoubleClick(point, modifiers, broadcast))
+        return true;
+    if (broadcast || !m_GameStarted)
+        return false;
+    return OnSceneClick(point);
+}
+
+bool CGameWindow::OnMouseUp(const bf::CPoint& point, int button, int modifiers, bool broadcast)
+{
+    const bool taken = CBaseWindow::OnMouseUp(point, button, modifiers, broadcast);
+    if (!broadcast && m_GameStarted)
+        m_Minigames.OnMouseUp(point, button);
+    return taken;
+}
+
+bool CGameWindow::OnMouseMove(const bf::CPoint& point, int modifiers, bool broadcast)
+{
+    m_LastMousePosition = point;
+    if (IsTransitionRunning())
+        return false;
+    if (CBaseWindow::OnMouseMove(point, modifiers, broadcast))
+        return true;
+    if (broadcast || m_LevelComplete || !m_GameStarted)
+        return false;
+    if (m_Cutscenes.OnMouseMove(point) || m_Cutscenes.IsPlaying())
+        return true;
+    if (m_Quest->IsBusy())
+        return false;
+    if (m_Minigames.OnMouseMove(point))
+        return true;
+    if (HoverTopScene(point))
+        return true;
+    m_Cursors.ChooseCursor(GetTopView());
+    return false;
+}
+
+bool CGameWindow::ClickTopScene(const bf::CPoint& point)
+{
+    qe::CSceneView& view = GetTopView();
+    qe::CScene* scene = view.GetScene();
+    if (!scene)
+        return false;
+    const bf::CVector2 at = view.ScreenToScene(bf::CVector2(static_cast<float>(point.x), static_cast<float>(point.y)));
+    bf::CPoint scenePoint;
+    scenePoint.SetFromVector2(at);
+    return scene->UseActiveObjectAt(scenePoint, GetHeldItemPath());
+}
+
+bool CGameWindow::HoverTopScene(const bf::CPoint& point)
+{
+    qe::CSceneView& view = GetTopView();
+    qe::CScene* scene = view.GetScene();
+    if (!scene)
+        return false;
+    const bf::CVector2 at = view.ScreenToScene(bf::CVector2(static_cast<float>(point.x), static_cast<float>(point.y)));
+    bf::CPoint scenePoint;
+    scenePoint.SetFromVector2(at);
+    // Over a developer marker the scene keeps its own cursor.
+    return scene->UpdateCursorAt(scenePoint, GetHeldItemPath());
+}
+
+void CGameWindow::UpdateHover()
+{
+    if (!HoverTopScene(m_LastMousePosition))
+        m_Cursors.ChooseCursor(GetTopView());
+}
+
+bool CGameWindow::OnKeyDown(int key, int modifiers, int keyData, bool broadcast)
+{
+    if (CBaseWindow::OnKeyDown(key, modifiers, keyData, broadcast))
+        return true;
+    const bf::core::CApplication* app = bf::core::CApplication::GetInstance();
+    if (!app || app->GetDebugLevel() < 1)
+        return false;
+    if (key == static_cast<int>(bf::kKeyF1)) {
+        m_CheatMarkersShown = !m_CheatMarkersShown;
+        if (m_Quest)
+            m_Quest->SetCheatMarkersVisible(m_CheatMarkersShown);
+        return true;
+    }
+    if (key == static_cast<int>(bf::kKeySpace)) {
+        m_Cutscenes.Stop();
+        return true;
+    }
+    return false;
+}
+
+// --- messages and menu windows -------------------------------------------------
+
+void CGameWindow::OpenMenuWindow(const bf::gui::CBaseWindowPtr& window)
+{
+    m_MenuWindowOpen = true;
+    OpenChildWindow(window);
+}
+
+void CGameWindow::CloseMenuWindow()
+{
+    m_MenuWindowOpen = false;
+    CloseChildWindow();
+}
+
+void CGameWindow::OnMessage(const char* message, bf::gui::CBaseWidget* sender)
+{
+    const std::string text = message ? message : "";
+    if (text == "pressed") {
+        if (sender && bf::core::SettingsName("menu_button").Equals(sender->GetName()))
+            BackToMainMenu();
+    } else if (text == "menu_button" || text == "open_guide_window" || text == "open_col_wnd") {
+        // The pause menu, the guide and the collections are not part of this
+        // build; the game goes on unfrozen.
+        bf::CLog::GetInstance().Print("game", 2, "play window: \"%s\" opens a window this build does not have",
+                                      text.c_str());
+    } else if (text == "close_guide_window" || text == "close_col_wnd") {
+        CloseMenuWindow();
+    } else if (text == "ingame_menu_wnd_closed") {
+        ReadSystemCursorFlag();
+        CloseMenuWindow();
+    } else if (text == "back_to_main") {
+        BackToMainMenu();
+    } else if (text == "start_casual") {
+        StartGame(false);
+    } else if (text == "start_advanced" || text == "start_expert") {
+        StartGame(true);
+    } else if (text == "corrupt_dlg_ok") {
+        m_DifficultyDialogPending = true;
+    } else if (text == "open_ach_wnd") {
+        m_MenuWindowOpen = true;
+        CloseChildWindow();
+        boost::intrusive_ptr<CAchievementsWindow> window(new CAchievementsWindow());
+        OpenChildWindow(window);
+        window->CBaseWidget::UpdateLayout();
+        window->UpdateLayout();
+    }
+}
+
+void CGameWindow::ShowDifficultyDialog()
+{
+    bf::CLog::GetInstance().Print("game", 2, "play window: the difficulty dialog is not part of this build");
+}
+
+void CGameWindow::OnShow()
+{
+    CBaseWindow::OnShow();
+    UpdateLayout();
+}
+
+void CGameWindow::UpdateLayout()
+{
+    const bf::core::CApplication* app = bf::core::CApplication::GetInstance();
+    const bf::CPoint size = app ? app->GetRenderer()->GetSourceSize() : bf::CPoint(1366, 768);
+    const float scale = static_cast<float>(size.y) / 768.0f;
+    m_SceneEffects.SetLayout(size, scale);
+    m_MainView.SetViewSize(size.x, size.y);
+    m_Cutscenes.UpdateLayout();
+    m_Minigames.UpdateLayout();
+    if (auto* achievements = dynamic_cast<CAchievementsWindow*>(GetChildWindow().get()))
+        achievements->UpdateLayout();
+}
+
+// --- scenes --------------------------------------------------------------------
+
+void CGameWindow::OpenSceneByName(const qe::RecordName& name)
+{
+    qe::CScene* scene = m_Quest ? m_Quest->FindScene(name) : nullptr;
+    if (!scene) {
+        bf::ShowMessageFormat("Error", "Scene not found: '%s'.", name.Chars());
+        return;
+    }
+    m_MainView.SetScene(scene);
+    OnSceneChanged();
+}
+
+void CGameWindow::OnSceneChanged()
+{
+    qe::CSceneView& top = GetTopView();
+    m_Cursors.ChooseCursor(top);
+    m_Minigames.OnSceneChanged(&top);
+    qe::CScene* scene = top.GetScene();
+    m_EffectsView.AttachScene(scene);
+    if (scene && scene->HasFlag(kCloseupFlag))
+        m_BackgroundSounds.SetCloseupScene(scene);
+    else
+        m_BackgroundSounds.SetMainScene(scene);
+    ApplyDifficultyToScene();
+    bf::CCursorManager::GetInstance().SetCursor(bf::kCursorPointer);
+    bf::CCursorManager::GetInstance().SetHidden(false);
+    UpdateHover();
+}
+
+void CGameWindow::ApplyDifficultyToScene()
+{
+    qe::CScene* scene = GetTopView().GetScene();
+    qe::CClipObject* marker = nullptr;
+    if (!scene || !scene->TryGetClipObject(qe::RecordName(kDifficultyMarker), marker))
+        return;
+    const CProfile* profile = CurrentProfile();
+    bf::CColor color;
+    if (!profile || profile->GetDifficulty() == 0)
+        color.Set(255, 255, 255, 255);
+    else
+        color.Set(0, 0, 0, 0);
+    marker->SetColor(color);
+}
+
+// --- level flow ------------------------------------------------------------------
+
+void CGameWindow::ResetLevelState()
+{
+    // A reused window may still hold the menu it was left through.
+    if (m_MenuWindowOpen)
+        CloseChildWindow();
+    m_LevelComplete = false;
+    m_MenuWindowOpen = false;
+    m_TransitionDelay = 0;
+    m_FadeOutStart = -1;
+    m_FadeInStart = -1;
+    m_BlackAlpha = 0;
+    m_CutsceneFadeState = 0;
+    m_PendingSceneName.Clear();
+    m_PendingCutsceneId.Clear();
+    m_QuestWasBusy = false;
+    m_AutosaveCountdown = kAutosaveInterval;
+    m_ReturnToMenuPending = false;
+}
+
+void CGameWindow::StartGame(bool bonus)
+{
+    ResetLevelState();
+    m_GameStarted = true;
+    CProfile* profile = CurrentProfile();
+    if (profile)
+        profile->SetCurrentLevel(bonus ? kBonusRunning : kMainStoryRunning);
+    if (bonus) {
+        const bool started = StartLevel(qe::RecordName(kBonusLevel));
+        if (profile)
+            profile->SetCurrentLevel(kBonusRunning);
+        if (CProfileManager* profiles = CProfileManager::GetInstance())
+            profiles->SaveAll();
+        if (!started) {
+            AbandonLevel(qe::RecordName(kBonusLevel));
+            m_ReturnToMenuPending = true;
+        }
+        return;
+    }
+    const qe::CQuestData& data = qe::CQuestData::GetInstance();
+    const qe::CQuestRecord* first = data.GetQuestCount() != 0 ? data.GetQuestRecord(0) : nullptr;
+    const qe::RecordName level = first ? qe::RecordName(first->m_Id) : qe::RecordName();
+    if (!first || !StartLevel(level)) {
+        // The menu that starts the game makes this window the root right
+        // after: the way back is taken at the window's first update.
+        AbandonLevel(level);
+        m_ReturnToMenuPending = true;
+    }
+}
+
+bool CGameWindow::StartLevel(const qe::RecordName& level, const qe::RecordName* sceneName)
+{
+    m_Minigames.Clear();
+    m_SoundQueue.Clear();
+    // The old quest stays alive until the new opening scene has replaced
+    // every view of it.
+    if (m_Quest)
+        m_RetiredQuest = std::move(m_Quest);
+    m_Quest = qe::CQuestData::GetInstance().CreateQuest(level, this, this);
+    if (!m_Quest)
+        return false;
+    qe::CScene* opening = sceneName ? m_Quest->FindScene(*sceneName) : m_Quest->GetStartScene();
+    if (!opening)
+        return false;
+    m_Snapshot.Allocate(GetStateSize());
+    m_BackgroundSounds.LoadLevel(m_Quest->GetName());
+    UpdateLayout();
+    m_MainView.SetScene(opening);
+    OnSceneChanged();
+    m_BackgroundSounds.SetMainScene(opening);
+    m_RetiredQuest.reset();
+    m_Quest->RequestSave();
+    if (m_SnapshotTaken)
+        WriteSaveFile();
+    return true;
+}
+
+void CGameWindow::AbandonLevel(const qe::RecordName& level)
+{
+    bf::CLog::GetInstance().Print("game", 3, "The level \"%s\" could not be started", level.Chars());
+    bf::ShowMessageFormat("Error", "The level '%s' could not be started.", level.Chars());
+    // Nothing of a half-built level runs or draws; the views let go of its
+    // scenes before they go.
+    m_MainView.AttachScene(nullptr);
+    m_EffectsView.AttachScene(nullptr);
+    m_Quest.reset();
+    m_RetiredQuest.reset();
+    m_GameStarted = false;
+}
+
+bool CGameWindow::UpdateLevelCompletion()
+{
+    if (!m_LevelComplete || !m_Quest)
+        return false;
+    if (m_Quest->GetName().Equals(qe::RecordName(kBonusLevel))) {
+        FinishBonusChapter();
+        return true;
+    }
+    const qe::CQuestData& data = qe::CQuestData::GetInstance();
+    const int count = data.GetQuestCount();
+    for (int i = 0; i < count; ++i) {
+        const qe::CQuestRecord* record = data.GetQuestRecord(i);
+        if (!record) {
+            BackToMainMenu();
+            return true;
+        }
+        if (!m_Quest->GetName().Equals(qe::RecordName(record->m_Id)))
+            continue;
+        if (i == count - 1) {
+            FinishGameAndDeleteSave();
+            return true;
+        }
+        const qe::CQuestRecord* next = data.GetQuestRecord(i + 1);
+        const qe::RecordName nextName = next ? qe::RecordName(next->m_Id) : qe::RecordName();
+        if (next && StartLevel(nextName)) {
+            m_LevelComplete = false;
+            return false;
+        }
+        AbandonLevel(nextName);
+        BackToMainMenu();
+        return true;
+    }
+    return false;
+}
+
+void CGameWindow::FinishGameAndDeleteSave()
+{
+    // The finished game leaves no save behind: no snapshot is written on the
+    // way to the menu, and the backup copy goes with the save.
+    m_SnapshotTaken = false;
+    std::u16string path;
+    if (SavePath(path)) {
+        bf::RemoveFile(path.c_str());
+        bf::RemoveFile((path + u".bp").c_str());
+    }
+    BackToMainMenu();
+}
+
+void CGameWindow::BackToMainMenu()
+{
+    if (m_Quest) {
+        SaveState();
+        m_Quest->RequestSave();
+        WriteSaveFile();
+    }
+    m_BackgroundSounds.StopAll();
+    if (bf::sound::CAudioManager* audio = bf::sound::CAudioManager::GetInstance())
+        audio->StopAllSounds(0);
+    if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
+        app->SetRootWindow(boost::intrusive_ptr<CMainMenuWindow>(new CMainMenuWindow()));
+    bf::CCursorManager::GetInstance().SetCursor(bf::kCursorPointer);
+}
+
+void CGameWindow::FinishMainGame()
+{
+    CProfile* profile = CurrentProfile();
+    if (profile && !profile->HasExtrasFlag(kExtrasBonusUnlocked)) {
+        profile->SetExtrasFlags(kExtrasBonusAnimation);
+        profile->SetExtrasFlags(kExtrasBonusUnlocked);
+        profile->SetExtrasFlags(kExtrasUnlockPending);
+        profile->SetCurrentLevel(kMainStoryFinished);
+        if (profile->GetDifficulty() == kExpertDifficulty && profile->GetDifficultyChangeCount() == 0)
+            UnlockAchievement(kExpertAchievement);
+        if (profile->GetTotalHints() == 0)
+            UnlockAchievement(kNoHintAchievement);
+        CProfileManager::GetInstance()->SaveAll();
+    }
+    OnMessage("back_to_main", nullptr);
+}
+
+void CGameWindow::FinishBonusChapter()
+{
+    if (CProfile* profile = CurrentProfile())
+        profile->SetCurrentLevel(kBonusFinished);
+    OnMessage("back_to_main", nullptr);
+}
+
+void CGameWindow::UnlockAchievement(int index)
+{
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    CProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+    if (!profile || !profiles->IsCeMode())
+        return;
+    CAchievementList& achievements = profile->GetAchievements();
+    if (achievements.IsUnlocked(index))
+        return;
+    if (index == kNoHogHintAchievement && profile->GetHogHints() > 0)
+        return;
+    if (index == kNoSkipAchievement && profile->GetCutsceneSkips() > 0)
+        return;
+    achievements.Unlock(index);
+}
+
+// --- snapshots ---------------------------------------------------------------------
+
+bool CGameWindow::SaveState()
+{
+    return false;
+}
+
+int CGameWindow::GetStateSize() const
+{
+    return m_Quest ? m_Quest->GetStateSize() : 0;
+}
+
+void CGameWindow::WriteSaveFile()
+{
+    if (!m_SnapshotTaken)
+        return;
+}
+
+int CGameWindow::LoadSavedGame()
+{
+    ResetLevelState();
+    std::u16string path;
+    if (!SavePath(path) || !bf::FileExistsW(path))
+        return 0;
+    bf::CLog::GetInstance().Print("game", 2, "The saved game cannot be loaded by this build");
+    return 1;
+}
+
+} // namespace game

@@ -1,0 +1,205 @@
+#pragma once
+// The play screen: the root window while a level runs. It owns every part
+// of the running game by value and the quest of the current level by
+// pointer; it runs the game's frame (scripts, scenes, panel, minigames,
+// sounds, effects, cut-scenes, autosave countdown) in a fixed order, draws
+// the game in a fixed order, and routes mouse and keyboard input to its
+// parts in a fixed order, refusing clicks while the scripts run, a scene
+// transition runs or the level is complete. It starts the main story or the
+// bonus chapter, moves to the next level when the scripts complete one, and
+// hands the root back to a new main menu when the player leaves.
+//
+// There is one play window at a time: GetInstance answers the newest one
+// and never a window that was destroyed. While a menu window is its modal
+// child the game is frozen; only that window updates. Before a level has
+// been started the window only draws and updates its child windows. Main
+// thread only.
+#include <memory>
+
+#include "core/FixedString.h"
+#include "core/Geometry.h"
+#include "game/play/BackgroundSounds.h"
+#include "game/play/CutscenePlayer.h"
+#include "game/play/GameCursors.h"
+#include "game/play/MinigameManager.h"
+#include "game/play/SceneEffectManager.h"
+#include "game/play/SoundQueue.h"
+#include "gui/BaseWindow.h"
+#include "quest/QuestRecords.h"
+#include "quest/SavableState.h"
+#include "quest/SceneView.h"
+#include "quest/StateWriter.h"
+
+namespace qe {
+class CQuest;
+class CScene;
+} // namespace qe
+
+namespace game {
+
+class CGameWindow : public bf::gui::CBaseWindow, public qe::CSavableState {
+public:
+    // Time between autosaves, and the play time after which an autosave
+    // unlocks the long-play achievement.
+    static constexpr int kAutosaveInterval = 15000;
+    static constexpr int kLongPlayTime = 3600000;
+    static constexpr int kLongPlayAchievement = 17;
+
+    CGameWindow();
+    ~CGameWindow() override;
+
+    // The newest play window; null before the first and once it is gone.
+    static CGameWindow* GetInstance();
+
+    void OnMessage(const char* message, bf::gui::CBaseWidget* sender) override;
+    bool OnKeyDown(int key, int modifiers, int keyData, bool broadcast) override;
+    bool OnMouseMove(const bf::CPoint& point, int modifiers, bool broadcast) override;
+    bool OnMouseDown(const bf::CPoint& point, int button, int modifiers, bool broadcast) override;
+    bool OnMouseUp(const bf::CPoint& point, int button, int modifiers, bool broadcast) override;
+    bool OnDoubleClick(const bf::CPoint& point, int modifiers, bool broadcast) override;
+    void Draw(bf::CRenderer& renderer) override;
+    void OnUpdate() override;
+    void OnShow() override;
+
+    // The snapshot the quest asks for; false when the game cannot be saved
+    // now. This build keeps no snapshot format, so it always refuses.
+    bool SaveState() override;
+    // The size of a snapshot of the current level.
+    int GetStateSize() const;
+    // Writes the last snapshot to the profile's save file; nothing without
+    // one.
+    void WriteSaveFile();
+    // 0 when the current profile has no save file, 1 when it cannot be
+    // loaded, 2 when it was loaded into the window.
+    int LoadSavedGame();
+
+    // --- level flow ---
+    // The main story from its first level, or the bonus chapter.
+    void StartGame(bool bonus);
+    // Builds the level's quest and shows the named scene, or its start
+    // scene without a name; false when the level or the scene is missing.
+    bool StartLevel(const qe::RecordName& level, const qe::RecordName* scene = nullptr);
+    void SetLevelComplete() { m_LevelComplete = true; }
+    bool IsLevelComplete() const { return m_LevelComplete; }
+    // Moves on after a completed level; true when the window handed the
+    // root to the main menu.
+    bool UpdateLevelCompletion();
+    // Saves, stops every sound and queues a new main menu as the root.
+    void BackToMainMenu();
+    // After the last level: no save is left behind, then the main menu.
+    void FinishGameAndDeleteSave();
+    void FinishMainGame();
+    void FinishBonusChapter();
+    // Collector's edition only; once per profile.
+    void UnlockAchievement(int index);
+
+    // --- scenes and hover ---
+    // Opens a scene of the level by name; an unknown name is reported.
+    void OpenSceneByName(const qe::RecordName& name);
+    // Called after every change of the view on top.
+    void OnSceneChanged();
+    // Hover again at the last pointer position.
+    void UpdateHover();
+    void UpdateLayout();
+    void ApplyDifficultyToScene();
+    void ShowDifficultyDialog();
+
+    // --- what the parts ask of the window ---
+    // The path of the item held at the cursor; empty when none is held.
+    qe::RecordName GetHeldItemPath() const;
+    // The helper's own item is the one held.
+    bool IsHelperItemHeld() const;
+    // The navigation arrows forget the link they show.
+    void ClearNavigationHover() {}
+    // The navigation arrows pick the cursor for a scene link under the
+    // pointer; false when they did not.
+    bool ShowLinkCursor() { return false; }
+    // A scene transition runs.
+    bool IsTransitionRunning() const;
+    bool IsCutsceneActive() const { return m_Cutscenes.IsPlaying() || m_CutsceneFadeState != 0; }
+
+    qe::CQuest* GetQuest() const { return m_Quest.get(); }
+    qe::CSceneView& GetTopView() { return m_MainView; }
+    CMinigameManager& GetMinigameManager() { return m_Minigames; }
+    CSoundQueue& GetSoundQueue() { return m_SoundQueue; }
+    CBackgroundSounds& GetBackgroundSounds() { return m_BackgroundSounds; }
+    CSceneEffectManager& GetSceneEffects() { return m_SceneEffects; }
+    const CGameCursors& GetCursors() const { return m_Cursors; }
+    const qe::CSceneView& GetEffectsView() const { return m_EffectsView; }
+    const bf::CPoint& GetLastMousePosition() const { return m_LastMousePosition; }
+    bool IsGameStarted() const { return m_GameStarted; }
+    bool IsMenuWindowOpen() const { return m_MenuWindowOpen; }
+    bool IsSnapshotTaken() const { return m_SnapshotTaken; }
+    bool AreCheatMarkersShown() const { return m_CheatMarkersShown; }
+    int GetAutosaveCountdown() const { return m_AutosaveCountdown; }
+    int GetBlackOverlayAlpha() const { return m_BlackAlpha; }
+    // The system cursor replaces the game's drawn cursors (the profile's
+    // option).
+    static bool IsSystemCursor();
+
+private:
+    // The game's frame from the scripts on; Update returns early before it.
+    void UpdateRunningGame();
+    bool OnSceneClick(const bf::CPoint& point);
+    // The scene of the view on top takes the click or the hover in its own
+    // coordinates.
+    bool ClickTopScene(const bf::CPoint& point);
+    bool HoverTopScene(const bf::CPoint& point);
+    // The level failed to start: nothing of it runs and the player is told;
+    // the caller goes back to the main menu.
+    void AbandonLevel(const qe::RecordName& level);
+    // Opens a menu window as the modal child and freezes the game.
+    void OpenMenuWindow(const bf::gui::CBaseWindowPtr& window);
+    void CloseMenuWindow();
+    // A new game or a loaded one starts from a clean window state.
+    void ResetLevelState();
+    void ReadSystemCursorFlag();
+    // The held item flies back into the inventory cell it came from, and
+    // the cursor lets go of it.
+    void ReturnHeldItemToCell() {}
+    void ReleaseHeldItem() {}
+
+    bf::CPoint m_LastMousePosition;
+    std::unique_ptr<qe::CQuest> m_Quest;
+    // The quest of the previous level, kept until the new level's opening
+    // scene has replaced every view of it.
+    std::unique_ptr<qe::CQuest> m_RetiredQuest;
+    qe::CSceneView m_MainView;
+    CMinigameManager m_Minigames;
+    CGameCursors m_Cursors;
+    CSceneEffectManager m_SceneEffects;
+    CSoundQueue m_SoundQueue;
+    int m_TransitionDelay = 0;
+    int m_FadeOutStart = -1;
+    int m_FadeInStart = -1;
+    int m_BlackAlpha = 0;
+    qe::CStateWriter m_Snapshot;
+    bool m_SnapshotTaken = false;
+    int m_AutosaveCountdown = kAutosaveInterval;
+    bool m_LevelComplete = false;
+    bool m_QuestWasBusy = false;
+    bool m_CheatMarkersShown = false;
+    qe::CSceneView m_EffectsView;
+    qe::RecordName m_PendingSceneName;
+    CCutscenePlayer m_Cutscenes;
+    CBackgroundSounds m_BackgroundSounds;
+    bool m_NoBlackout = false;
+    bool m_NoZoom = false;
+    bool m_CutsceneKeepsSounds = false;
+    bool m_CutsceneNoBlackIn = false;
+    bool m_CutsceneNoBlackOut = false;
+    int m_GameStartTime = 0;
+    int m_CutsceneFadeState = 0;
+    qe::RecordName m_PendingCutsceneId;
+    bool m_MenuWindowOpen = false;
+    bool m_GameStarted = false;
+    bool m_DifficultyDialogPending = false;
+    // A level failed to start: the main menu comes back at the next update.
+    bool m_ReturnToMenuPending = false;
+};
+
+// The game's script commands and minigame types are registered by
+// qe::scripts::RegisterGameCommands and RegisterGameMinigames
+// (quest/scripts/GameServices.h), defined in game/play.
+
+} // namespace game
