@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "core/Settings.h"
 #include "core/TimeManager.h"
+#include "game/play/DesignSize.h"
 #include "game/shell/AchievementsWindow.h"
 #include "game/shell/MainMenuWindow.h"
 #include "game/shell/Profile.h"
@@ -73,11 +74,12 @@ CGameWindow::CGameWindow() : CBaseWindow(bf::CPooledString(bf::CFixedString<char
         LoadFromSettings(*element, bf::gui::CWindow::GetTemplates());
     else
         bf::CLog::GetInstance().Print("game", 2, "properties/gui.xml: no window \"%s\"", kWindowId);
-    if (bf::core::CApplication* app = bf::core::CApplication::GetInstance()) {
-        const bf::CPoint size = app->GetRenderer()->GetSourceSize();
-        SetSize(static_cast<float>(size.x), static_cast<float>(size.y));
-    }
+    const bf::CPoint size = DesignSize();
+    SetSize(static_cast<float>(size.x), static_cast<float>(size.y));
     CBaseWidget::UpdateLayout();
+    // The game's parts are laid out again whenever the window is shown; a
+    // window not yet shown has them at the design size.
+    UpdateLayout();
     m_SceneEffects.Init(this);
     m_Cutscenes.Reset();
     m_GameStartTime = Now();
@@ -87,8 +89,8 @@ CGameWindow::CGameWindow() : CBaseWindow(bf::CPooledString(bf::CFixedString<char
 
 CGameWindow::~CGameWindow()
 {
-    // Scenes go before the views that show them are torn down.
-    m_MainView.AttachScene(nullptr);
+    // The quest goes first; the views that showed its scenes only forget
+    // them afterwards.
     m_EffectsView.AttachScene(nullptr);
     m_Quest.reset();
     m_RetiredQuest.reset();
@@ -154,7 +156,7 @@ void CGameWindow::OnUpdate()
 void CGameWindow::UpdateRunningGame()
 {
     m_Quest->UpdateScripts();
-    m_MainView.Update();
+    m_SceneStack.Update();
     if (!m_Cutscenes.IsPlaying()) {
         m_Minigames.Update();
         m_BackgroundSounds.Update();
@@ -196,7 +198,7 @@ void CGameWindow::Draw(bf::CRenderer& renderer)
         CBaseWindow::Draw(renderer);
     } else {
         m_SceneEffects.BeginDraw(renderer, m_EffectsView.GetScene());
-        m_MainView.Render(renderer);
+        m_SceneStack.Draw(renderer);
         m_SceneEffects.EndDraw(renderer, m_EffectsView.GetScene());
         m_Minigames.Draw(renderer);
         CBaseWindow::Draw(renderer);
@@ -244,7 +246,7 @@ bool CGameWindow::OnSceneClick(const bf::CPoint& point)
         return false;
     if (m_Minigames.OnClick(point))
         return true;
-    if (!ClickTopScene(point))
+    if (!m_SceneStack.OnClick(point, GetHeldItemPath()))
         return false;
     if (!m_Quest->IsBusy())
         UpdateHover();
@@ -285,40 +287,15 @@ bool CGameWindow::OnMouseMove(const bf::CPoint& point, int modifiers, bool broad
         return false;
     if (m_Minigames.OnMouseMove(point))
         return true;
-    if (HoverTopScene(point))
+    if (m_SceneStack.OnMouseMove(point, GetHeldItemPath()))
         return true;
     m_Cursors.ChooseCursor(GetTopView());
     return false;
 }
 
-bool CGameWindow::ClickTopScene(const bf::CPoint& point)
-{
-    qe::CSceneView& view = GetTopView();
-    qe::CScene* scene = view.GetScene();
-    if (!scene)
-        return false;
-    const bf::CVector2 at = view.ScreenToScene(bf::CVector2(static_cast<float>(point.x), static_cast<float>(point.y)));
-    bf::CPoint scenePoint;
-    scenePoint.SetFromVector2(at);
-    return scene->UseActiveObjectAt(scenePoint, GetHeldItemPath());
-}
-
-bool CGameWindow::HoverTopScene(const bf::CPoint& point)
-{
-    qe::CSceneView& view = GetTopView();
-    qe::CScene* scene = view.GetScene();
-    if (!scene)
-        return false;
-    const bf::CVector2 at = view.ScreenToScene(bf::CVector2(static_cast<float>(point.x), static_cast<float>(point.y)));
-    bf::CPoint scenePoint;
-    scenePoint.SetFromVector2(at);
-    // Over a developer marker the scene keeps its own cursor.
-    return scene->UpdateCursorAt(scenePoint, GetHeldItemPath());
-}
-
 void CGameWindow::UpdateHover()
 {
-    if (!HoverTopScene(m_LastMousePosition))
+    if (!m_SceneStack.OnMouseMove(m_LastMousePosition, GetHeldItemPath()))
         m_Cursors.ChooseCursor(GetTopView());
 }
 
@@ -403,11 +380,10 @@ void CGameWindow::OnShow()
 
 void CGameWindow::UpdateLayout()
 {
-    const bf::core::CApplication* app = bf::core::CApplication::GetInstance();
-    const bf::CPoint size = app ? app->GetRenderer()->GetSourceSize() : bf::CPoint(1366, 768);
+    const bf::CPoint size = DesignSize();
     const float scale = static_cast<float>(size.y) / 768.0f;
     m_SceneEffects.SetLayout(size, scale);
-    m_MainView.SetViewSize(size.x, size.y);
+    m_SceneStack.UpdateLayout();
     m_Cutscenes.UpdateLayout();
     m_Minigames.UpdateLayout();
     if (auto* achievements = dynamic_cast<CAchievementsWindow*>(GetChildWindow().get()))
@@ -418,13 +394,7 @@ void CGameWindow::UpdateLayout()
 
 void CGameWindow::OpenSceneByName(const qe::RecordName& name)
 {
-    qe::CScene* scene = m_Quest ? m_Quest->FindScene(name) : nullptr;
-    if (!scene) {
-        bf::ShowMessageFormat("Error", "Scene not found: '%s'.", name.Chars());
-        return;
-    }
-    m_MainView.SetScene(scene);
-    OnSceneChanged();
+    m_SceneStack.OpenSceneByName(name);
 }
 
 void CGameWindow::OnSceneChanged()
@@ -521,14 +491,13 @@ bool CGameWindow::StartLevel(const qe::RecordName& level, const qe::RecordName* 
     m_Quest = qe::CQuestData::GetInstance().CreateQuest(level, this, this);
     if (!m_Quest)
         return false;
+    m_SceneStack.Init(m_Quest.get(), this);
     qe::CScene* opening = sceneName ? m_Quest->FindScene(*sceneName) : m_Quest->GetStartScene();
     if (!opening)
         return false;
     m_Snapshot.Allocate(GetStateSize());
     m_BackgroundSounds.LoadLevel(m_Quest->GetName());
-    UpdateLayout();
-    m_MainView.SetScene(opening);
-    OnSceneChanged();
+    m_SceneStack.OpenScene(opening);
     m_BackgroundSounds.SetMainScene(opening);
     m_RetiredQuest.reset();
     m_Quest->RequestSave();
@@ -543,7 +512,9 @@ void CGameWindow::AbandonLevel(const qe::RecordName& level)
     bf::ShowMessageFormat("Error", "The level '%s' could not be started.", level.Chars());
     // Nothing of a half-built level runs or draws; the views let go of its
     // scenes before they go.
-    m_MainView.AttachScene(nullptr);
+    m_SceneStack.CloseAll();
+    m_SceneStack.GetMainView().AttachScene(nullptr);
+    m_SceneStack.Init(nullptr, this);
     m_EffectsView.AttachScene(nullptr);
     m_Quest.reset();
     m_RetiredQuest.reset();

@@ -22,6 +22,7 @@
 #include "game/play/CutscenePlayer.h"
 #include "game/play/GameCursors.h"
 #include "game/play/MinigameManager.h"
+#include "game/play/SceneStack.h"
 #include "game/play/SceneEffectManager.h"
 #include "game/play/SoundQueue.h"
 #include "gui/BaseWindow.h"
@@ -37,7 +38,7 @@ class CScene;
 
 namespace game {
 
-class CGameWindow : public bf::gui::CBaseWindow, public qe::CSavableState {
+class CGameWindow : public bf::gui::CBaseWindow, public qe::CSavableState, public CSceneStackHost {
 public:
     // Time between autosaves, and the play time after which an autosave
     // unlocks the long-play achievement.
@@ -97,7 +98,9 @@ public:
     // Opens a scene of the level by name; an unknown name is reported.
     void OpenSceneByName(const qe::RecordName& name);
     // Called after every change of the view on top.
-    void OnSceneChanged();
+    void OnSceneChanged() override;
+    // A close-up closed by its scene.
+    void ClearCloseupScene() override { m_BackgroundSounds.ClearCloseupScene(); }
     // Hover again at the last pointer position.
     void UpdateHover();
     void UpdateLayout();
@@ -119,7 +122,8 @@ public:
     bool IsCutsceneActive() const { return m_Cutscenes.IsPlaying() || m_CutsceneFadeState != 0; }
 
     qe::CQuest* GetQuest() const { return m_Quest.get(); }
-    qe::CSceneView& GetTopView() { return m_MainView; }
+    CSceneStack& GetSceneStack() { return m_SceneStack; }
+    qe::CSceneView& GetTopView() { return m_SceneStack.GetTopView(); }
     CMinigameManager& GetMinigameManager() { return m_Minigames; }
     CSoundQueue& GetSoundQueue() { return m_SoundQueue; }
     CBackgroundSounds& GetBackgroundSounds() { return m_BackgroundSounds; }
@@ -141,10 +145,6 @@ private:
     // The game's frame from the scripts on; Update returns early before it.
     void UpdateRunningGame();
     bool OnSceneClick(const bf::CPoint& point);
-    // The scene of the view on top takes the click or the hover in its own
-    // coordinates.
-    bool ClickTopScene(const bf::CPoint& point);
-    bool HoverTopScene(const bf::CPoint& point);
     // The level failed to start: nothing of it runs and the player is told;
     // the caller goes back to the main menu.
     void AbandonLevel(const qe::RecordName& level);
@@ -164,7 +164,7 @@ private:
     // The quest of the previous level, kept until the new level's opening
     // scene has replaced every view of it.
     std::unique_ptr<qe::CQuest> m_RetiredQuest;
-    qe::CSceneView m_MainView;
+    CSceneStack m_SceneStack;
     CMinigameManager m_Minigames;
     CGameCursors m_Cursors;
     CSceneEffectManager m_SceneEffects;
