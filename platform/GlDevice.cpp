@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -110,6 +111,20 @@ GLenum GlBlend(uint32_t blend) {
     default:
         return GL_ONE;
     }
+}
+
+// Quads one index list of 16-bit indices covers.
+constexpr uint32_t kIndexedQuads = 16384;
+
+// Whether a triangle list is all quads drawn as A B C, C B D.
+bool IsQuadList(const Vertex* v, uint32_t count) {
+    if (count == 0 || count % 6 != 0)
+        return false;
+    for (uint32_t i = 0; i < count; i += 6)
+        if (std::memcmp(&v[i + 3], &v[i + 2], sizeof(Vertex)) != 0 ||
+            std::memcmp(&v[i + 4], &v[i + 1], sizeof(Vertex)) != 0)
+            return false;
+    return true;
 }
 
 GLenum GlPrimitive(uint32_t type) {
@@ -400,6 +415,7 @@ private:
 
     GLuint m_VertexArray = 0;
     GLuint m_VertexBuffer = 0;
+    GLuint m_QuadIndices = 0; // 0 1 2 2 1 3 for each of kIndexedQuads quads
     size_t m_RingSize = 4u << 20;
     size_t m_RingOffset = 0;
 };
@@ -641,6 +657,7 @@ CGlDevice::~CGlDevice() {
     f.DeleteTextures(1, &m_WhiteTexture);
     f.DeleteSamplers(GLsizei(device::kStageCount), m_Samplers);
     f.DeleteBuffers(1, &m_VertexBuffer);
+    f.DeleteBuffers(1, &m_QuadIndices);
     f.DeleteVertexArrays(1, &m_VertexArray);
     SDL_GL_MakeCurrent(m_Window, nullptr);
     SDL_GL_DeleteContext(m_Context);
@@ -688,6 +705,18 @@ HRESULT CGlDevice::Init(const PresentParameters* parameters) {
     f.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
     for (GLuint a = 0; a < 4; ++a)
         f.EnableVertexAttribArray(a);
+    // The element buffer belongs to the vertex array: bound once for good.
+    std::vector<uint16_t> indices(size_t(kIndexedQuads) * 6);
+    for (uint32_t q = 0; q < kIndexedQuads; ++q) {
+        const uint16_t first = uint16_t(q * 4);
+        const uint16_t quad[6] = {first, uint16_t(first + 1), uint16_t(first + 2),
+                                  uint16_t(first + 2), uint16_t(first + 1), uint16_t(first + 3)};
+        std::copy(quad, quad + 6, indices.begin() + ptrdiff_t(q) * 6);
+    }
+    f.GenBuffers(1, &m_QuadIndices);
+    f.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndices);
+    f.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
 
     HRESULT result = ApplyPresent(parameters);
     if (Failed(result))
@@ -1009,9 +1038,14 @@ HRESULT CGlDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const
         f.BlendFunc(GlBlend(m_State.render.srcBlend), GlBlend(m_State.render.destBlend));
         m_BlendDirty = false;
     }
+    // Quads come as two triangles A B C, C B D: sent as their four corners
+    // with a fixed index list, the driver transforms a third fewer vertices
+    // and draws the very same triangles.
+    const bool quads = type == D3DPT_TRIANGLELIST && IsQuadList(static_cast<const Vertex*>(vertices), count);
+    const size_t sent = quads ? size_t(count) / 6 * 4 : size_t(count);
     // Vertices stream through a ring; at its end the buffer's storage is
     // replaced, so that no write waits for draws still reading it.
-    const size_t bytes = size_t(count) * sizeof(Vertex);
+    const size_t bytes = sent * sizeof(Vertex);
     if (m_RingOffset + bytes > m_RingSize) {
         while (bytes > m_RingSize)
             m_RingSize *= 2;
@@ -1022,9 +1056,28 @@ HRESULT CGlDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const
                                     GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (!target)
         return D3DERR_DRIVERINTERNALERROR;
-    std::memcpy(target, vertices, bytes);
+    const GLint first = GLint(m_RingOffset / sizeof(Vertex));
+    if (quads) {
+        const auto* from = static_cast<const Vertex*>(vertices);
+        auto* to = static_cast<Vertex*>(target);
+        for (uint32_t q = 0; q < count / 6; ++q, from += 6, to += 4) {
+            std::memcpy(to, from, 3 * sizeof(Vertex));
+            std::memcpy(to + 3, from + 5, sizeof(Vertex));
+        }
+    } else {
+        std::memcpy(target, vertices, bytes);
+    }
     f.UnmapBuffer(GL_ARRAY_BUFFER);
-    f.DrawArrays(GlPrimitive(type), GLint(m_RingOffset / sizeof(Vertex)), GLsizei(count));
+    if (quads) {
+        for (uint32_t done = 0, total = count / 6; done < total;) {
+            const uint32_t n = std::min(total - done, kIndexedQuads);
+            f.DrawElementsBaseVertex(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr,
+                                     first + GLint(done * 4));
+            done += n;
+        }
+    } else {
+        f.DrawArrays(GlPrimitive(type), first, GLsizei(count));
+    }
     m_RingOffset += bytes;
     return CheckGl();
 }

@@ -88,6 +88,7 @@ bool LoadFunctions(const char** missing) {
     ok &= Load(loaded.FramebufferTexture2D, "glFramebufferTexture2D", missing);
     ok &= Load(loaded.CheckFramebufferStatus, "glCheckFramebufferStatus", missing);
     ok &= Load(loaded.DrawArrays, "glDrawArrays", missing);
+    ok &= Load(loaded.DrawElementsBaseVertex, "glDrawElementsBaseVertex", missing);
     ok &= Load(loaded.FenceSync, "glFenceSync", missing);
     ok &= Load(loaded.ClientWaitSync, "glClientWaitSync", missing);
     ok &= Load(loaded.DeleteSync, "glDeleteSync", missing);

@@ -71,6 +71,7 @@ struct Functions {
     PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
     PFNGLDRAWARRAYSPROC DrawArrays = nullptr;
+    PFNGLDRAWELEMENTSBASEVERTEXPROC DrawElementsBaseVertex = nullptr;
     PFNGLFENCESYNCPROC FenceSync = nullptr;
     PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
     PFNGLDELETESYNCPROC DeleteSync = nullptr;
