@@ -4,6 +4,7 @@
 
 #include "core/MessageBox.h"
 #include "core/TimeManager.h"
+#include "graphics/D3DDevice.h"
 #include "graphics/Renderer.h"
 #include "graphics/Surface.h"
 #include "graphics/TextureManager.h"
@@ -72,7 +73,10 @@ CVideo* CreateTranslucentVideo(const char* colourFileName, const char* alphaFile
 
 // ---- texture shared by every kind ------------------------------------------------
 
-CVideoTexture::~CVideoTexture() { m_Texture.Delete(); }
+CVideoTexture::~CVideoTexture() {
+    ReleaseFrameTexture();
+    m_Texture.Delete();
+}
 
 bool CVideoTexture::Ensure(int width, int height) {
     if (m_Surface)
@@ -106,7 +110,61 @@ void CVideoTexture::Draw(CRenderer* renderer, float x, float y, float width, flo
     renderer->DrawTextureFrame(&m_Texture, CRectF(x, y, width, height), -1, color ? *color : white);
 }
 
+uint8_t* CVideoTexture::LockFrame() {
+    if (m_FrameBits)
+        return m_FrameBits;
+    platform::IDevice* device = CD3DDevice::GetInstance().GetDevice();
+    if (!m_Surface || !device)
+        return nullptr;
+    if (m_FrameTexture && m_FrameDevice != device)
+        ReleaseFrameTexture();
+    if (!m_FrameTexture) {
+        if (platform::Failed(device->CreateTexture(uint32_t(m_Surface->GetWidth()), uint32_t(m_Surface->GetHeight()),
+                                                   1, 0, platform::D3DFMT_A8R8G8B8, platform::D3DPOOL_SYSTEMMEM,
+                                                   &m_FrameTexture)))
+            return nullptr;
+        m_FrameDevice = device;
+    }
+    platform::LockedRect locked;
+    if (platform::Failed(m_FrameTexture->LockRect(0, &locked, nullptr, platform::D3DLOCK_DISCARD)))
+        return nullptr;
+    // Padded rows cannot take a frame as it is converted.
+    if (size_t(locked.pitch) != size_t(m_Surface->GetWidth()) * 4) {
+        m_FrameTexture->UnlockRect(0);
+        return nullptr;
+    }
+    m_FrameBits = static_cast<uint8_t*>(locked.bits);
+    return m_FrameBits;
+}
+
+void CVideoTexture::UnlockFrame() {
+    if (!m_FrameBits)
+        return;
+    m_FrameBits = nullptr;
+    m_FrameTexture->UnlockRect(0);
+}
+
+void CVideoTexture::ShowFrame() {
+    if (!m_FrameBits)
+        return;
+    UnlockFrame();
+    platform::ITexture* texture = m_Surface ? m_Surface->PeekD3DTexture() : nullptr;
+    if (!texture && m_Surface)
+        texture = m_Surface->GetD3DTexture();
+    if (texture && m_FrameDevice == CD3DDevice::GetInstance().GetDevice())
+        LogIfFailed(m_FrameDevice->UpdateTexture(m_FrameTexture, texture), "UpdateTexture", 3);
+}
+
+void CVideoTexture::ReleaseFrameTexture() {
+    UnlockFrame();
+    if (m_FrameTexture)
+        m_FrameTexture->Release();
+    m_FrameTexture = nullptr;
+    m_FrameDevice = nullptr;
+}
+
 void CVideoTexture::Drop() {
+    ReleaseFrameTexture();
     m_Texture = CTexture();
     m_Surface = nullptr;
     CTextureManager::GetInstance().DropUnusedSurfaces();

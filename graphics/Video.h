@@ -9,6 +9,11 @@
 #include "core/Color.h"
 #include "graphics/Texture.h"
 
+namespace platform {
+class IDevice;
+class ITexture;
+} // namespace platform
+
 namespace bf {
 class CRenderer;
 class CSurface;
@@ -104,9 +109,28 @@ public:
     void Drop();
     CSurface* GetSurface() const { return m_Surface; }
 
+    // The next frame, written where the device uploads it from (a
+    // system-memory texture) so that showing it copies nothing on this
+    // thread: memory for a whole frame buffer (rows width x 4 bytes apart)
+    // that any thread may fill until ShowFrame, while the texture goes on
+    // showing the last frame. Null when the device offers no such memory;
+    // the frame buffer is then uploaded as before. Kept until ShowFrame or
+    // Drop.
+    uint8_t* LockFrame();
+    // Uploads the locked frame into the texture.
+    void ShowFrame();
+    bool IsFrameLocked() const { return m_FrameBits != nullptr; }
+
 private:
+    // Unlocks the next frame without showing it.
+    void UnlockFrame();
+    void ReleaseFrameTexture();
+
     CSurface* m_Surface = nullptr;
     CTexture m_Texture;
+    platform::ITexture* m_FrameTexture = nullptr; // the system-memory texture
+    platform::IDevice* m_FrameDevice = nullptr;   // the device that made it
+    uint8_t* m_FrameBits = nullptr;               // while locked
 };
 
 // What every kind keeps of its playback: the frame buffer, the clock in

@@ -616,8 +616,12 @@ struct CWebMStream {
 
 struct CWebMTiming : CVideoTiming {
     virtual ~CWebMTiming() = default;
-    // The streams' last images into the frame buffer; false without them.
+    // The streams' last images into the target; false without them.
     virtual bool Convert() = 0;
+
+    // Where the next frame is converted: the texture's locked frame, or the
+    // frame buffer when the texture cannot be locked.
+    uint8_t* target = nullptr;
 
     bool finished = false;
     bool asynchronous = false;
@@ -633,9 +637,20 @@ struct CWebMPlaybackState : CWebMTiming {
     CWebMPlaybackState() { streams = {&stream}; }
     bool Convert() override {
         VpxImageView view;
-        if (!stream.decoder.GetImageView(&view))
+        if (!target || !stream.decoder.GetImageView(&view))
             return false;
-        ConvertVpxImage(frameBuffer.data(), view);
+        if (target == frameBuffer.data()) {
+            ConvertVpxImage(target, view);
+            return true;
+        }
+        // A locked frame starts undefined: its alpha is written too, from a
+        // row of opaque luma read again for every row.
+        static const std::vector<uint8_t> opaqueRow(kMaxSide + 1, 0xFF);
+        VpxImageView opaque;
+        opaque.width = view.width;
+        opaque.height = view.height;
+        opaque.planes[0] = opaqueRow.data();
+        ConvertVpxImageWithAlpha(target, view, opaque);
         return true;
     }
 };
@@ -647,9 +662,9 @@ struct CWebMTranslucentState : CWebMTiming {
     CWebMTranslucentState() { streams = {&colour, &alpha}; }
     bool Convert() override {
         VpxImageView colourView, alphaView;
-        if (!colour.decoder.GetImageView(&colourView) || !alpha.decoder.GetImageView(&alphaView))
+        if (!target || !colour.decoder.GetImageView(&colourView) || !alpha.decoder.GetImageView(&alphaView))
             return false;
-        ConvertVpxImageWithAlpha(frameBuffer.data(), colourView, alphaView);
+        ConvertVpxImageWithAlpha(target, colourView, alphaView);
         return true;
     }
 };
@@ -740,8 +755,7 @@ bool CWebMVideoBase::Start(uint8_t fill) {
         m_Texture.Ensure(state.width, state.height);
     for (CWebMStream* stream : state.streams)
         stream->decoder.DecodeNext();
-    state.Convert();
-    UploadFrame();
+    ShowThroughBuffer();
     for (CWebMStream* stream : state.streams)
         stream->decoder.GetCurrent(&stream->shown.time, &stream->shown.duration);
     LookAhead();
@@ -759,6 +773,7 @@ void CWebMVideoBase::Close() {
         CollectTask(true);
         CloseDecoders();
         state.frameBuffer = std::vector<uint8_t>();
+        state.target = nullptr;
         state.open = false;
     }
     m_Texture.Drop();
@@ -786,7 +801,37 @@ bool CWebMVideoBase::EnsureSurface() {
     return true;
 }
 
-void CWebMVideoBase::UploadFrame() { m_Texture.Upload(m_State->frameBuffer.data()); }
+void CWebMVideoBase::PrepareTarget() {
+    CWebMTiming& state = *m_State;
+    uint8_t* locked = m_Texture.LockFrame();
+    state.target = locked ? locked : state.frameBuffer.data();
+}
+
+void CWebMVideoBase::ShowTarget() {
+    CWebMTiming& state = *m_State;
+    if (m_Texture.IsFrameLocked())
+        m_Texture.ShowFrame();
+    else
+        m_Texture.Upload(state.frameBuffer.data());
+}
+
+void CWebMVideoBase::ShowThroughBuffer() {
+    CWebMTiming& state = *m_State;
+    state.target = state.frameBuffer.data();
+    state.Convert();
+    m_Texture.Upload(state.frameBuffer.data());
+}
+
+void CWebMVideoBase::ConvertAndShow(bool converted) {
+    if (!converted) {
+        PrepareTarget();
+        converted = m_State->Convert();
+    }
+    // Without a new image a locked frame stays locked (and unseen): the
+    // texture keeps the last frame.
+    if (converted || !m_Texture.IsFrameLocked())
+        ShowTarget();
+}
 
 void CWebMVideoBase::CollectTask(bool cancel) {
     CWebMTiming& state = *m_State;
@@ -818,6 +863,8 @@ void CWebMVideoBase::LookAhead() {
     state.task->Reset(state.streams.size() == 2
                           ? ChooseDecodeMode(state.streams[0]->upcoming.time, state.streams[1]->upcoming.time)
                           : CWebMDecodeTaskBase::kBoth);
+    // The worker converts straight into the texture's next frame.
+    PrepareTarget();
     mt::CThreadPool* pool = StartedPool();
     // A refused task leaves the next advance to decode on the main thread.
     state.taskId = pool ? pool->Enqueue(state.task.get()) : -1;
@@ -864,9 +911,7 @@ void CWebMVideoBase::Advance() {
             stream->decoder.Seek(state.position);
             converted = false;
         }
-    if (!converted)
-        state.Convert();
-    UploadFrame();
+    ConvertAndShow(converted);
     for (CWebMStream* stream : state.streams)
         stream->decoder.GetCurrent(&stream->shown.time, &stream->shown.duration);
     LookAhead();
@@ -879,8 +924,7 @@ void CWebMVideoBase::Refresh() {
     for (CWebMStream* stream : state.streams)
         if (stream->shown.time >= 0 && stream->decoder.GetIterator()->CurrentTime() != stream->shown.time)
             stream->decoder.Seek(stream->shown.time);
-    state.Convert();
-    UploadFrame();
+    ShowThroughBuffer();
     LookAhead();
 }
 

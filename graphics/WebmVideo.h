@@ -239,7 +239,16 @@ private:
     // Shows the position's frame again once a new surface exists.
     void Refresh();
     bool EnsureSurface() override;
-    void UploadFrame();
+    // Picks the target of the next conversion: the texture's locked frame,
+    // else the frame buffer.
+    void PrepareTarget();
+    // Shows the target: unlocks the frame, or uploads the frame buffer.
+    void ShowTarget();
+    // Converts into the target unless the task already did, and shows it.
+    void ConvertAndShow(bool converted);
+    // The frame buffer converted (when there is an image) and uploaded
+    // whole: the first frame, and the frame shown again on a new surface.
+    void ShowThroughBuffer();
     // Ends the pending task (cancelled when its work is not wanted) and
     // moves the iterators over what it decoded.
     void CollectTask(bool cancel);

@@ -93,7 +93,9 @@ constexpr uint32_t D3DPRESENT_INTERVAL_DEFAULT = 0;
 constexpr uint32_t D3DPRESENT_INTERVAL_ONE = 1;
 constexpr uint32_t D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
 
-enum Pool : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1 };
+// The system-memory pool holds textures that are only filled and copied
+// into managed ones (UpdateTexture), never drawn.
+enum Pool : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2 };
 constexpr uint32_t D3DUSAGE_RENDERTARGET = 0x1;
 
 // LockRect flags.
@@ -310,7 +312,9 @@ public:
     // Managed textures only. Without D3DLOCK_DISCARD the locked memory holds
     // the level's current contents; the level takes the memory's contents at
     // UnlockRect unless locked read-only. `rect` null is the whole level
-    // (DXT: a rectangle must lie on block boundaries).
+    // (DXT: a rectangle must lie on block boundaries). System-memory
+    // textures lock too; their locked memory may be filled by any thread
+    // until UnlockRect (the calls themselves stay on the main thread).
     virtual HRESULT LockRect(uint32_t level, LockedRect* locked, const PixelRect* rect, uint32_t flags) = 0;
     virtual HRESULT UnlockRect(uint32_t level) = 0;
 };
@@ -376,8 +380,15 @@ public:
     virtual HRESULT DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
                                     uint32_t stride) = 0;
 
-    // One level (levels 0 or 1); usage 0 in the managed pool, or
-    // D3DUSAGE_RENDERTARGET in the default pool.
+    // Copies the whole level of a system-memory texture into a managed
+    // texture of the same size and format (not DXT), neither of them locked;
+    // the upload reads the source's memory where it lies (a pixel buffer on
+    // OpenGL), without a copy on the calling thread. The source's contents
+    // are undefined afterwards: lock it with D3DLOCK_DISCARD to refill it.
+    virtual HRESULT UpdateTexture(ITexture* source, ITexture* destination) = 0;
+
+    // One level (levels 0 or 1); usage 0 in the managed pool (or, not DXT,
+    // the system-memory pool), or D3DUSAGE_RENDERTARGET in the default pool.
     virtual HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                   Format format, Pool pool, ITexture** texture) = 0;
     // D3DERR_NOTAVAILABLE for a type the device does not offer.

@@ -427,7 +427,8 @@ HRESULT CheckCreateTexture(uint32_t width, uint32_t height, uint32_t levels, uin
     if (width == 0 || height == 0 || width > maxSize || height > maxSize || levels > 1 || !IsKnownFormat(format))
         return D3DERR_INVALIDCALL;
     if (usage == 0)
-        return pool == D3DPOOL_MANAGED ? D3D_OK : D3DERR_INVALIDCALL;
+        return pool == D3DPOOL_MANAGED || (pool == D3DPOOL_SYSTEMMEM && !IsDxt(format)) ? D3D_OK
+                                                                                         : D3DERR_INVALIDCALL;
     if (usage == D3DUSAGE_RENDERTARGET)
         return pool == D3DPOOL_DEFAULT && (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8)
                    ? D3D_OK

@@ -289,6 +289,12 @@ public:
     uint32_t Width() const { return m_Width; }
     uint32_t Height() const { return m_Height; }
     bool IsRenderTarget() const { return m_Usage == D3DUSAGE_RENDERTARGET; }
+    Pool GetPool() const { return m_Pool; }
+    Format GetFormat() const { return m_Format; }
+    bool IsLocked() const { return m_Locked; }
+    const GlFormat& Gl() const { return m_Gl; }
+    // A system-memory texture's pixel buffer.
+    GLuint PixelBuffer() const { return m_PixelBuffer; }
 
 private:
     void Upload();
@@ -307,6 +313,8 @@ private:
     std::vector<uint8_t> m_Staging;
     // DXT levels decoded on upload keep their blocks here, for later locks.
     std::vector<uint8_t> m_Blocks;
+    // A system-memory texture is a pixel buffer, mapped while locked.
+    GLuint m_PixelBuffer = 0;
 };
 
 class CGlPixelShader final : public CRefCounted<IPixelShader> {
@@ -374,6 +382,7 @@ public:
     HRESULT SetFVF(uint32_t fvf) override { return m_State.StoreFVF(fvf); }
     HRESULT SetPixelShader(IPixelShader* shader) override;
     HRESULT DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
+    HRESULT UpdateTexture(ITexture* source, ITexture* destination) override;
     HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                           ITexture** texture) override;
     HRESULT CreateQuery(uint32_t type, IQuery** query) override;
@@ -478,12 +487,32 @@ CGlTexture::~CGlTexture() {
         f.DeleteFramebuffers(1, &m_Framebuffer);
     if (m_Name)
         f.DeleteTextures(1, &m_Name);
+    if (m_PixelBuffer) {
+        if (m_Locked) {
+            f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, m_PixelBuffer);
+            f.UnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+            f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        }
+        f.DeleteBuffers(1, &m_PixelBuffer);
+    }
     m_Device->Release();
 }
 
 HRESULT CGlTexture::Create() {
     m_Device->MakeCurrent();
     m_Gl = GetGlFormat(m_Format, m_Device->NativeDxt());
+    if (m_Pool == D3DPOOL_SYSTEMMEM) {
+        DrainGlErrors();
+        f.GenBuffers(1, &m_PixelBuffer);
+        f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, m_PixelBuffer);
+        f.BufferData(GL_PIXEL_UNPACK_BUFFER, GLsizeiptr(device::LevelBytes(m_Format, m_Width, m_Height)), nullptr,
+                     GL_STREAM_DRAW);
+        f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        const GLenum error = f.GetError();
+        if (error == GL_OUT_OF_MEMORY)
+            return E_OUTOFMEMORY;
+        return error == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
+    }
     f.GenTextures(1, &m_Name);
     m_Device->BindForUpload(m_Name);
     DrainGlErrors();
@@ -529,13 +558,34 @@ HRESULT CGlTexture::GetSurfaceLevel(uint32_t level, ISurface** surface) {
 }
 
 HRESULT CGlTexture::LockRect(uint32_t level, LockedRect* locked, const PixelRect* rect, uint32_t flags) {
-    if (!locked || level != 0 || m_Locked || m_Pool != D3DPOOL_MANAGED)
+    if (!locked || level != 0 || m_Locked || (m_Pool != D3DPOOL_MANAGED && m_Pool != D3DPOOL_SYSTEMMEM))
         return D3DERR_INVALIDCALL;
     const bool dxt = device::IsDxt(m_Format);
     const uint32_t pitch = GetRowPitch(m_Format, m_Width);
     size_t offset;
     if (!device::LockOffset(m_Format, m_Width, m_Height, pitch, rect, &offset))
         return D3DERR_INVALIDCALL;
+    if (m_Pool == D3DPOOL_SYSTEMMEM) {
+        // The buffer's memory itself; a discarding lock lets the driver hand
+        // out fresh memory while an upload may still read the old.
+        m_Device->MakeCurrent();
+        const size_t bytes = device::LevelBytes(m_Format, m_Width, m_Height);
+        f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, m_PixelBuffer);
+        void* bits = f.MapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, GLsizeiptr(bytes),
+                                      GL_MAP_WRITE_BIT | ((flags & D3DLOCK_DISCARD) ? GL_MAP_INVALIDATE_BUFFER_BIT
+                                                                                    : GL_MAP_READ_BIT));
+        // Other uploads read client memory: the buffer is bound only while used.
+        f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        if (!bits) {
+            DrainGlErrors();
+            return D3DERR_DRIVERINTERNALERROR;
+        }
+        m_Locked = true;
+        m_LockFlags = flags;
+        locked->pitch = int(pitch);
+        locked->bits = static_cast<uint8_t*>(bits) + offset;
+        return D3D_OK;
+    }
     m_Staging.resize(device::LevelBytes(m_Format, m_Width, m_Height));
     if (!(flags & D3DLOCK_DISCARD)) {
         if (dxt && !m_Gl.compressed) {
@@ -580,6 +630,15 @@ HRESULT CGlTexture::UnlockRect(uint32_t level) {
     if (level != 0 || !m_Locked)
         return D3DERR_INVALIDCALL;
     m_Locked = false;
+    if (m_Pool == D3DPOOL_SYSTEMMEM) {
+        m_Device->MakeCurrent();
+        f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, m_PixelBuffer);
+        // False when the system lost the buffer's contents meanwhile.
+        const bool kept = f.UnmapBuffer(GL_PIXEL_UNPACK_BUFFER) == GL_TRUE;
+        f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        const HRESULT result = CheckGl();
+        return kept ? result : D3DERR_DRIVERINTERNALERROR;
+    }
     if (!(m_LockFlags & D3DLOCK_READONLY))
         Upload();
     // Textures filled once (images) give their memory back; ones filled
@@ -1079,6 +1138,22 @@ HRESULT CGlDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const
         f.DrawArrays(GlPrimitive(type), first, GLsizei(count));
     }
     m_RingOffset += bytes;
+    return CheckGl();
+}
+
+HRESULT CGlDevice::UpdateTexture(ITexture* source, ITexture* destination) {
+    auto* from = static_cast<CGlTexture*>(source);
+    auto* to = static_cast<CGlTexture*>(destination);
+    if (!from || !to || from->GetPool() != D3DPOOL_SYSTEMMEM || to->GetPool() != D3DPOOL_MANAGED ||
+        from->IsLocked() || to->IsLocked() || from->Width() != to->Width() || from->Height() != to->Height() ||
+        from->GetFormat() != to->GetFormat() || device::IsDxt(to->GetFormat()))
+        return D3DERR_INVALIDCALL;
+    MakeCurrent();
+    BindForUpload(to->Name());
+    f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, from->PixelBuffer());
+    f.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(to->Width()), GLsizei(to->Height()), to->Gl().format,
+                    to->Gl().type, nullptr);
+    f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     return CheckGl();
 }
 

@@ -179,6 +179,8 @@ public:
 
     const std::string& Name() const { return m_Name; }
     bool IsRenderTarget() const { return m_Usage == D3DUSAGE_RENDERTARGET; }
+    Pool GetPool() const { return m_Pool; }
+    bool IsLocked() const { return m_Locked; }
 
     uint32_t width, height;
     uint32_t pitch;
@@ -248,6 +250,7 @@ public:
     HRESULT SetFVF(uint32_t fvf) override;
     HRESULT SetPixelShader(IPixelShader* shader) override;
     HRESULT DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
+    HRESULT UpdateTexture(ITexture* source, ITexture* destination) override;
     HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                           ITexture** texture) override;
     HRESULT CreateQuery(uint32_t type, IQuery** query) override;
@@ -368,7 +371,7 @@ HRESULT CNullTexture::LockRect(uint32_t level, LockedRect* locked, const PixelRe
     HRESULT result;
     if (RecordAndFail("LockRect", {m_Name, Dec(level), rect ? "rect" : "null", Hex(flags)}, result))
         return result;
-    if (!locked || level != 0 || m_Locked || m_Pool != D3DPOOL_MANAGED)
+    if (!locked || level != 0 || m_Locked || (m_Pool != D3DPOOL_MANAGED && m_Pool != D3DPOOL_SYSTEMMEM))
         return D3DERR_INVALIDCALL;
     size_t offset;
     if (!device::LockOffset(format, width, height, pitch, rect, &offset))
@@ -655,6 +658,28 @@ HRESULT CNullDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, con
     draw.srcBlend = m_State.render.srcBlend;
     draw.destBlend = m_State.render.destBlend;
     NullDevice().RecordDraw(std::move(draw));
+    return D3D_OK;
+}
+
+HRESULT CNullDevice::UpdateTexture(ITexture* source, ITexture* destination) {
+    auto* from = static_cast<CNullTexture*>(source);
+    auto* to = static_cast<CNullTexture*>(destination);
+    HRESULT result;
+    if (RecordAndFail("UpdateTexture", {from ? from->Name() : "null", to ? to->Name() : "null"}, result))
+        return result;
+    if (!from || !to || from->GetPool() != D3DPOOL_SYSTEMMEM || to->GetPool() != D3DPOOL_MANAGED ||
+        from->IsLocked() || to->IsLocked() || from->width != to->width || from->height != to->height ||
+        from->format != to->format || device::IsDxt(to->format))
+        return D3DERR_INVALIDCALL;
+    // The source's memory becomes the level's, as an upload that reads it
+    // in place would; the source keeps the old level's bytes.
+    if (from->pitch == to->pitch) {
+        from->memory.swap(to->memory);
+        return D3D_OK;
+    }
+    const size_t rowBytes = GetRowPitch(to->format, to->width);
+    for (size_t row = 0, rows = GetRowCount(to->format, to->height); row < rows; ++row)
+        std::memcpy(to->memory.data() + row * to->pitch, from->memory.data() + row * from->pitch, rowBytes);
     return D3D_OK;
 }
 
