@@ -8,9 +8,11 @@
 //  - Ours: a whole clip played through the video factory and the CVideo
 //    interface, the way the game plays it: open (which shows the first
 //    frame), then per frame the clock moves one frame time, Update and Draw,
-//    until the position reaches the duration. Every frame is decoded,
-//    converted to 32-bit ARGB in the video's frame buffer and copied into its
-//    texture on the null device (CPU memory; no graphics card). Draw is given
+//    until the position reaches the duration. Every frame is decoded and
+//    converted to 32-bit ARGB, by WebM straight into the system-memory
+//    texture the device uploads from (on the null device the upload hands
+//    the memory over; no graphics card), by Theora into its frame buffer,
+//    which is copied into the texture. Draw is given
 //    no renderer: it draws nothing, but a kind that decodes in Draw (Theora)
 //    still does. Once on this thread alone, and once with the thread pool
 //    started, so that WebM decodes one frame ahead on a worker as in the
@@ -167,7 +169,8 @@ int PlayWhole(const char* file) {
     std::unique_ptr<graphics::CVideo> video(graphics::CreateOpaqueVideo(file, &opened));
     if (!video || !opened || video->GetDuration() == 0)
         return 0;
-    // A step shows a new frame when it uploads to the texture.
+    // A step shows a new frame when it fills a texture (WebM locks the
+    // memory of the frame after the one it shows).
     int frames = platform::NullDevice().Count("LockRect") > 0 ? 1 : 0;
     const uint32_t duration = video->GetDuration();
     while (video->GetPosition() < duration) {

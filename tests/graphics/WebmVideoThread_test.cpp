@@ -12,6 +12,7 @@
 #include "core/Thread.h"
 #include "core/ThreadPool.h"
 #include "graphics/WebmVideo.h"
+#include "platform/NullDevice.h"
 #include "tests/graphics/VideoTestSupport.h"
 
 namespace bf::graphics {
@@ -60,6 +61,13 @@ protected:
         for (size_t i = 0; i < pixels.size(); i += 4)
             ASSERT_EQ(std::memcmp(&pixels[i], &frame[i], 3), 0) << video.GetPosition() << " pixel " << i / 4;
     }
+    // An opaque frame, converted straight into memory of no defined contents,
+    // is opaque all over.
+    void ExpectOpaque(CWebMOpaqueVideo& video) {
+        const std::vector<uint8_t> pixels = Shown(video);
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            ASSERT_EQ(pixels[i], 0xFF) << video.GetPosition() << " pixel " << i / 4;
+    }
 
     void Jump(uint32_t ms) {
         clock.Advance(ms);
@@ -86,6 +94,7 @@ TEST_F(WebmVideoThreadTest, FramesDecodedAheadAreThoseOfDecodingInOrder) {
         translucent.Update();
         ExpectColourOfPosition(opaque);
         ExpectColourOfPosition(translucent);
+        ExpectOpaque(opaque);
     }
     for (uint32_t step : {130u, 70u, 260u, 10u, 90u, 340u, 100u, 100u, 450u}) {
         Jump(step);
@@ -93,6 +102,32 @@ TEST_F(WebmVideoThreadTest, FramesDecodedAheadAreThoseOfDecodingInOrder) {
         translucent.Update();
         ExpectColourOfPosition(opaque);
         ExpectColourOfPosition(translucent);
+    }
+}
+
+TEST_F(WebmVideoThreadTest, NewFramesReachTheTextureWithoutACopyOnTheMainThread) {
+    // Once open, a frame decoded ahead is converted where the device uploads
+    // it from: each new frame is one copy by the device into the texture,
+    // and the texture itself is never locked for a staging copy.
+    CWebMOpaqueVideo opaque;
+    CWebMTranslucentVideo translucent;
+    ASSERT_TRUE(opaque.Open("opaque.webm"));
+    ASSERT_TRUE(translucent.Open("opaque.webm", "alpha.webm"));
+    for (CWebMVideoBase* video : {static_cast<CWebMVideoBase*>(&opaque), static_cast<CWebMVideoBase*>(&translucent)}) {
+        uint32_t shown = video->GetPosition() / 100;
+        size_t frames = 0;
+        platform::NullDevice().ClearRecord();
+        for (int i = 0; i < 40; ++i) {
+            NextFrame();
+            video->Update();
+            frames += video->GetPosition() / 100 != shown;
+            shown = video->GetPosition() / 100;
+        }
+        ASSERT_GT(frames, 0u);
+        EXPECT_EQ(platform::NullDevice().Count("UpdateTexture"), frames);
+        // One lock a frame: the memory of the frame after it.
+        EXPECT_EQ(platform::NullDevice().Count("LockRect"), frames);
+        ExpectColourOfPosition(*video);
     }
 }
 

@@ -457,6 +457,80 @@ TEST_F(GlDeviceTest, VerticesStreamPastTheEndOfTheRing) {
     }
 }
 
+TEST_F(GlDeviceTest, QuadListsAndOtherTrianglesDrawAsGiven) {
+    // More one-pixel quads than one index list covers, each a colour of its
+    // own, going round the target so that later ones cover earlier ones.
+    EXPECT_EQ(device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0), D3D_OK);
+    const int quads = 16384 * 2 + 100;
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> expected(size_t(width) * height, kClear);
+    for (int q = 0; q < quads; ++q) {
+        const int at = int((uint64_t(q) * 7919) % uint64_t(width * height));
+        const uint32_t colour = 0xFF000000u | uint32_t(q * 2654435761u >> 8);
+        for (const Vertex& v : Quad(float(at % width), float(at / width), 1, 1, colour))
+            vertices.push_back(v);
+        expected[size_t(at)] = colour;
+    }
+    Draw(D3DPT_TRIANGLELIST, vertices);
+    const std::vector<uint32_t> pixels = Read(0, 0, width, height);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        ASSERT_EQ(pixels[i], expected[i]) << "pixel " << i % size_t(width) << ", " << i / size_t(width);
+
+    // Two triangles that share a corner but are no quad: drawn in one call
+    // they cover what they cover drawn one by one.
+    std::vector<Vertex> pair = Quad(4, 4, 12, 10, 0xFF20A040u);
+    pair[4].x += 9;
+    pair[4].y += 7;
+    ASSERT_EQ(device->Clear(D3DCLEAR_TARGET, kClear, 0, 0), D3D_OK);
+    Draw(D3DPT_TRIANGLELIST, {pair.begin(), pair.begin() + 3});
+    Draw(D3DPT_TRIANGLELIST, {pair.begin() + 3, pair.end()});
+    const std::vector<uint32_t> apart = Read(0, 0, 32, 32);
+    ASSERT_EQ(device->Clear(D3DCLEAR_TARGET, kClear, 0, 0), D3D_OK);
+    Draw(D3DPT_TRIANGLELIST, pair);
+    EXPECT_EQ(Read(0, 0, 32, 32), apart);
+}
+
+TEST_F(GlDeviceTest, SystemMemoryTextureFillsAManagedOne) {
+    const uint32_t w = 5, h = 3;
+    const std::vector<uint32_t> grey(w * h, 0xFF808080u);
+    ITexture* shown = Texture(D3DFMT_A8R8G8B8, w, h, grey.data());
+    ASSERT_NE(shown, nullptr);
+    ITexture* frame = nullptr;
+    ASSERT_EQ(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &frame), D3D_OK);
+    LockedRect locked;
+    ASSERT_EQ(frame->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+    ASSERT_EQ(uint32_t(locked.pitch), w * 4);
+    std::vector<uint32_t> texels(w * h);
+    for (uint32_t i = 0; i < texels.size(); ++i)
+        texels[i] = 0xFF000000u | i * 0x0B1D37u;
+    std::memcpy(locked.bits, texels.data(), texels.size() * 4);
+    Filter(D3DTEXF_POINT);
+    EXPECT_EQ(device->SetTexture(0, shown), D3D_OK);
+    // While the next frame is being filled the texture shows the last one,
+    // and neither texture can be copied.
+    EXPECT_EQ(device->UpdateTexture(frame, shown), D3DERR_INVALIDCALL);
+    Draw(D3DPT_TRIANGLELIST, Quad(0, 0, float(w), float(h), 0xFFFFFFFFu));
+    EXPECT_EQ(Read(0, 0, int(w), int(h)), grey);
+    ASSERT_EQ(frame->UnlockRect(0), D3D_OK);
+    ASSERT_EQ(device->UpdateTexture(frame, shown), D3D_OK);
+    Draw(D3DPT_TRIANGLELIST, Quad(0, 0, float(w), float(h), 0xFFFFFFFFu));
+    EXPECT_EQ(Read(0, 0, int(w), int(h)), texels);
+
+    // Only a system-memory source of the managed texture's size and format.
+    ITexture* other = nullptr;
+    ASSERT_EQ(device->CreateTexture(w + 1, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &other), D3D_OK);
+    EXPECT_EQ(device->UpdateTexture(other, shown), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->UpdateTexture(shown, shown), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->UpdateTexture(shown, frame), D3DERR_INVALIDCALL);
+    other->Release();
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_SYSTEMMEM, &other), D3DERR_INVALIDCALL);
+    // A texture released while locked gives its memory back.
+    ASSERT_EQ(frame->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+    EXPECT_EQ(device->SetTexture(0, nullptr), D3D_OK);
+    frame->Release();
+    shown->Release();
+}
+
 TEST_F(GlDeviceTest, EventQueryAnswersOnceTheWorkIsDone) {
     IQuery* query = nullptr;
     ASSERT_EQ(device->CreateQuery(D3DQUERYTYPE_EVENT, &query), D3D_OK);

@@ -400,6 +400,31 @@ TEST_F(NullDeviceTest, TexturesKeepTheirMemoryAndTargetsTheirClearColour) {
     EXPECT_EQ(NullDevice().LiveTextures(), 0);
 }
 
+TEST_F(NullDeviceTest, SystemMemoryTextureHandsItsBytesToAManagedOne) {
+    ITexture* shown = nullptr;
+    ITexture* frame = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &shown), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &frame), D3D_OK);
+    LockedRect locked;
+    ASSERT_EQ(frame->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+    std::memset(locked.bits, 0x5A, 16);
+    EXPECT_EQ(device->UpdateTexture(frame, shown), D3DERR_INVALIDCALL); // still locked
+    ASSERT_EQ(frame->UnlockRect(0), D3D_OK);
+    NullDevice().ClearRecord();
+    ASSERT_EQ(device->UpdateTexture(frame, shown), D3D_OK);
+    EXPECT_EQ(NullDevice().Count("UpdateTexture"), 1u);
+    ASSERT_EQ(shown->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<uint8_t*>(locked.bits)[15], 0x5A);
+    EXPECT_EQ(shown->UnlockRect(0), D3D_OK);
+    EXPECT_EQ(device->UpdateTexture(shown, frame), D3DERR_INVALIDCALL);
+    ITexture* wide = nullptr;
+    ASSERT_EQ(device->CreateTexture(3, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &wide), D3D_OK);
+    EXPECT_EQ(device->UpdateTexture(wide, shown), D3DERR_INVALIDCALL);
+    wide->Release();
+    frame->Release();
+    shown->Release();
+}
+
 TEST_F(NullDeviceTest, ShadersQueriesAndModes) {
     const char source[] = "vec4 Shade() { return vDiffuse; }";
     IBuffer* code = nullptr;
