@@ -14,8 +14,12 @@
 #include "game/shell/CharWindow.h"
 #include "game/shell/ConceptWindow.h"
 #include "game/shell/ExtrasWindow.h"
+#include "game/shell/DifficulityDialog.h"
+#include "game/shell/EditProfileWindow.h"
 #include "game/shell/GenericDialog.h"
 #include "game/shell/ProfileManager.h"
+#include "game/shell/ProfilesWindow.h"
+#include "game/shell/WindowKit.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
@@ -87,12 +91,6 @@ bf::CColor White(int alpha)
     bf::CColor color;
     color.Set(alpha, 255, 255, 255);
     return color;
-}
-
-bf::CPoint DesignSize()
-{
-    bf::core::CApplication* app = bf::core::CApplication::GetInstance();
-    return app ? app->GetRenderer()->GetSourceSize() : bf::CPoint(1366, 768);
 }
 
 // The element "window" of the group "GUI" with that id, or the empty group.
@@ -488,12 +486,53 @@ void CMainMenuWindow::RequireProfile(const char* message)
     if (!profiles || profiles->GetProfileCount() == 0) {
         // The new-profile window sends "current_profile_changed" when it is
         // confirmed, which dispatches the pending command.
-        ReportMissingWindow("new profile");
+        OpenChildWindow(CEditProfileWindow::CreateNew());
         return;
     }
     const std::string pending = m_PendingMessage;
     m_PendingMessage.clear();
     OnMessage(pending.c_str(), nullptr);
+}
+
+void CMainMenuWindow::Play()
+{
+    ContinueOrStart(0);
+}
+
+void CMainMenuWindow::StartChapter(int chapter)
+{
+    m_ChosenChapter = chapter;
+    ContinueOrStart(chapter);
+}
+
+void CMainMenuWindow::ContinueOrStart(int chapter)
+{
+    // Loading the profile's save game belongs to the play window; until it
+    // loads one, every start is a new game.
+    if (chapter == 0)
+        OpenDifficultyDialog();
+    else
+        BeginNewGame(1);
+}
+
+void CMainMenuWindow::OpenDifficultyDialog()
+{
+    boost::intrusive_ptr<CDifficulityDialog> dialog(new CDifficulityDialog());
+    const bf::CPoint design = DesignSize();
+    dialog->SetPosition((static_cast<float>(design.x) - dialog->GetSize().x) / 2,
+                        (static_cast<float>(design.y) - dialog->GetSize().y) / 2);
+    dialog->UpdateLayout();
+    OpenChildWindow(dialog);
+}
+
+void CMainMenuWindow::BeginNewGame(int chapter)
+{
+    bf::sound::CAudioManager* audio = bf::sound::CAudioManager::GetInstance();
+    audio->StopSound(m_MenuSound, kStopFadeMs);
+    audio->StopSoundsOfType(SoundName("mm_loop"), kStopFadeMs);
+    m_ChosenChapter = chapter;
+    ReportMissingWindow("play");
+    CloseChildWindow();
 }
 
 void CMainMenuWindow::OpenOnlineGuide()
@@ -551,10 +590,16 @@ void CMainMenuWindow::OnMessage(const char* message, bf::gui::CBaseWidget*)
     } else if (text == "open_options_window") {
         ReportMissingWindow("options");
     } else if (text == "open_profiles_window") {
-        ReportMissingWindow("profiles");
-    } else if (text == "start_game" || text == "start_se" || text == "start_ce" || text == "start_main" ||
-               text == "start_bonus" || text == "corrupt_dlg_ok") {
-        ReportMissingWindow("play");
+        OpenChildWindow(boost::intrusive_ptr<CProfilesWindow>(new CProfilesWindow()));
+    } else if (text == "start_game") {
+        Play();
+    } else if (text == "start_se" || text == "start_ce") {
+        CloseChildWindow();
+        StartChapter(text == "start_se" ? 0 : 1);
+    } else if (text == "start_main" || text == "start_bonus") {
+        BeginNewGame(text == "start_main" ? 0 : 1);
+    } else if (text == "corrupt_dlg_ok") {
+        BeginNewGame(m_ChosenChapter);
     } else if (text == "open_achievements_window") {
         CloseChildWindow();
         OpenChildWindow(boost::intrusive_ptr<CAchievementsWindow>(new CAchievementsWindow()));

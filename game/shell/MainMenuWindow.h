@@ -114,6 +114,14 @@ private:
     // Commands that need a profile first.
     void RequireProfile(const char* message);
     void OpenOnlineGuide();
+    // Play: the chosen chapter's game goes on, or a new one begins.
+    void Play();
+    void StartChapter(int chapter);
+    void ContinueOrStart(int chapter);
+    void OpenDifficultyDialog();
+    // A new game of the chapter (0 main story, 1 bonus chapter) replaces the
+    // menu.
+    void BeginNewGame(int chapter);
     // The question before quitting.
     void OpenExitQuestion();
     void ReportMissingWindow(const char* message);
@@ -136,6 +144,7 @@ private:
     bool m_GuidePresent = false;
     bool m_CollectorsEdition = false;
     std::string m_PendingMessage;
+    int m_ChosenChapter = 0;
     std::string m_GuideLink;
     CBranch* m_Branch = nullptr;
     bf::graphics::CWebMOpaqueVideo m_Video;

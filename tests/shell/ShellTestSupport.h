@@ -12,12 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "core/ApplicationTestDoubles.h"
 #include "core/Log.h"
+#include "core/Settings.h"
 #include "core/StandaloneApplicationWindows.h"
 #include "core/TimeManager.h"
+#include "game/shell/ProfileManager.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
+#include "gui/GuiTestSupport.h"
+#include "gui/WidgetFactory.h"
 #include "sound/AudioManager.h"
 #include "sound/AudioTestSupport.h"
 #include "support/TestSupport.h"
@@ -126,6 +131,97 @@ protected:
     std::unique_ptr<CRenderer> m_Renderer = std::make_unique<CRenderer>();
     std::unique_ptr<core::CStandaloneApplicationWindows> m_System =
         std::make_unique<core::CStandaloneApplicationWindows>(false);
+};
+
+// The menu windows' elements with the children their code looks up and
+// no looks (sizes from the elements; the list and the edit field in the
+// font "grid" so that they hold lines and take letters).
+inline const char* const kShellWindowsGui = R"(<?xml version="1.0"?>
+<GUI>
+  <window id="generic_dialog_without_title" width="520" height="300">
+    <label_widget id="message_label" width="400" height="40"/>
+    <button_widget id="ok_button" width="150" height="50"/><button_widget id="cancel_button" width="150" height="50"/>
+    <button_widget id="yes_button" width="150" height="50"/><button_widget id="no_button" width="150" height="50"/>
+  </window>
+  <window id="generic_dialog_with_title" width="520" height="320">
+    <label_widget id="message_label" width="400" height="40"/>
+    <button_widget id="ok_button" width="150" height="50"/><button_widget id="cancel_button" width="150" height="50"/>
+    <button_widget id="yes_button" width="150" height="50"/><button_widget id="no_button" width="150" height="50"/>
+  </window>
+  <window id="difficulity_dlg" width="500" height="400">
+    <checkbox_widget id="casual"/><checkbox_widget id="advanced"/><checkbox_widget id="expert"/>
+    <button_widget id="ok_button" width="150" height="50"/><button_widget id="cancel_button" width="150" height="50"/>
+  </window>
+  <window id="edit_profile" width="400" height="200">
+    <edit_widget id="edit" edit_template="grid_edit" width="300" height="30"/>
+    <button_widget id="ok" width="150" height="50"/><button_widget id="cancel" width="150" height="50"/>
+  </window>
+  <window id="user_profiles" width="500" height="500">
+    <list_widget id="profiles_list" list_template="grid_list" width="300" list_height="9"/>
+    <button_widget id="new" width="150" height="50"/><button_widget id="delete" width="150" height="50"/>
+    <button_widget id="ok" width="150" height="50"/>
+  </window>
+</GUI>)";
+inline const char* const kShellWindowsTemplates = R"(<?xml version="1.0"?>
+<GUITemplates>
+  <list_template id="grid_list" font="grid"/>
+  <edit_template id="grid_edit" font="grid"/>
+</GUITemplates>)";
+
+// An application on the stand-in renderer (design size 1366 x 768) whose
+// settings hold the menu windows above, a main menu stand-in to open them
+// from and the profile manager of an edition over the fixture's folder.
+class ShellWindowsFixture : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        GridFont();
+        RegisterWidgetKinds();
+        WriteAchievements();
+        app = std::make_unique<core::CApplication>();
+        ASSERT_TRUE(app->GetSettings().ParseXmlString(kShellWindowsTemplates));
+        ASSERT_TRUE(app->GetSettings().ParseXmlString(kShellWindowsGui));
+        menu = new CProbeWindow("main_menu_window", &messages);
+        saves = gameDir + "/saves";
+    }
+    void TearDown() override
+    {
+        menu.reset();
+        game::CProfileManager::DestroyInstance();
+        app.reset();
+        sound::CAudioManager::DestroyInstance();
+        AppTest::TearDown();
+    }
+    void WriteAchievements()
+    {
+        ASSERT_EQ(mkdir((gameDir + "/properties").c_str(), 0755), 0);
+        ASSERT_TRUE(WriteFileBytes(gameDir + "/properties/achievements.xml", AchievementsXml(25)));
+    }
+    // The manager with the profiles named, the first one current.
+    game::CProfileManager& UseProfiles(std::vector<std::u16string> names, int edition = game::kStandardEdition)
+    {
+        game::CProfileManager::Create(std::u16string(saves.begin(), saves.end()).c_str(), edition);
+        game::CProfileManager& profiles = *game::CProfileManager::GetInstance();
+        for (const std::u16string& name : names)
+            profiles.AddProfile(name.c_str());
+        profiles.SelectProfile(profiles.GetProfile(0));
+        return profiles;
+    }
+    game::CProfile* Current() const { return game::CProfileManager::GetInstance()->GetCurrentProfile(); }
+    static void Press(gui::CBaseWindow& window, const char* child)
+    {
+        gui::CBaseWidget* widget = window.FindChild(child, true).get();
+        ASSERT_NE(widget, nullptr) << child;
+        window.OnMessage("pressed", widget);
+    }
+    // The messages the main menu stand-in heard, emptied.
+    std::vector<std::string> Heard() { return TakeMessages(messages); }
+
+    std::unique_ptr<core::CApplication> app;
+    Log messages;
+    boost::intrusive_ptr<CProbeWindow> menu;
+    std::string saves;
 };
 
 } // namespace bf::test

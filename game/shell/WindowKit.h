@@ -1,0 +1,32 @@
+#pragma once
+// What the shell's menu windows share: the design area's size, their
+// element of "GUI", children looked up by name, placing a window in the
+// middle of the design area and sounds with their declared settings. Main
+// thread only.
+#include "core/Geometry.h"
+#include "gui/Window.h"
+
+namespace game {
+
+// The renderer's design size; 1366 x 768 without an application.
+bf::CPoint DesignSize();
+// The widget exists and has that name.
+bool IsNamed(const bf::gui::CBaseWidget* widget, const char* name);
+// Builds the window from the element "window" of "GUI" with that id (the
+// empty group when there is none) and the templates.
+void LoadWindowElement(bf::gui::CWindow& window, const char* id);
+// The child of that name and kind, or null.
+template <class Widget>
+Widget* FindChildAs(const bf::gui::CBaseWidget& parent, const char* name, bool recursive)
+{
+    return dynamic_cast<Widget*>(parent.FindChild(name, recursive).get());
+}
+// The design area's middle for the window's size, in the coordinates of
+// its opener (whose global position is taken off), moved down by dy.
+void CenterOnDesign(bf::gui::CBaseWindow& window, float dy = 0.0f);
+// Starts the sound type with its declared settings; its handle or 0.
+int PlaySoundType(const char* name);
+// The root window's name is that name.
+bool IsRootWindow(const char* name);
+
+} // namespace game
