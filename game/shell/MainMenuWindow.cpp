@@ -17,6 +17,7 @@
 #include "game/shell/DifficulityDialog.h"
 #include "game/shell/EditProfileWindow.h"
 #include "game/shell/GenericDialog.h"
+#include "game/shell/OptionsWindow.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/ProfilesWindow.h"
 #include "game/shell/WindowKit.h"
@@ -233,7 +234,14 @@ void CMainMenuWindow::Relayout()
     m_ClickClip.SetSize(clip);
     m_ClickClip.SetPosition(bf::CVector2(static_cast<float>(design.x) / 2, static_cast<float>(design.y) / 2));
     m_Bubble.UpdateLayout();
-    RelayoutExtrasChild();
+    // An open menu window is placed again for the new size.
+    bf::gui::CBaseWindow* child = GetChildWindow().get();
+    if (auto* options = dynamic_cast<COptionsWindow*>(child))
+        options->CenterOnScreen();
+    else if (auto* profiles = dynamic_cast<CProfilesWindow*>(child))
+        profiles->CenterInParent();
+    else
+        RelayoutExtrasChild();
 }
 
 // The open extras window, laid out again by its class.
@@ -588,7 +596,7 @@ void CMainMenuWindow::OnMessage(const char* message, bf::gui::CBaseWidget*)
     } else if (text == "open_online_guide") {
         OpenOnlineGuide();
     } else if (text == "open_options_window") {
-        ReportMissingWindow("options");
+        OpenChildWindow(boost::intrusive_ptr<COptionsWindow>(new COptionsWindow()));
     } else if (text == "open_profiles_window") {
         OpenChildWindow(boost::intrusive_ptr<CProfilesWindow>(new CProfilesWindow()));
     } else if (text == "start_game") {

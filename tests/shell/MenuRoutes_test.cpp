@@ -6,6 +6,7 @@
 #include "game/shell/DifficulityDialog.h"
 #include "game/shell/EditProfileWindow.h"
 #include "game/shell/GenericDialog.h"
+#include "game/shell/OptionsWindow.h"
 #include "game/shell/ProfilesWindow.h"
 
 namespace bf::test {
@@ -86,6 +87,28 @@ TEST_F(MenuRoutes, FirstPlayAsksForANameThenTheDifficultyThenTheNotice)
     raw->OnMessage("pressed", ok);
     mainMenu->UpdateTree();
     EXPECT_EQ(mainMenu->GetChildWindow(), nullptr);
+}
+
+TEST_F(MenuRoutes, OptionsAfterANewProfileReplaceTheNameWindowAndFollowResizes)
+{
+    UseProfiles({});
+    MakeMenu();
+    Click(150, 220);
+    auto name = Child<game::CEditProfileWindow>();
+    ASSERT_NE(name, nullptr);
+    game::CEditProfileWindow* raw = name.get();
+    name.reset();
+    Press(*raw, "ok");
+    auto options = Child<game::COptionsWindow>();
+    ASSERT_NE(options, nullptr);
+    mainMenu->UpdateTree();
+    EXPECT_EQ(Child<game::COptionsWindow>(), options);
+    // A wider design area: the open options window is centred again.
+    app->GetRenderer()->SetSourceSize(1600, 768);
+    mainMenu->SetSize(1600, 768);
+    mainMenu->Relayout();
+    EXPECT_FLOAT_EQ(options->GetPosition().x, (1600 - options->GetSize().x) / 2);
+    app->GetRenderer()->SetSourceSize(1366, 768);
 }
 
 TEST_F(MenuRoutes, ProfilesButtonOpensTheList)

@@ -161,6 +161,16 @@ inline const char* const kShellWindowsGui = R"(<?xml version="1.0"?>
     <button_widget id="new" width="150" height="50"/><button_widget id="delete" width="150" height="50"/>
     <button_widget id="ok" width="150" height="50"/>
   </window>
+  <window id="options_window" width="540" height="520">
+    <slider_widget id="music_volume_slider" abs_pos="true" width="200"/>
+    <slider_widget id="sound_volume_slider" abs_pos="true" width="200"/>
+    <checkbox_widget id="full_screen_checkbox" abs_pos="true"/><checkbox_widget id="custom_cursor_checkbox" abs_pos="true"/>
+    <button_widget id="ok_button" abs_pos="true" width="150" height="50"/>
+    <button_widget id="cancel_button" abs_pos="true" width="150" height="50"/>
+    <button_widget id="credits_button" abs_pos="true" width="150" height="50"/>
+    <button_widget id="dif_button" abs_pos="true" width="150" height="50"/>
+  </window>
+  <window id="credits_window" width="900" height="560" moveable="false"/>
 </GUI>)";
 inline const char* const kShellWindowsTemplates = R"(<?xml version="1.0"?>
 <GUITemplates>
