@@ -6,12 +6,6 @@
 
 namespace game {
 
-bf::CPoint DesignSize()
-{
-    bf::core::CApplication* app = bf::core::CApplication::GetInstance();
-    return app ? app->GetRenderer()->GetSourceSize() : bf::CPoint(1366, 768);
-}
-
 bool IsNamed(const bf::gui::CBaseWidget* widget, const char* name)
 {
     return widget && bf::core::SettingsName(name).Equals(widget->GetName());

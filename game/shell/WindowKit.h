@@ -1,15 +1,14 @@
 #pragma once
-// What the shell's menu windows share: the design area's size, their
+// What the shell's menu windows share (beside the design area's size): their
 // element of "GUI", children looked up by name, placing a window in the
 // middle of the design area and sounds with their declared settings. Main
 // thread only.
 #include "core/Geometry.h"
+#include "game/play/DesignSize.h"
 #include "gui/Window.h"
 
 namespace game {
 
-// The renderer's design size; 1366 x 768 without an application.
-bf::CPoint DesignSize();
 // The widget exists and has that name.
 bool IsNamed(const bf::gui::CBaseWidget* widget, const char* name);
 // Builds the window from the element "window" of "GUI" with that id (the
