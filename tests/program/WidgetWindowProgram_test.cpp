@@ -1,7 +1,10 @@
-// The widget test window in the template previewer, driven by the pointer:
-// its Play button takes the over look under the pointer and the pressed look
-// while held, a click on it plays the button's press sound, and the disabled
-// Locked button keeps its grey look throughout.
+// The widget test windows in the template previewer. The first, driven by
+// the pointer: its Play button takes the over look under the pointer and the
+// pressed look while held, a click on it plays the button's press sound, and
+// the disabled Locked button keeps its grey look throughout. The second: a
+// name typed into its edit field with recorded keys (a click for the focus,
+// Ctrl+A over the old name, letters, an arrow, Backspace, End) shows in the
+// field, and nothing else in the window changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +22,13 @@ namespace {
 constexpr int kMouseDown = 0;
 constexpr int kMouseUp = 1;
 constexpr int kMouseMove = 2;
+constexpr int kKeyDown = 5;
+constexpr int kChar = 7;
+constexpr int kCtrl = 2;
+// The framework's codes of the keys, as the GUI manager hands them on.
+constexpr uint16_t kKeyLeft = 10000;
+constexpr uint16_t kKeyEnd = 10005;
+constexpr uint16_t kKeyBackspace = 10011;
 constexpr const char* kSettings = "Lantern Hollow Games/Lantern Hollow/saves/settings.xml";
 
 // Design rectangles (1366x768) of the two buttons as the window lays them
@@ -37,6 +47,19 @@ constexpr int kPointerX = 590, kPointerY = 286;
 constexpr uint32_t kBeforeFrame = 10;
 constexpr uint32_t kLateFrame = 250;
 
+// The previewer showing the window, with the recording's events.
+ProgramRun PreviewerRun(const char* window, std::vector<std::string> records)
+{
+    // Far later: the replay stays on until the program quits.
+    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
+    ProgramRun run;
+    run.arguments = {"-widget_id", window, "-widget_template", "window"};
+    run.recording = RecordingFile(records);
+    run.userFiles = {{kSettings, "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\"/>\n"}};
+    run.timeoutSeconds = 240;
+    return run;
+}
+
 ProgramRun PreviewerRun(bool release)
 {
     std::vector<std::string> records = {
@@ -45,14 +68,7 @@ ProgramRun PreviewerRun(bool release)
     };
     if (release)
         records.push_back(Record(2600, kMouseUp, 0, 0, Point(kPointerX, kPointerY)));
-    // Far later: the replay stays on until the program quits.
-    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
-    ProgramRun run;
-    run.arguments = {"-widget_id", "widget_test_window", "-widget_template", "window"};
-    run.recording = RecordingFile(records);
-    run.userFiles = {{kSettings, "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\"/>\n"}};
-    run.timeoutSeconds = 240;
-    return run;
+    return PreviewerRun("widget_test_window", records);
 }
 
 // The pixels of the design area's rectangle as the frame shows it scaled.
@@ -139,6 +155,49 @@ TEST(WidgetWindowProgram, PlayButtonFollowsThePointerAndAClickPlaysItsSound)
 
     // The release inside the pressed button played its "click".
     EXPECT_GT(LoudSamples(ReadFileBytes(audio / "mix.wav")), 100u);
+}
+
+// The second window's edit field, 300 x 34 below the list, and the list's
+// lines left of its scroll bar.
+constexpr Area kEdit{533, 343, 833, 377};
+constexpr Area kListLines{533, 190, 810, 330};
+
+TEST(WidgetWindowProgram, ANameTypedIntoTheEditField)
+{
+    // A click on the field's right end gives it the focus; Ctrl+A takes
+    // the whole old name, so the letters replace it: "Mirra", one step
+    // left, Backspace takes the second "r", End, then " Fox".
+    const int x = 800, y = 360;
+    std::vector<std::string> records = {
+        Record(2000, kMouseMove, 0, 0, Point(x, y)),
+        Record(2100, kMouseDown, 0, 0, Point(x, y)),
+        Record(2150, kMouseUp, 0, 0, Point(x, y)),
+        Record(2300, kKeyDown, kCtrl, 'A', 0),
+    };
+    int at = 2400;
+    const auto type = [&](const std::u16string& text) {
+        for (char16_t unit : text)
+            records.push_back(Record(at += 60, kChar, 0, unit, 0));
+    };
+    type(u"Mirra");
+    records.push_back(Record(at += 60, kKeyDown, 0, kKeyLeft, 0));
+    records.push_back(Record(at += 60, kKeyDown, 0, kKeyBackspace, 0));
+    records.push_back(Record(at += 60, kKeyDown, 0, kKeyEnd, 0));
+    type(u" Fox");
+    ProgramRun run = PreviewerRun("widget_test_window_2", records);
+    run.frames = {kBeforeFrame, kLateFrame};
+    const ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(result.frames.count(kBeforeFrame), 1u) << result.output;
+    ASSERT_EQ(result.frames.count(kLateFrame), 1u) << result.output;
+
+    const Picture& before = result.frames.at(kBeforeFrame);
+    const Picture& typed = result.frames.at(kLateFrame);
+    EXPECT_TRUE(MatchesReference(typed, "widget_window_typed_name"));
+    // The field's text changed; the list above it did not.
+    const Area text{kEdit.left + 10, kEdit.top + 6, kEdit.left + 150, kEdit.bottom - 6};
+    EXPECT_GT(Changed(before, typed, text), 50u);
+    EXPECT_EQ(Changed(before, typed, kListLines), 0u);
 }
 
 } // namespace
