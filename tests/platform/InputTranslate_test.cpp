@@ -158,6 +158,51 @@ TEST(InputTranslate, KeySequencesGiveWin32MessagesAndLParams)
         ExpectMessages(Feed(t, s.event), {{s.message, s.vk, s.lParam}}, s.what);
 }
 
+// Every key the edit field handles arrives as the key message it expects:
+// the navigation and deleting keys (extended where a PC keyboard sends them
+// so) and, with Ctrl held, the letters of the select-all, clipboard and
+// undo keys.
+TEST(InputTranslate, EditingKeysGiveTheirVirtualKeys)
+{
+    struct Step {
+        const char* what;
+        SDL_Scancode code;
+        SDL_Keycode sym;
+        WParam vk;
+        uint32_t lParam;
+    };
+    const Step steps[] = {
+        {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, VK_RIGHT, 0x014D0001},
+        {"Up", SDL_SCANCODE_UP, SDLK_UP, VK_UP, 0x01480001},
+        {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, VK_DOWN, 0x01500001},
+        {"Home", SDL_SCANCODE_HOME, SDLK_HOME, VK_HOME, 0x01470001},
+        {"End", SDL_SCANCODE_END, SDLK_END, VK_END, 0x014F0001},
+        {"Page Up", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, VK_PRIOR, 0x01490001},
+        {"Page Down", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, VK_NEXT, 0x01510001},
+        {"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE, VK_DELETE, 0x01530001},
+        {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, VK_BACK, 0x000E0001},
+        {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, VK_RETURN, 0x001C0001},
+    };
+    SdlEventTranslator t = MakeTranslator();
+    for (const Step& s : steps) {
+        ExpectMessages(Feed(t, Key(true, s.code, s.sym)), {{WM_KEYDOWN, s.vk, s.lParam}}, s.what);
+        Feed(t, Key(false, s.code, s.sym));
+    }
+
+    const Step letters[] = {
+        {"Ctrl+A", SDL_SCANCODE_A, 'a', 'A', 0x001E0001}, {"Ctrl+C", SDL_SCANCODE_C, 'c', 'C', 0x002E0001},
+        {"Ctrl+V", SDL_SCANCODE_V, 'v', 'V', 0x002F0001}, {"Ctrl+X", SDL_SCANCODE_X, 'x', 'X', 0x002D0001},
+        {"Ctrl+Y", SDL_SCANCODE_Y, 'y', 'Y', 0x00150001}, {"Ctrl+Z", SDL_SCANCODE_Z, 'z', 'Z', 0x002C0001},
+    };
+    Feed(t, Key(true, SDL_SCANCODE_LCTRL, SDLK_LCTRL));
+    for (const Step& s : letters) {
+        ExpectMessages(Feed(t, Key(true, s.code, s.sym, KMOD_LCTRL)), {{WM_KEYDOWN, s.vk, s.lParam}}, s.what);
+        Feed(t, Key(false, s.code, s.sym, KMOD_LCTRL));
+    }
+    EXPECT_EQ(t.KeyState(VK_CONTROL), kKeyDownState);
+    Feed(t, Key(false, SDL_SCANCODE_LCTRL, SDLK_LCTRL));
+}
+
 TEST(InputTranslate, KeyStateFollowsBothSidesOfModifiers)
 {
     SdlEventTranslator t = MakeTranslator();
