@@ -10,8 +10,8 @@
 // selects, and a press on another tab shows its panel.
 // BF_GUI_DRAW_PNG=<prefix> writes the frames read back, before and after
 // the move, as <prefix>normal.png and <prefix>over.png, and the second and
-// third windows as <prefix>second.png, <prefix>third.png and
-// <prefix>third_notes.png.
+// third windows as <prefix>second.png, <prefix>third.png,
+// <prefix>third_notes.png and <prefix>third_lantern.png.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -370,6 +370,18 @@ TEST_F(DemoWidgetsGl, ThirdTestWindowShowsTabsWithATable) {
     const std::vector<uint32_t> other = Draw(*renderer, *root);
     Save(other, "third_notes");
     EXPECT_GT(Distance(At(other, row2), At(selected, row2)), 12);
+
+    // The third tab: the lamp inside its image box's frame.
+    const gui::CButtonWidgetPtr lamp = tabs->GetTabButton(2);
+    const CVector2 lampAt = lamp->GetGlobalPosition(true);
+    const CPoint lampPress(gui::TruncToInt(lampAt.x + lamp->GetSize().x / 2),
+                           gui::TruncToInt(lampAt.y + lamp->GetSize().y / 2));
+    for (const bool broadcast : {false, true}) root->OnMouseDown(lampPress, 0, 0, broadcast);
+    for (const bool broadcast : {false, true}) root->OnMouseUp(lampPress, 0, 0, broadcast);
+    Move(*root, lampPress);
+    Frame(*root, 500);
+    Save(Draw(*renderer, *root), "third_lantern");
+    EXPECT_EQ(tabs->GetSelectedIndex(), 2);
 
     root->CloseChildWindow();
 }

@@ -17,7 +17,8 @@
 # - gui_table_lines, the strip of fifteen grid pieces of the table, and the
 #   table's cell backs gui_table_cell, gui_table_title and gui_table_selected;
 # - gui_tab_button in four frames (the last, disabled, is the shown tab) and
-#   gui_tab_back, the panel under the tabs.
+#   gui_tab_back, the panel under the tabs;
+# - gui_picture_frame, a brass frame with an open middle for an image box.
 # The files carry no time stamps, so a rerun gives the same bytes.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -243,3 +244,9 @@ save gui_tab_back -size 48x48 xc:none \
     -fill '#5e3c20' -draw "roundrectangle 2,2 45,45 7,7" \
     -fill none -stroke '#d4a955' -strokewidth 1.5 -draw "roundrectangle 4,4 43,43 6,6" -stroke none \
     -fill '#2a1c12' -draw "rectangle 8,8 39,39"
+
+# --- image box: a 48 x 48 brass frame, open in the middle ------------------------
+save gui_picture_frame -size 48x48 xc:none \
+    -fill none -stroke '#140b05' -strokewidth 6 -draw "roundrectangle 3,3 44,44 8,8" \
+    -stroke '#a07c3a' -strokewidth 3 -draw "roundrectangle 3,3 44,44 8,8" \
+    -stroke '#f2d58a' -strokewidth 1 -draw "roundrectangle 2,2 45,45 9,9"
