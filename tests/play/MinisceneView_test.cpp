@@ -107,6 +107,17 @@ TEST_F(MinisceneView, GrowsFromTheOpenPointAndShrinksBackInAThirdOfASecond)
     EXPECT_EQ(stack->GetCloseupCount(), 0u);
 }
 
+TEST_F(MinisceneView, OpeningAndClosingPlayTheZoom)
+{
+    bf::test::GuiSounds sounds{"zoom"};
+    Open({"Box"});
+    EXPECT_EQ(sounds.Started(), std::vector<std::string>{"zoom"});
+    RunOpen();
+    EXPECT_TRUE(sounds.Started().empty());
+    stack->GetCloseup(0).BeginClose();
+    EXPECT_EQ(sounds.Started(), std::vector<std::string>{"zoom"});
+}
+
 TEST_F(MinisceneView, HitTestsOfAFramedView)
 {
     CMinisceneView& view = OpenFrom("Box", CPoint(683, 300));

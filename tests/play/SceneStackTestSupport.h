@@ -3,8 +3,9 @@
 // scene and six close-ups (five framed, one full-screen), with scripts, on
 // the quest suites' null device and hand-moved clock; the frame and
 // close-button images of the close-up views; an application whose stand-in
-// renderer gives the design size; and the fixture as the stack's host,
-// counting what it is told.
+// renderer gives the design size; the audio library on its null output (the
+// GUI suites' GuiSounds records what plays); and the fixture as the stack's
+// host, counting what it is told.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,14 +17,11 @@
 #include "game/play/SceneStack.h"
 #include "game/shell/ProfileManager.h"
 #include "gui/CursorManager.h"
+#include "gui/GuiTestSupport.h"
 #include "quest/QuestTestSupport.h"
 #include "sound/AudioManager.h"
-#include "sound/AudioTestSupport.h"
 
 namespace game::test {
-
-// Set before the audio library's first use: the views play "zoom".
-inline const std::string g_SceneStackNullAudio = bf::test::audio::ConfigureOutput("null");
 
 // Scene colours (0xAARRGGBB) by which recorded draws tell the scenes apart.
 constexpr uint32_t kRoomColour = 0xFF00FF00u;
