@@ -1,25 +1,23 @@
 #pragma once
-// The scene-stack suites' kit: a quest of one main scene, a second main
-// scene and six close-ups (five framed, one full-screen), with scripts, on
-// the quest suites' null device and hand-moved clock; the frame and
-// close-button images of the close-up views; an application whose stand-in
-// renderer gives the design size; the audio library on its null output (the
-// GUI suites' GuiSounds records what plays); and the fixture as the stack's
-// host, counting what it is told.
+// The scene-stack suites' kit, over the play suites' (application, renderer
+// on the null device, hand-moved clock, quest stores, the "mark" and "wait"
+// commands): a quest of one main scene, a second main scene and six
+// close-ups (five framed, one full-screen), the frame and close-button
+// images of the close-up views, a stack over them, and the fixture as the
+// stack's host, counting what it is told. The GUI suites' GuiSounds records
+// what plays.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/ApplicationTestDoubles.h"
+#include "PlayTestSupport.h"
 #include "game/play/SceneStack.h"
-#include "game/shell/ProfileManager.h"
-#include "gui/CursorManager.h"
+#include "graphics/TextureDeclarations.h"
 #include "gui/GuiTestSupport.h"
-#include "quest/QuestTestSupport.h"
-#include "sound/AudioManager.h"
+#include "tests/graphics/TextureBlob.h"
 
 namespace game::test {
 
@@ -33,7 +31,7 @@ constexpr uint32_t kDrawerColour = 0xFFFFFF00u;
 // "lid" in its middle whose click marks "lid" and keeps the scripts busy
 // for two frames, and an image "collection"), Drawer 400 x 300, Chest, Shelf and Safe are framed close-ups; Map is a
 // full-screen close-up of the whole design area.
-inline const char kStackQuest[] = R"(<q>
+inline const char kStackQuest[] = R"(<quest>
   <Structure><level id="L1">
     <scene id="Room" guid="1" flags="1" size="1366 768" work_area="0 0 1366 768"/>
     <scene id="Hall" guid="2" flags="0" size="1366 768" work_area="0 0 1366 768"/>
@@ -63,31 +61,17 @@ inline const char kStackQuest[] = R"(<q>
   <scene_content guid="8"><objects>
     <image id="back" guid="8a" object_flags="1" image_id="plain" offset="683 384" size="1366 768" color="#255 0 0 255"/>
   </objects></scene_content>
-</q>)";
+</quest>)";
 
 // The frame image is 640 x 440, both close-button images 40 x 40.
 constexpr int kFrameWidth = 640, kFrameHeight = 440, kButtonSize = 40;
 
-class SceneStackFixture : public qe::test::ScriptFixture, public CSceneStackHost {
+class SceneStackFixture : public PlayFixture, public CSceneStackHost {
 protected:
     void SetUp() override
     {
-        ScriptFixture::SetUp();
-        // Design-size queries go to the application's stand-in renderer.
-        setenv("XDG_DATA_HOME", m_Dir.Path().c_str(), 1);
-        m_Cwd.emplace(m_Dir.Path());
-        bf::core::CApplication::SetServiceFactories({
-            [this] {
-                auto r = std::make_unique<bf::test::FakeRenderer>(m_Journal);
-                m_DesignRenderer = r.get();
-                return std::unique_ptr<bf::core::CRendererInterface>(std::move(r));
-            },
-            nullptr,
-        });
-        m_App = std::make_unique<bf::core::CApplication>();
-        SetDesignSize(1366, 768);
-        // The quest suites' pictures and the close-up view's, ids in byte order.
-        bf::CTextureManager::GetInstance().ResetForTests();
+        PlayFixture::SetUp();
+        // The quest's picture and the close-up view's, ids in byte order.
         m_Blob = bf::test::MakeBlob({{"img/plain.png", 10, 10},
                                      {"img/frame.png", kFrameWidth, kFrameHeight},
                                      {"img/close.png", kButtonSize, kButtonSize},
@@ -98,8 +82,16 @@ protected:
                                      {"plain", 0}});
         m_Textures = std::make_unique<bf::CTextureDeclarations>(m_Blob.data(), uint32_t(m_Blob.size()));
         bf::CTextureManager::GetInstance().BuildTextures(*m_Textures);
-        Paint("plain", [](int, int) { return 0xFFFFFFFFu; });
-        BuildScripts(kStackQuest);
+        // Opaque everywhere, for the images' hit tests.
+        bf::CTexture* plain = bf::CTextureManager::GetInstance().GetTexture("plain");
+        ASSERT_NE(plain, nullptr);
+        plain->AllocSystemCopy();
+        for (int y = 0; y < plain->GetHeight(); ++y)
+            for (int x = 0; x < plain->GetWidth(); ++x)
+                *plain->GetPixelAddress(x, y, 0) = 0xFFFFFFFFu;
+        LoadQuest(kStackQuest);
+        quest = qe::CQuestData::GetInstance().CreateQuest(qe::RecordName("L1"), this, nullptr);
+        ASSERT_NE(quest, nullptr);
         Step();
         TakeLog();
         // The views look their images up when they are made.
@@ -113,35 +105,33 @@ protected:
     void TearDown() override
     {
         stack.reset();
-        CProfileManager::DestroyInstance();
-        bf::sound::CAudioManager::DestroyInstance();
-        ScriptFixture::TearDown();
-        m_App.reset();
-        bf::core::CApplication::SetServiceFactories({});
-        m_Cwd.reset();
+        quest.reset();
+        PlayFixture::TearDown();
     }
 
     void OnSceneChanged() override { ++changes; }
     void ClearCloseupScene() override { ++cleared; }
 
     // The design area W x H, for layouts and for drawing.
-    void SetDesignSize(int width, int height)
-    {
-        m_DesignRenderer->source = bf::CPoint(width, height);
-        renderer->SetSourceSize(width, height);
-    }
+    void SetDesignSize(int width, int height) { m_Renderer->SetSourceSize(width, height); }
     static void MoveMouse(const bf::CPoint& point) { bf::CCursorManager::GetInstance().OnMouseMove(point); }
-    qe::CScene* Scene(const char* name) { return &SceneOf(name); }
+    qe::CScene* Scene(const char* name) { return quest->FindScene(qe::RecordName(name)); }
     // Opens the close-ups by name, each from the current mouse position.
     void Open(std::initializer_list<const char*> names)
     {
         for (const char* name : names)
             stack->OpenSceneByName(qe::RecordName(name));
     }
+    // One frame of the scripts.
+    void Step(int ms = 10)
+    {
+        Advance(ms);
+        quest->UpdateScripts();
+    }
     // One frame of ms: the clock, then the stack.
     void Run(int ms)
     {
-        Frame(ms);
+        Advance(ms);
         stack->Update();
     }
     // Frames of 10 ms until the top close-up has opened.
@@ -160,18 +150,44 @@ protected:
             names.push_back(stack->GetCloseup(i).GetScene()->GetName().Chars());
         return names;
     }
+    // "caption: text" of the message boxes shown since they were last cleared.
+    static std::vector<std::string> Messages()
+    {
+        std::vector<std::string> texts;
+        for (const platform::RecordedMessageBox& box : platform::GetRecordedMessageBoxes())
+            texts.push_back(box.caption + ": " + box.text);
+        return texts;
+    }
+    // The null device's record of one frame of the stack.
+    std::vector<platform::NullDraw> DrawnFrame()
+    {
+        EXPECT_TRUE(m_Renderer->BeginFrame());
+        platform::NullDevice().ClearRecord();
+        stack->Draw(*m_Renderer);
+        m_Renderer->Flush();
+        std::vector<platform::NullDraw> draws = platform::NullDevice().Draws();
+        m_Renderer->EndFrame();
+        return draws;
+    }
+    // The vertex colours of one frame in drawing order, each run of one
+    // colour once.
+    std::vector<uint32_t> Colours()
+    {
+        std::vector<uint32_t> colours;
+        for (const platform::NullDraw& d : DrawnFrame())
+            for (const platform::Vertex& v : d.vertices)
+                if (colours.empty() || colours.back() != v.diffuse)
+                    colours.push_back(v.diffuse);
+        return colours;
+    }
     static bf::CPoint Centre(const bf::CRect& r) { return bf::CPoint(r.x + r.width / 2, r.y + r.height / 2); }
 
+    std::unique_ptr<qe::CQuest> quest;
     std::unique_ptr<CSceneStack> stack;
     int changes = 0;
     int cleared = 0;
 
 private:
-    bf::test::Journal m_Journal;
-    bf::test::FakeRenderer* m_DesignRenderer = nullptr;
-    std::unique_ptr<bf::core::CApplication> m_App;
-    bf::test::TempDir m_Dir;
-    std::optional<bf::test::ScopedCurrentDir> m_Cwd;
     std::vector<uint8_t> m_Blob;
     std::unique_ptr<bf::CTextureDeclarations> m_Textures;
 };

@@ -12,25 +12,16 @@ using bf::CPoint;
 
 class SceneStack : public SceneStackFixture {
 protected:
-    // The rightmost x of the frame's draws in the recorded vertices of one
-    // draw call, for the main scene's enlargement.
+    // The rightmost x of the main scene's vertices in one frame, for its
+    // enlargement.
     float MainSceneRight()
     {
-        EXPECT_TRUE(renderer->BeginFrame());
-        platform::NullDevice().ClearRecord();
-        stack->Draw(*renderer);
-        renderer->Flush();
         float right = 0;
-        for (const platform::NullDraw& d : platform::NullDevice().Draws())
+        for (const platform::NullDraw& d : DrawnFrame())
             for (const platform::Vertex& v : d.vertices)
                 if (v.diffuse == kRoomColour)
                     right = std::max(right, v.x);
-        renderer->EndFrame();
         return right;
-    }
-    std::vector<uint32_t> Colours()
-    {
-        return DrawnColours([this](bf::CRenderer& r) { stack->Draw(r); });
     }
     static bool Has(const std::vector<uint32_t>& colours, uint32_t colour)
     {
@@ -69,7 +60,7 @@ TEST_F(SceneStack, ASixthCloseupIsIgnored)
     Open({"Box", "Drawer", "Chest", "Shelf", "Safe", "Map"});
     EXPECT_EQ(OpenNames(), (std::vector<std::string>{"Box", "Drawer", "Chest", "Shelf", "Safe"}));
     EXPECT_EQ(changes, 5);
-    EXPECT_TRUE(qe::test::RecordedMessages().empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(SceneStack, ClosingByNameMovesTheSlotsAboveDownWithTheirState)
@@ -121,7 +112,7 @@ TEST_F(SceneStack, BadNamesAndMainScenesAreReported)
         platform::ClearRecordedMessageBoxes();
         changes = 0;
         c.call();
-        EXPECT_EQ(qe::test::RecordedMessages(), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(Messages(), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
         EXPECT_EQ(OpenNames(), std::vector<std::string>{"Box"});
         EXPECT_EQ(stack->GetMainView().GetScene(), Scene("Room"));
         EXPECT_EQ(changes, 0);
