@@ -77,3 +77,8 @@ encode "$tmp/down.wav" swich_down.ogg
 # A close-up opening or closing: a soft airy whoosh of a third of a second.
 sox -n -r $rate -c 2 "$tmp/zoom.wav" synth 0.34 pinknoise bandpass 1200 1.5o fade q 0.08 0.34 0.2 gain -4
 encode "$tmp/zoom.wav" zoom.ogg
+# An item lifted into the hand: a short soft swish with a low wooden knock.
+sox -n -r $rate -c 2 "$tmp/swish.wav" synth 0.16 pinknoise bandpass 2200 1o fade q 0.03 0.16 0.1 gain -10
+sox -n -r $rate -c 2 "$tmp/knock.wav" synth 0.06 sine 420 synth 0.06 brownnoise mix fade 0 0.06 0.05 gain -8
+sox "$tmp/swish.wav" "$tmp/knock.wav" "$tmp/hand.wav" norm -5
+encode "$tmp/hand.wav" take_to_hand.ogg
