@@ -8,6 +8,7 @@
 #include "game/play/PanelSupport.h"
 #include "graphics/Renderer.h"
 #include "game/play/SceneStack.h"
+#include "game/shell/GameApplication.h"
 #include "gui/CursorManager.h"
 #include "quest/Quest.h"
 #include "quest/Scene.h"
@@ -123,10 +124,26 @@ const char* CGamePanel::PartName(Part part)
     return names[static_cast<int>(part)];
 }
 
+namespace {
+CGamePanel* g_BubblePanel = nullptr;
+}
+
 CGamePanel::CGamePanel()
 {
-    m_CurrentLabel = nullptr;
     LoadCaptions();
+    g_BubblePanel = this;
+    SetPlayBubble([](int textId) {
+        if (g_BubblePanel)
+            g_BubblePanel->GetBubbleHelp().SayText(textId);
+    });
+}
+
+CGamePanel::~CGamePanel()
+{
+    if (g_BubblePanel != this)
+        return;
+    g_BubblePanel = nullptr;
+    SetPlayBubble(nullptr);
 }
 
 void CGamePanel::LoadCaptions()
@@ -155,6 +172,9 @@ void CGamePanel::Init(CSceneStack* sceneStack, void* sceneEffects)
 void CGamePanel::OnLevelStart()
 {
     m_Hidden = false;
+    // The held item belongs to the level that ends: it goes while its scene
+    // still exists.
+    m_ActiveObject.Release();
     m_Inventory.Reset();
 }
 
@@ -448,6 +468,7 @@ void CGamePanel::OnSceneChanged(qe::CSceneView* topView)
     m_TopView = topView;
     m_Hidden = false;
     m_Inventory.SetCaption(0);
+    m_Bubble.Hide();
     m_CurrentLabel = &m_Inventory.GetLabel();
     qe::CScene* scene = topView ? topView->GetScene() : nullptr;
     if (scene && scene->HasFlag(kCloseupScene))

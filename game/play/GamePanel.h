@@ -20,6 +20,7 @@
 
 #include "core/Geometry.h"
 #include "game/play/ActiveObject.h"
+#include "game/play/BubbleHelp.h"
 #include "game/play/Inventory.h"
 #include "game/play/PanelPartStandIn.h"
 
@@ -52,7 +53,9 @@ public:
     };
     static const char* PartName(Part part);
 
+    // The newest panel's bubble says the wrong-action texts while it lives.
     CGamePanel();
+    ~CGamePanel();
     CGamePanel(const CGamePanel&) = delete;
     CGamePanel& operator=(const CGamePanel&) = delete;
 
@@ -88,12 +91,13 @@ public:
     int GetMinigameCaption(const std::string& scene) const;
     CItemLabel* GetCurrentLabel() const { return m_CurrentLabel; }
 
-    CPanelPartStandIn& GetBubbleHelp() { return m_Bubble; }
+    CBubbleHelp& GetBubbleHelp() { return m_Bubble; }
     CInventory& GetInventory() { return m_Inventory; }
     CPanelPartStandIn& GetHogInventory() { return m_HogInventory; }
     CPanelPartStandIn& GetMap() { return m_Map; }
     CPanelPartStandIn& GetJournal() { return m_Journal; }
     CActiveObject& GetActiveObject() { return m_ActiveObject; }
+    const CActiveObject& GetActiveObject() const { return m_ActiveObject; }
     CPanelPartStandIn& GetNavigationArrows() { return m_NavigationArrows; }
     CPanelPartStandIn& GetTaskList() { return m_TaskList; }
     CPanelPartStandIn& GetCollectPopup() { return m_CollectPopup; }
@@ -123,7 +127,7 @@ private:
     void LoadCaptions();
 
     bool m_Hidden = false;
-    CPanelPartStandIn m_Bubble{"bubble", 0};
+    CBubbleHelp m_Bubble;
     CInventory m_Inventory;
     CPanelPartStandIn m_HogInventory{"hog_inventory", 20484};
     CPanelPartStandIn m_Map{"map", 110};

@@ -81,6 +81,7 @@ CGameWindow::CGameWindow() : CBaseWindow(bf::CPooledString(bf::CFixedString<char
     // window not yet shown has them at the design size.
     UpdateLayout();
     m_SceneEffects.Init(this);
+    m_Panel.Init(&m_SceneStack, &m_SceneEffects);
     m_Cutscenes.Reset();
     m_GameStartTime = Now();
     ReadSystemCursorFlag();
@@ -121,7 +122,21 @@ bool CGameWindow::IsTransitionRunning() const
 
 qe::RecordName CGameWindow::GetHeldItemPath() const
 {
-    return qe::RecordName();
+    return m_Panel.GetActiveObject().GetItemPath();
+}
+
+void CGameWindow::ReturnHeldItemToCell()
+{
+    CActiveObject& held = m_Panel.GetActiveObject();
+    if (held.GetSourceCell() >= 0)
+        m_Panel.GetInventory().ReturnToCell(held.GetSourceCell());
+    held.Release();
+}
+
+void CGameWindow::PlayCutscene(const qe::RecordName& id)
+{
+    bf::CLog::GetInstance().Print("game", 2, "The cut-scene %s cannot play: cut-scenes are not part of this build",
+                                  id.Chars());
 }
 
 bool CGameWindow::IsHelperItemHeld() const
@@ -156,8 +171,10 @@ void CGameWindow::OnUpdate()
 void CGameWindow::UpdateRunningGame()
 {
     m_Quest->UpdateScripts();
-    m_SceneStack.Update();
+    if (m_Panel.GetMode() != CGamePanel::ModeJournal)
+        m_SceneStack.Update();
     if (!m_Cutscenes.IsPlaying()) {
+        m_Panel.Update();
         m_Minigames.Update();
         m_BackgroundSounds.Update();
         m_SceneEffects.Update(bf::CTimeManager::GetInstance().GetFrameDelta());
@@ -201,6 +218,7 @@ void CGameWindow::Draw(bf::CRenderer& renderer)
         m_SceneStack.Draw(renderer);
         m_SceneEffects.EndDraw(renderer, m_EffectsView.GetScene());
         m_Minigames.Draw(renderer);
+        m_Panel.Draw(renderer);
         CBaseWindow::Draw(renderer);
     }
     if (m_BlackAlpha > 0) {
@@ -242,6 +260,8 @@ bool CGameWindow::OnSceneClick(const bf::CPoint& point)
         return true;
     if (m_LevelComplete)
         return false;
+    if (m_Panel.OnClick(point))
+        return true;
     if (IsTransitionRunning() || m_Quest->IsBusy())
         return false;
     if (m_Minigames.OnClick(point))
@@ -283,6 +303,10 @@ bool CGameWindow::OnMouseMove(const bf::CPoint& point, int modifiers, bool broad
         return false;
     if (m_Cutscenes.OnMouseMove(point) || m_Cutscenes.IsPlaying())
         return true;
+    if (m_Panel.OnMouseMove(point)) {
+        ClearNavigationHover();
+        return true;
+    }
     if (m_Quest->IsBusy())
         return false;
     if (m_Minigames.OnMouseMove(point))
@@ -295,6 +319,8 @@ bool CGameWindow::OnMouseMove(const bf::CPoint& point, int modifiers, bool broad
 
 void CGameWindow::UpdateHover()
 {
+    if (m_Panel.OnMouseMove(m_LastMousePosition))
+        return;
     if (!m_SceneStack.OnMouseMove(m_LastMousePosition, GetHeldItemPath()))
         m_Cursors.ChooseCursor(GetTopView());
 }
@@ -384,6 +410,7 @@ void CGameWindow::UpdateLayout()
     const float scale = static_cast<float>(size.y) / 768.0f;
     m_SceneEffects.SetLayout(size, scale);
     m_SceneStack.UpdateLayout();
+    m_Panel.UpdateLayout();
     m_Cutscenes.UpdateLayout();
     m_Minigames.UpdateLayout();
     if (auto* achievements = dynamic_cast<CAchievementsWindow*>(GetChildWindow().get()))
@@ -401,6 +428,7 @@ void CGameWindow::OnSceneChanged()
 {
     qe::CSceneView& top = GetTopView();
     m_Cursors.ChooseCursor(top);
+    m_Panel.OnSceneChanged(&top);
     m_Minigames.OnSceneChanged(&top);
     qe::CScene* scene = top.GetScene();
     m_EffectsView.AttachScene(scene);
@@ -483,12 +511,14 @@ void CGameWindow::StartGame(bool bonus)
 bool CGameWindow::StartLevel(const qe::RecordName& level, const qe::RecordName* sceneName)
 {
     m_Minigames.Clear();
+    m_Panel.OnLevelStart();
     m_SoundQueue.Clear();
     // The old quest stays alive until the new opening scene has replaced
     // every view of it.
     if (m_Quest)
         m_RetiredQuest = std::move(m_Quest);
     m_Quest = qe::CQuestData::GetInstance().CreateQuest(level, this, this);
+    m_Panel.SetQuest(m_Quest.get());
     if (!m_Quest)
         return false;
     m_SceneStack.Init(m_Quest.get(), this);
@@ -516,6 +546,9 @@ void CGameWindow::AbandonLevel(const qe::RecordName& level)
     m_SceneStack.GetMainView().AttachScene(nullptr);
     m_SceneStack.Init(nullptr, this);
     m_EffectsView.AttachScene(nullptr);
+    // The panel lets go of the items of the level's scenes first.
+    m_Panel.OnLevelStart();
+    m_Panel.SetQuest(nullptr);
     m_Quest.reset();
     m_RetiredQuest.reset();
     m_GameStarted = false;

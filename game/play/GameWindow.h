@@ -21,6 +21,7 @@
 #include "game/play/BackgroundSounds.h"
 #include "game/play/CutscenePlayer.h"
 #include "game/play/GameCursors.h"
+#include "game/play/GamePanel.h"
 #include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
 #include "game/play/SceneEffectManager.h"
@@ -112,6 +113,13 @@ public:
     qe::RecordName GetHeldItemPath() const;
     // The helper's own item is the one held.
     bool IsHelperItemHeld() const;
+    // One-shot options of the next scene change: no fade through black, no
+    // zoom towards the mouse.
+    void SetNoBlackout() { m_NoBlackout = true; }
+    void SetNoScale() { m_NoZoom = true; }
+    // No cut-scene can play in this build: the request is logged and nothing
+    // stays active.
+    void PlayCutscene(const qe::RecordName& id);
     // The navigation arrows forget the link they show.
     void ClearNavigationHover() {}
     // The navigation arrows pick the cursor for a scene link under the
@@ -123,6 +131,7 @@ public:
 
     qe::CQuest* GetQuest() const { return m_Quest.get(); }
     CSceneStack& GetSceneStack() { return m_SceneStack; }
+    CGamePanel& GetGamePanel() { return m_Panel; }
     qe::CSceneView& GetTopView() { return m_SceneStack.GetTopView(); }
     CMinigameManager& GetMinigameManager() { return m_Minigames; }
     CSoundQueue& GetSoundQueue() { return m_SoundQueue; }
@@ -156,8 +165,8 @@ private:
     void ReadSystemCursorFlag();
     // The held item flies back into the inventory cell it came from, and
     // the cursor lets go of it.
-    void ReturnHeldItemToCell() {}
-    void ReleaseHeldItem() {}
+    void ReturnHeldItemToCell();
+    void ReleaseHeldItem() { m_Panel.GetActiveObject().Release(); }
 
     bf::CPoint m_LastMousePosition;
     std::unique_ptr<qe::CQuest> m_Quest;
@@ -167,6 +176,7 @@ private:
     CSceneStack m_SceneStack;
     CMinigameManager m_Minigames;
     CGameCursors m_Cursors;
+    CGamePanel m_Panel;
     CSceneEffectManager m_SceneEffects;
     CSoundQueue m_SoundQueue;
     int m_TransitionDelay = 0;

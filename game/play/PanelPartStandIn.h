@@ -11,6 +11,7 @@ class CRenderer;
 }
 
 namespace qe {
+class CSceneObject;
 class CStateReader;
 class CStateWriter;
 }
@@ -31,6 +32,12 @@ public:
     void SetPosition(int x, int y) { m_Position = bf::CPoint(x, y); }
     const bf::CPoint& GetPosition() const { return m_Position; }
     int GetWidth() const { return 0; }
+
+    // The hidden-object item panel's take and removal, and the collected-item
+    // popup: none of them holds anything yet.
+    bool Take(qe::CSceneObject*, bool) { return false; }
+    bool Remove(const qe::CSceneObject*) { return false; }
+    void Show(int, int, bool) {}
 
     int GetStateSize() const { return m_StateSize; }
     void SaveState(qe::CStateWriter&) const {}

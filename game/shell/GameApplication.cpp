@@ -20,6 +20,7 @@
 #include "core/TextConversion.h"
 #include "core/ThreadPool.h"
 #include "game/play/GameWindow.h"
+#include "game/play/commands/CommandTable.h"
 #include "game/shell/MainMenuWindow.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/WindowPreviewer.h"
@@ -196,6 +197,7 @@ bool CGameApplication::Init()
     qe::scripts::RegisterGameMinigames();
     qe::CQuestData::GetInstance().Load();
     qe::scripts::CScriptData::GetInstance().Load();
+    CheckPlaceholderCommands();
 
     MakeFirstRootWindow();
     qe::SetWrongActionCallback(&WrongActionCallback);

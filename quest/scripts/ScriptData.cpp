@@ -25,6 +25,12 @@ public:
     explicit CScriptImageCheck(const CImageCheck& image) : m_Image(image) {}
 
     bool Quest(uint64_t at, uint64_t end);
+    // Every named command node met by the walk goes to the visitor too, with
+    // its quest's and scene script's offsets (a walk of a checked image).
+    void SetVisitor(const CScriptData::CommandVisitor* visitor, const uint8_t* data) {
+        m_Visitor = visitor;
+        m_Data = data;
+    }
 
 private:
     bool SceneScript(uint64_t at, uint64_t end, uint64_t& blocks);
@@ -43,6 +49,10 @@ private:
     uint32_t U32(uint64_t at) const { return m_Image.U32(at); }
 
     const CImageCheck& m_Image;
+    const CScriptData::CommandVisitor* m_Visitor = nullptr;
+    const uint8_t* m_Data = nullptr;
+    uint64_t m_QuestAt = 0;
+    uint64_t m_SceneAt = 0;
 };
 
 bool CScriptImageCheck::Arguments(uint64_t& at, uint64_t count, uint64_t end) const {
@@ -78,6 +88,9 @@ bool CScriptImageCheck::Tree(uint64_t& at, uint64_t end) const {
             const uint32_t count = U32(node + 104);
             uint64_t argument = node + 108;
             if (!Arguments(argument, count > 0 ? count : 1, node + size)) return false;
+            if (m_Visitor)
+                (*m_Visitor)(*detail::At<CQuestScriptRecord>(m_Data, m_QuestAt),
+                             *detail::At<CSceneScriptRecord>(m_Data, m_SceneAt), *detail::At<CCommandRecord>(m_Data, node));
             node += size;
         } else {
             return false;
@@ -163,6 +176,7 @@ bool CScriptImageCheck::Block(int kind, uint64_t at, uint64_t end) {
 }
 
 bool CScriptImageCheck::SceneScript(uint64_t at, uint64_t end, uint64_t& blocks) {
+    m_SceneAt = at;
     if (!CImageCheck::Fits(at, sizeof(CSceneScriptRecord), end)) return false;
     const uint32_t size = U32(at + 76);
     if (size < sizeof(CSceneScriptRecord) || !CImageCheck::Fits(at, size, end)) return false;
@@ -182,6 +196,7 @@ bool CScriptImageCheck::SceneScript(uint64_t at, uint64_t end, uint64_t& blocks)
 }
 
 bool CScriptImageCheck::Quest(uint64_t at, uint64_t end) {
+    m_QuestAt = at;
     if (!CImageCheck::Fits(at, sizeof(CQuestScriptRecord), end) || !m_Image.IsName(at)) return false;
     const uint32_t size = U32(at + 104);
     if (size < sizeof(CQuestScriptRecord) || !CImageCheck::Fits(at, size, end)) return false;
@@ -211,6 +226,18 @@ bool CScriptData::CheckImage(const uint8_t* data, size_t size) {
         if (!check.Quest(at, size)) return false;
     }
     return true;
+}
+
+void CScriptData::ForEachCommand(const CommandVisitor& visitor) const {
+    const uint8_t* data = m_Image.Data();
+    const size_t size = m_Image.Size();
+    if (!data || size < 4) return;
+    const CImageCheck image(data, size);
+    CScriptImageCheck walk(image);
+    walk.SetVisitor(&visitor, data);
+    for (uint64_t at = 4; at < size; at += image.U32(at + 104)) {
+        if (!walk.Quest(at, size)) return;
+    }
 }
 
 void CScriptData::Load() { Load(bf::CVirtualFileSystem::GetInstance()); }

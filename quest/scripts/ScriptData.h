@@ -13,6 +13,7 @@
 // without scripts. Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "anim/DeclarationParsing.h"
@@ -63,6 +64,12 @@ public:
     // file cannot be written.
     bool Dump() const;
     bool DumpTo(const char16_t* path) const;
+
+    // Every named command node of the image in file order, with the quest
+    // and scene script that hold it.
+    using CommandVisitor =
+        std::function<void(const CQuestScriptRecord&, const CSceneScriptRecord&, const CCommandRecord&)>;
+    void ForEachCommand(const CommandVisitor& visitor) const;
 
     const uint8_t* GetImage() const { return m_Image.Data(); }
     uint32_t GetLength() const { return m_Image.Size(); }

@@ -1,0 +1,144 @@
+#include "game/play/commands/CommandTable.h"
+
+#include <cstring>
+
+#include "core/Log.h"
+#include "core/MessageBox.h"
+#include "game/play/commands/AnimationCommands.h"
+#include "game/play/commands/ItemCommands.h"
+#include "game/play/commands/SceneFlowCommands.h"
+#include "quest/QuestData.h"
+#include "quest/Scene.h"
+#include "quest/scripts/ScriptData.h"
+
+namespace game {
+
+using qe::scripts::CCommandRegistry;
+using qe::scripts::CCommandRecord;
+
+namespace {
+
+// "ce_end" reads nothing and does nothing.
+class CCeEndCommand : public qe::scripts::CCommandBase {
+public:
+    CCeEndCommand(const CCommandRecord&, qe::CScene* scene, void* gameContext) : CCommandBase(scene, gameContext)
+    {
+        SetDone();
+    }
+    void Update() override {}
+};
+
+template <class Command>
+constexpr qe::scripts::CommandFactory Factory()
+{
+    return &CCommandRegistry::Make<Command>;
+}
+
+// The scene name of a scene script's GUID, from the quest description.
+std::string SceneNameOf(const qe::scripts::CQuestScriptRecord& quest, int64_t sceneGuid)
+{
+    const qe::CQuestData& data = qe::CQuestData::GetInstance();
+    const int index = data.FindQuestIndex(quest.m_Name);
+    if (const qe::CQuestRecord* record = index >= 0 ? data.GetQuestRecord(index) : nullptr) {
+        const qe::CSceneRecord* scene = record->GetFirstScene();
+        for (int i = 0; i < record->m_SceneCount; ++i, scene = scene->GetNext())
+            if (scene->m_Guid == sceneGuid)
+                return scene->m_Id.Chars();
+    }
+    return std::string(quest.m_Name.Chars()) + "/?";
+}
+
+} // namespace
+
+const std::vector<CommandEntry>& GetCommandTable()
+{
+    static const std::vector<CommandEntry> table = {
+        {"take", Factory<CTakeCommand>()},
+        {"take_complex", Factory<CTakeComplexCommand>()},
+        {"take_part", Factory<CTakePartCommand>()},
+        {"say_bubble", nullptr},
+        {"say", nullptr},
+        {"say_down", nullptr},
+        {"add_note", nullptr},
+        {"hog_toggle", nullptr},
+        {"cut_scene", Factory<CCutSceneCommand>()},
+        {"remove", Factory<CRemoveCommand>()},
+        {"open_scene", Factory<COpenSceneCommand>()},
+        {"close_miniscene", Factory<CCloseMinisceneCommand>()},
+        {"complete_level", Factory<CCompleteLevelCommand>()},
+        {"take_to_cursor", Factory<CTakeToCursorCommand>()},
+        {"clear_active_object", Factory<CClearActiveObjectCommand>()},
+        {"no_blackout", Factory<CNoBlackoutCommand>()},
+        {"no_scale", Factory<CNoScaleCommand>()},
+        {"take_silent", Factory<CTakeSilentCommand>()},
+        {"set_next_object", nullptr},
+        {"take_hog", Factory<CTakeHogCommand>()},
+        {"img_sequence", nullptr},
+        {"draw_attention", nullptr},
+        {"start_shake_scene", nullptr},
+        {"stop_shake_scene", nullptr},
+        {"set_part_complex", Factory<CSetPartComplexCommand>()},
+        {"move_object", Factory<CMoveObjectCommand>()},
+        {"map_scene_open", nullptr},
+        {"map_scene_close", nullptr},
+        {"map_set_page", nullptr},
+        {"stop_sound", nullptr},
+        {"set_enable_bg_sound", nullptr},
+        {"add_task", nullptr},
+        {"remove_task", nullptr},
+        {"frame_anim", Factory<CFrameAnimCommand>()},
+        {"enable_helper", nullptr},
+        {"play_onim", Factory<CPlayOnim>()},
+        {"replace_predmet", Factory<CReplacePredmetCommand>()},
+        {"play_stinger", nullptr},
+        {"say_double", nullptr},
+        {"achievement_unlock", nullptr},
+        {"collect", Factory<CCollectCommand>()},
+        {"set_tutorial_state", nullptr},
+        {"rotate_object", Factory<CRotateObjectCommand>()},
+        {"show_hog", nullptr},
+        {"play_sound_delay", nullptr},
+        {"ce_end", Factory<CCeEndCommand>()},
+    };
+    return table;
+}
+
+void RegisterCommandTable()
+{
+    CCommandRegistry& registry = CCommandRegistry::GetInstance();
+    for (const CommandEntry& entry : GetCommandTable())
+        registry.Register(entry.name, entry.factory ? entry.factory : Factory<CPlaceholderCommand>());
+}
+
+CPlaceholderCommand::CPlaceholderCommand(const CCommandRecord& node, qe::CScene* scene, void* gameContext)
+    : CCommandBase(scene, gameContext)
+{
+    bf::CLog::GetInstance().Print("game", 2, "Command '%s' is not part of this build; it does nothing",
+                                  node.GetName().Chars());
+    SetDone();
+}
+
+std::vector<std::string> CheckPlaceholderCommands()
+{
+    std::vector<std::string> uses;
+    qe::scripts::CScriptData::GetInstance().ForEachCommand(
+        [&uses](const qe::scripts::CQuestScriptRecord& quest, const qe::scripts::CSceneScriptRecord& scene,
+                const CCommandRecord& node) {
+            for (const CommandEntry& entry : GetCommandTable())
+                if (!entry.factory && std::strcmp(entry.name, node.GetName().Chars()) == 0) {
+                    const std::string use = std::string(entry.name) + " in " + SceneNameOf(quest, scene.m_SceneGuid);
+                    bf::CLog::GetInstance().Print("game", 2, "The quest uses the command %s, which is not part of "
+                                                  "this build", use.c_str());
+                    uses.push_back(use);
+                }
+        });
+    if (uses.empty())
+        return uses;
+    std::string list;
+    for (const std::string& use : uses)
+        list += "\n" + use;
+    bf::ShowMessageFormat("Error", "The quest uses commands this build does not have:%s", list.c_str());
+    return uses;
+}
+
+} // namespace game
