@@ -69,7 +69,6 @@ public:
     const bf::CPoint& GetOpenPoint() const { return m_OpenPoint; }
     int GetCloseButtonState() const { return m_CloseButtonState; }
     bool HasNoCloseButton() const { return m_NoCloseButton; }
-    void SetStack(CSceneStack* stack) { m_Stack = stack; }
 
 private:
     // The close-button image part shown at the current factor.
@@ -87,7 +86,7 @@ private:
     bf::CRect m_ViewRect;
     bf::CRect m_FrameRect;
     bf::CRect m_CloseButtonRect;
-    CSceneStack* m_Stack;
+    CSceneStack* m_Stack;  // not owned; told when the closing ends
 };
 
 } // namespace game
