@@ -480,6 +480,10 @@ void CTableWidget::LoadFromSettings(const core::CSettingsGroup& element, const c
         m_ScrollBar->SetSize(m_ScrollBar->GetSize().x, m_Size.y);
         AddChild(m_ScrollBar);
         RefreshScroll();
+        // The columns were sized while the bar was still inactive; a bar
+        // that shows now takes its width from them, so that the last
+        // column does not lie under it.
+        if (BarIsActive()) SetSize(m_Size.x, m_Size.y);
     }
     CWidget::LoadFromSettings(element, templates);
 }

@@ -171,10 +171,13 @@ TEST_F(TableWidgetTest, RowsCellsAndColumnWidths) {
     EXPECT_EQ(flexed->GetColumnWidth(2), 120);
     EXPECT_FALSE(flexed->GetScrollBar());
 
-    // An active bar 16 wide leaves the flex column 284 of 400.
+    // An active bar 16 wide leaves the flex column 284 of 400; loaded, the
+    // table is as wide as its columns and the bar.
     auto scrolled = Load(Table(" table_template=\"grid\" table_height=\"1\"",
                                "<row>" + Cell(100, 10) + Cell(50, 10, " flex=\"1\"") + "</row><row>" + Cell(100, 10) +
                                    "</row>"));
+    EXPECT_EQ(scrolled->GetSize().x, 166);
+    EXPECT_EQ(scrolled->GetColumnWidth(1), 50);
     scrolled->SetSize(400, 10);
     EXPECT_EQ(scrolled->GetColumnWidth(1), 284);
 }
