@@ -1,6 +1,7 @@
 #include "core/SystemServices.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "platform/System.h"
 
 #include <cstdlib>
@@ -38,6 +39,17 @@ std::u16string GetUserAppDataFolder()
     if (const char* data = getenv("XDG_DATA_HOME"); data && data[0] == '/')
         return platform::Utf8ToUtf16(WithoutTrailingSlash(data));
     return platform::Utf8ToUtf16(WithoutTrailingSlash(HomeFolder()) + "/.local/share");
+}
+
+std::u16string GetUserDocumentsFolder()
+{
+    if (const char* documents = getenv("XDG_DOCUMENTS_DIR"); documents && documents[0] == '/')
+        return platform::Utf8ToUtf16(WithoutTrailingSlash(documents));
+    const std::string home = WithoutTrailingSlash(HomeFolder());
+    platform::FileStat stat;
+    if (platform::StatPath(home + "/Documents", stat) && stat.m_IsDirectory)
+        return platform::Utf8ToUtf16(home + "/Documents");
+    return platform::Utf8ToUtf16(home);
 }
 
 int GetProcessorCount()

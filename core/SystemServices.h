@@ -10,6 +10,11 @@ namespace bf {
 // when it is an absolute path, otherwise ~/.local/share. No trailing '/'.
 std::u16string GetUserAppDataFolder();
 
+// The user's documents folder: $XDG_DOCUMENTS_DIR when it is an absolute
+// path, else ~/Documents when that folder exists, else the home folder. No
+// trailing '/'.
+std::u16string GetUserDocumentsFolder();
+
 // Number of logical processors.
 int GetProcessorCount();
 

@@ -82,3 +82,28 @@ sox -n -r $rate -c 2 "$tmp/swish.wav" synth 0.16 pinknoise bandpass 2200 1o fade
 sox -n -r $rate -c 2 "$tmp/knock.wav" synth 0.06 sine 420 synth 0.06 brownnoise mix fade 0 0.06 0.05 gain -8
 sox "$tmp/swish.wav" "$tmp/knock.wav" "$tmp/hand.wav" norm -5
 encode "$tmp/hand.wav" take_to_hand.ogg
+
+# The soundtrack of the extras' music window (data/extras/mus/): track 1 is
+# the menu's intro music; the other seven are short phrases of their own.
+mkdir -p ../extras/mus
+cp main_menu.ogg ../extras/mus/track1.ogg
+tune "$tmp/m2.wav" 0.4 98 G3 B3 D4 G4 F#4 D4 E4 B3 C4 D4 G3 A3
+encode "$tmp/m2.wav" ../extras/mus/track2.ogg
+tune "$tmp/m3.wav" 0.45 87 F3 A3 C4 F4 E4 C4 D4 A3 B3 C4 F3 G3
+encode "$tmp/m3.wav" ../extras/mus/track3.ogg
+tune "$tmp/m4.wav" 0.6 131 C4 E4 G4 C5 B4 G4 A4 E4 F4 G4 C4 D4
+encode "$tmp/m4.wav" ../extras/mus/track4.ogg
+tune "$tmp/m5.wav" 0.3 147 D4 F#4 A4 D5 C#5 A4 B4 F#4 G4 A4 D4 E4 F#4 A4
+encode "$tmp/m5.wav" ../extras/mus/track5.ogg
+tune "$tmp/m6.wav" 0.55 73 D3 F3 A3 D4 C4 A3 Bb3 F3 G3 A3 D3 E3
+encode "$tmp/m6.wav" ../extras/mus/track6.ogg
+tune "$tmp/m7.wav" 0.7 82 E3 G3 B3 E4 D#4 B3 C4 G3 A3 B3
+encode "$tmp/m7.wav" ../extras/mus/track7.ogg
+tune "$tmp/m8.wav" 0.22 110 A3 C4 E4 A4 E4 C4 A3 C4 E4 A4 B4 C5 B4 A4 E4 C4
+encode "$tmp/m8.wav" ../extras/mus/track8.ogg
+# A collection's box opening: a rising run of bells.
+sox -n -r $rate -c 2 "$tmp/b1.wav" synth 0.12 pluck C5 fade 0 0.12 0.05 gain -6
+sox -n -r $rate -c 2 "$tmp/b2.wav" synth 0.12 pluck E5 fade 0 0.12 0.05 gain -6
+sox -n -r $rate -c 2 "$tmp/b3.wav" synth 0.5 pluck G5 fade 0 0.5 0.4 gain -6
+sox "$tmp/b1.wav" "$tmp/b2.wav" "$tmp/b3.wav" "$tmp/star.wav" reverb 40 norm -4
+encode "$tmp/star.wav" bonus_star.ogg

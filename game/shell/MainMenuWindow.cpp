@@ -17,9 +17,12 @@
 #include "game/shell/DifficulityDialog.h"
 #include "game/shell/EditProfileWindow.h"
 #include "game/shell/GenericDialog.h"
+#include "game/shell/MusicWindow.h"
 #include "game/shell/OptionsWindow.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/ProfilesWindow.h"
+#include "game/shell/VideoWindow.h"
+#include "game/shell/WallpapersWindow.h"
 #include "game/shell/WindowKit.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
@@ -250,6 +253,10 @@ void CMainMenuWindow::RelayoutExtrasChild()
     bf::gui::CBaseWindow* child = GetChildWindow().get();
     if (auto* extras = dynamic_cast<CExtrasWindow*>(child))
         extras->UpdateLayout();
+    else if (auto* video = dynamic_cast<CVideoWindow*>(child))
+        video->UpdateLayout();
+    else if (auto* music = dynamic_cast<CMusicWindow*>(child))
+        music->UpdateLayout();
     else if (auto* gallery = dynamic_cast<CPictureGallery*>(child))
         gallery->UpdateLayout();
 }
@@ -625,8 +632,13 @@ void CMainMenuWindow::OpenExtrasWindow(const std::string& text)
         window = new CCharWindow();
     else if (text == "open_concept_window")
         window = new CConceptWindow();
-    else if (text == "open_music_window" || text == "open_wp_window" || text == "open_video_window" ||
-             text == "open_col_wnd") {
+    else if (text == "open_video_window")
+        window = new CVideoWindow();
+    else if (text == "open_wp_window")
+        window = new CWallpapersWindow();
+    else if (text == "open_music_window")
+        window = new CMusicWindow();
+    else if (text == "open_col_wnd") {
         ReportMissingWindow("extras");
         return;
     } else

@@ -1,6 +1,9 @@
 #include "core/SystemServices.h"
 
 #include "platform/System.h"
+#include "support/TestSupport.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,22 @@ TEST(SystemServices, UserAppDataFolder)
     EXPECT_EQ(bf::GetUserAppDataFolder(), u"/home/tester/.local/share");
     env.Set("XDG_DATA_HOME", nullptr);
     EXPECT_EQ(bf::GetUserAppDataFolder(), u"/home/tester/.local/share");
+}
+
+TEST(SystemServices, UserDocumentsFolder)
+{
+    bf::test::TempDir home;
+    ScopedEnv env;
+    env.Set("HOME", home.Path().c_str());
+    env.Set("XDG_DOCUMENTS_DIR", "/docs/here/");
+    EXPECT_EQ(bf::GetUserDocumentsFolder(), u"/docs/here");
+    // A relative value is ignored; without ~/Documents the home folder serves.
+    env.Set("XDG_DOCUMENTS_DIR", "docs");
+    const std::u16string wideHome(home.Path().begin(), home.Path().end());
+    EXPECT_EQ(bf::GetUserDocumentsFolder(), wideHome);
+    ASSERT_EQ(mkdir((home.Path() + "/Documents").c_str(), 0755), 0);
+    env.Set("XDG_DOCUMENTS_DIR", nullptr);
+    EXPECT_EQ(bf::GetUserDocumentsFolder(), wideHome + u"/Documents");
 }
 
 TEST(SystemServices, HeadlessClipboard)
