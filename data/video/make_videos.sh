@@ -32,3 +32,15 @@ x='(770*2-683*2/zoom)*min(1\,max(0\,(zoom-1)/1.2))':\
 y='(520*2-384*2/zoom)*min(1\,max(0\,(zoom-1)/1.2))':d=150:s=683x384:fps=25,fade=in:0:20,format=yuv420p" \
     -frames:v 150 -c:v libvpx -auto-alt-ref 0 -b:v 400k \
     -fflags +bitexact -flags +bitexact -an tm_meinmenu_fin.webm
+
+# The video gallery's cut-scenes: three seconds each at 480 x 270 and 25
+# frames a second, a slow pan across one of the extras' wallpapers (run
+# data/gui/extras/make_extras.sh first), fading in and out.
+mkdir -p gallery
+for entry in rolik0:1 rolik01:3 tm_r2:5 tm_ce_r1:7; do
+    name=${entry%%:*} picture=${entry#*:}
+    ffmpeg -v error -y -loop 1 -framerate 25 -i "../extras/wp/wallpaper$picture-1366x768.jpg" \
+        -vf "scale=960:540,crop=480:270:'240+200*sin(t/3)':'135-60*t/3',fade=in:0:12,fade=out:63:12,format=yuv420p" \
+        -frames:v 75 -c:v libvpx -auto-alt-ref 0 -b:v 120k \
+        -fflags +bitexact -flags +bitexact -an "gallery/$name.webm"
+done

@@ -12,6 +12,7 @@
 #include "game/shell/AchievementsWindow.h"
 #include "game/shell/Branch.h"
 #include "game/shell/CharWindow.h"
+#include "game/shell/CollectionsWindow.h"
 #include "game/shell/ConceptWindow.h"
 #include "game/shell/ExtrasWindow.h"
 #include "game/shell/DifficulityDialog.h"
@@ -259,6 +260,8 @@ void CMainMenuWindow::RelayoutExtrasChild()
         music->UpdateLayout();
     else if (auto* gallery = dynamic_cast<CPictureGallery*>(child))
         gallery->UpdateLayout();
+    else if (auto* collections = dynamic_cast<CCollectionsWindow*>(child))
+        collections->UpdateLayout();
 }
 
 void CMainMenuWindow::UpdateProfileGreeting()
@@ -638,13 +641,17 @@ void CMainMenuWindow::OpenExtrasWindow(const std::string& text)
         window = new CWallpapersWindow();
     else if (text == "open_music_window")
         window = new CMusicWindow();
-    else if (text == "open_col_wnd") {
-        ReportMissingWindow("extras");
-        return;
-    } else
+    else if (text == "open_col_wnd")
+        window = new CCollectionsWindow();
+    else
         return;
     CloseChildWindow();
     OpenChildWindow(window);
+    // The collections window is laid out once it is a child.
+    if (auto* collections = dynamic_cast<CCollectionsWindow*>(window.get())) {
+        collections->CBaseWidget::UpdateLayout();
+        collections->UpdateLayout();
+    }
 }
 
 void CMainMenuWindow::PlayGalleryCutscene(const char* cutsceneId)

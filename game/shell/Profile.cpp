@@ -198,6 +198,14 @@ bool CProfile::CollectItem(int collection, int item)
     return true;
 }
 
+void CProfile::SetCollectionOpened(int collection)
+{
+    if (collection < 0 || collection >= kCollectionCount)
+        return;
+    m_Collections.Chars()[collection * kCollectionGroup] = '1';
+    m_Collections.ComputeHash();
+}
+
 bool CProfile::AreAllCollectionsComplete() const
 {
     for (int c = 0; c < kCollectionCount; ++c)

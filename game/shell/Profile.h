@@ -66,6 +66,8 @@ public:
     // refused (false, nothing changed).
     bool CollectItem(int collection, int item);
     bool AreAllCollectionsComplete() const;
+    // Marks the collection's box opened; indices outside 0..4 are refused.
+    void SetCollectionOpened(int collection);
     const Collections& GetCollectionState() const { return m_Collections; }
     int GetLastCollection() const { return m_LastCollection; }
 

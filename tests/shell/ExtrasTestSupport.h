@@ -67,6 +67,12 @@ protected:
             {"extras_video_play_button_2", {44, 44}},
             {"extras_wp_download_1", {40, 40}},
             {"extras_wp_download_2", {40, 40}},
+            {"ach_but_mid", {104, 60}},
+            {"guide_a", {273, 176}},
+            {"guide_b", {273, 176}},
+            {"guide_c", {273, 176}},
+            {"guide_d", {273, 176}},
+            {"col_inbox_video", {110, 80}},
         };
         for (int n = 1; n <= 6; ++n) {
             sizes.push_back({"extras_buttons_def_" + std::to_string(n), {101, 130}});

@@ -1,0 +1,152 @@
+// The demo data of the extras area: every picture the extras windows and
+// the collections window name is declared and decodes, the clips, music
+// tracks, wallpapers, gallery cut-scenes, guide pages and texts exist.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "anim/ClipLibrary.h"
+#include "core/Files.h"
+#include "core/Settings.h"
+#include "core/StringTable.h"
+#include "core/VirtualFileSystem.h"
+#include "graphics/ImageDecoding.h"
+#include "graphics/TextureDeclarations.h"
+#include "graphics/TextureManager.h"
+#include "sound/SoundDeclarations.h"
+#include "support/TestSupport.h"
+
+namespace bf::test {
+namespace {
+
+class DemoExtrasData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(m_Previous, sizeof m_Previous), nullptr);
+        ASSERT_EQ(chdir(FixturePath("../../data").c_str()), 0);
+    }
+    void TearDown() override { ASSERT_EQ(chdir(m_Previous), 0); }
+
+    char m_Previous[4096];
+};
+
+std::vector<std::string> Numbered(std::initializer_list<const char*> prefixes, int count)
+{
+    std::vector<std::string> names;
+    for (const char* prefix : prefixes)
+        for (int n = 1; n <= count; ++n)
+            names.push_back(prefix + std::to_string(n));
+    return names;
+}
+
+TEST_F(DemoExtrasData, EveryExtrasPictureIsDeclaredAndDecodes)
+{
+    std::vector<std::string> names = {
+        "extras_envelope", "extras_video_play_button_1", "extras_video_play_button_2", "extras_wp_download_1",
+        "extras_wp_download_2", "extras_music_line_blue", "extras_music_line_green", "extras_music_bt_play_def",
+        "extras_music_bt_play_sel", "extras_music_bt_pause_sel", "extras_music_bt_download_def",
+        "extras_music_bt_download_sel", "extras_panel_back", "col_close_box", "col_open_box", "col_open_back",
+        "local_ce_col", "local_ce_btopen_def", "local_ce_btopen_sel", "local_ce_btopen_dis"};
+    const auto add = [&names](const std::vector<std::string>& more) { names.insert(names.end(), more.begin(), more.end()); };
+    add(Numbered({"extras_buttons_def_", "extras_buttons_select_", "extras_char_def_", "extras_char_sel_",
+                  "extras_char_big_"}, 6));
+    add(Numbered({"extras_concept_def_", "extras_concept_sel_", "extras_concept_dis_", "extras_concept_big_",
+                  "extras_wp_walp_def_", "extras_wp_walp_sel_", "extras_wp_walp_dis_", "extras_wp_walp_big_"}, 9));
+    add(Numbered({"extras_video_rolik_", "extras_video_rolik_dis_"}, 20));
+    for (const char* kind : {"camera", "film", "lens", "pencil", "phones"}) {
+        names.push_back(std::string("col_marks_") + kind);
+        add(Numbered({(std::string("col_") + kind + "_").c_str()}, 5));
+    }
+    for (const char* inbox : {"photo", "video", "wp", "concept", "audio"})
+        names.push_back(std::string("col_inbox_") + inbox);
+    // The guide's pictures, by the names its pages give.
+    core::CSettings guide;
+    ASSERT_TRUE(guide.LoadXml("properties/guide.xml"));
+    const core::CSettingsGroup& pages = guide.GetFirstChild().GetFirstChild();
+    int pageCount = 0;
+    for (const core::CSettingsGroup* page = pages.FindFirstChild(); page; page = page->FindNextSibling(), ++pageCount)
+        for (const core::CSettingsGroup* picture = page->FindFirstChild(); picture; picture = picture->FindNextSibling())
+            names.push_back("guide_" + picture->GetStringCopy("id"));
+    EXPECT_GE(pageCount, 11) << "the contents' second link leads to page 11";
+
+    CVirtualFileSystem files;
+    CTextureDeclarations declarations;
+    ASSERT_TRUE(declarations.BuildFromXml(CTextureDeclarations::kXmlPath, files));
+    CTextureManager& textures = CTextureManager::GetInstance();
+    textures.ResetForTests();
+    textures.BuildTextures(declarations);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const CTexture* texture = textures.GetTexture(name.c_str());
+        ASSERT_NE(texture, nullptr);
+        CImageBuffer pixels;
+        ASSERT_TRUE(misc::imagelib::LoadImage(texture->GetFilePath(), pixels));
+        EXPECT_EQ(pixels.width, texture->GetWidth());
+    }
+    // The thumbnails fit their grids: no two overlap.
+    EXPECT_LE(textures.GetTexture("extras_concept_def_1")->GetWidth(), 366 - 77);
+    EXPECT_LE(textures.GetTexture("extras_concept_def_1")->GetHeight(), 245 - 72);
+    EXPECT_LE(textures.GetTexture("extras_video_rolik_1")->GetWidth(), 223 - 39);
+    EXPECT_LE(textures.GetTexture("extras_char_def_1")->GetHeight(), 340 - 137);
+    textures.ResetForTests();
+}
+
+TEST_F(DemoExtrasData, ClipsTracksWallpapersCutscenesAndTexts)
+{
+    CVirtualFileSystem files;
+    CClipDeclarations clips;
+    clips.Load(files);
+    for (const char* id : {"extras_locked", "extras_unlock", "Coll_open_effect"})
+        EXPECT_NE(clips.Find(ClipId(id)), nullptr) << id;
+
+    // The wallpapers and tracks are found by the names the windows use.
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ(FileAccessA(("extras/wp/Wallpaper" + std::to_string(n) + "-1366x768.jpg").c_str(), 4), 0) << n;
+    sound::CSoundDeclarations sounds;
+    ASSERT_TRUE(sounds.Load(files));
+    const std::vector<std::pair<std::string, int>> tracks = {
+        {"main_menu", 1}, {"game_play", 2}, {"Tessmir_motel", 3}, {"Tessmir_Orphanage", 4},
+        {"Tessmir_clocktower", 5}, {"Tessmir_bunker", 6}, {"suspense", 7}, {"action", 8}, {"BonusStar", 0}};
+    for (const auto& [id, track] : tracks) {
+        bool found = false;
+        for (uint32_t i = 0; i < sounds.GetCount(); ++i) {
+            if (std::string(sounds.GetDeclaration(i).m_Id.Chars()) == id)
+                found = FileAccessA(sounds.GetDeclaration(i).m_File.Chars(), 4) == 0;
+        }
+        EXPECT_TRUE(found) << id;
+        if (track > 0) {
+            EXPECT_EQ(FileAccessA(("extras/mus/track" + std::to_string(track) + ".ogg").c_str(), 4), 0) << track;
+        }
+    }
+
+    // A few gallery ids have cut-scenes whose videos exist.
+    core::CSettings cutscenes;
+    ASSERT_TRUE(cutscenes.LoadXml("properties/cutscenes.xml"));
+    int videos = 0;
+    for (const char* id : {"rolik0", "rolik01", "TM_R2", "TM_CE_R1"}) {
+        const core::CSettingsGroup* cutscene = cutscenes.GetFirstChild().FindChildByValue("cutscene", "id", id);
+        ASSERT_NE(cutscene, nullptr) << id;
+        const std::string path = cutscene->GetFirstChild().GetStringCopy("path");
+        EXPECT_EQ(FileAccessA(path.c_str(), 4), 0) << path;
+        ++videos;
+    }
+    EXPECT_EQ(videos, 4);
+
+    CStringTable strings;
+    strings.Load(files);
+    std::vector<int> ids = {27, 1064, 1086, 1492, 1577};
+    for (int id = 1078; id <= 1094; ++id)
+        if (id < 1085 || id > 1088)
+            ids.push_back(id);
+    for (int id = 1499; id <= 1512; ++id)
+        ids.push_back(id);
+    for (int id : ids)
+        EXPECT_EQ(std::u16string(strings.GetText(id)).find(u"is not found"), std::u16string::npos) << id;
+}
+
+} // namespace
+} // namespace bf::test
