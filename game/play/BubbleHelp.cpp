@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/Application.h"
 #include "core/StringTable.h"
 #include "core/TimeManager.h"
+#include "game/play/DesignSize.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextRender.h"
@@ -38,12 +38,6 @@ CBubbleHelp::CBubbleHelp()
     bf::core::CFontManager& fonts = bf::core::CFontManager::GetInstance();
     m_Font = fonts.FindFont("font_hint");
     m_AlternativeFontHandle = fonts.FindFont("Font_hint2");
-}
-
-bf::CPoint CBubbleHelp::DesignSize()
-{
-    bf::core::CApplication* app = bf::core::CApplication::GetInstance();
-    return app ? app->GetRenderer()->GetSourceSize() : bf::CPoint(1366, 768);
 }
 
 bool CBubbleHelp::VoicePlays() const

@@ -70,7 +70,6 @@ private:
     void StartFadeOut();
     void LayoutText();
     bool VoicePlays() const;
-    static bf::CPoint DesignSize();
 
     int m_State = kHidden;
     int m_Style = kTopRemark;

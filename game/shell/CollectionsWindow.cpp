@@ -10,7 +10,6 @@
 #include "graphics/Texture.h"
 #include "gui/CursorManager.h"
 #include "gui/Window.h"
-#include "sound/AudioManager.h"
 
 namespace game {
 
@@ -96,7 +95,7 @@ CCollectionsWindow::CCollectionsWindow() : CBaseWindow(bf::CPooledString(bf::CFi
 
 void CCollectionsWindow::UpdateLayout()
 {
-    m_OffsetX = (kLayoutWidth - static_cast<float>(ExtrasDesignSize().x)) / 2.0f;
+    m_OffsetX = (kLayoutWidth - static_cast<float>(DesignSize().x)) / 2.0f;
     SetPosition(0, 0);
 }
 
@@ -151,9 +150,8 @@ bool CCollectionsWindow::OnMouseDown(const bf::CPoint& point, int, int, bool bro
     if (!broadcast)
         return false;
     const bf::CPoint at = ToLayout(point);
-    bf::sound::CAudioManager* audio = bf::sound::CAudioManager::GetInstance();
     if (kCloseRect.Contains(at.x, at.y)) {
-        PlayClickSound();
+        PlaySoundType("click");
         if (bf::gui::CBaseWindow* parent = GetParentWindow())
             parent->OnMessage("close_col_wnd", nullptr);
         return true;
@@ -170,7 +168,7 @@ bool CCollectionsWindow::OnMouseDown(const bf::CPoint& point, int, int, bool bro
         // The profile keeps the box opened.
         if (m_Profile)
             m_Profile->SetCollectionOpened(m_Current);
-        audio->PlaySound(bf::sound::CAudioManager::Name("BonusStar"));
+        PlaySoundType("BonusStar");
         const float halfWidth = box.m_InboxTexture ? box.m_InboxTexture->GetWidth() / 2.0f : 0.0f;
         const float halfHeight = box.m_InboxTexture ? box.m_InboxTexture->GetHeight() / 2.0f : 0.0f;
         m_OpenEffect.SetPosition(bf::CVector2(static_cast<float>(box.m_InboxPos.x) + halfWidth,

@@ -1,7 +1,5 @@
 #include "game/shell/ExtrasParts.h"
 
-#include "core/Application.h"
-#include "core/Log.h"
 #include "core/Matrix3.h"
 #include "game/play/BubbleHelp.h"
 #include "game/shell/MainMenuWindow.h"
@@ -10,7 +8,6 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 #include "gui/Window.h"
-#include "sound/AudioManager.h"
 
 namespace game {
 
@@ -53,21 +50,6 @@ CProfile* CurrentProfile()
     return profiles ? profiles->GetCurrentProfile() : nullptr;
 }
 
-bf::CPoint ExtrasDesignSize()
-{
-    bf::core::CApplication* app = bf::core::CApplication::GetInstance();
-    return app ? app->GetRenderer()->GetSourceSize() : bf::CPoint(1366, 768);
-}
-
-void LoadExtrasWindow(bf::gui::CWindow& window, const char* id)
-{
-    const bf::core::CSettingsGroup* element = bf::gui::CWindow::FindElement(id);
-    if (!element)
-        bf::CLog::GetInstance().Print("game", 3, "properties/gui.xml has no window \"%s\"", id);
-    window.LoadFromSettings(element ? *element : bf::core::CSettingsGroup::GetEmptyGroup(),
-                            bf::gui::CWindow::GetTemplates());
-}
-
 void SetupCloseButton(CExtrasButton& close)
 {
     close.SetTextures("gui_gamepanel_gamepanel_closereg_button_def", "gui_gamepanel_gamepanel_closereg_button_sel");
@@ -75,7 +57,7 @@ void SetupCloseButton(CExtrasButton& close)
 
 void ApplyExtrasLayout(bf::gui::CBaseWidget& window, CExtrasButton& close)
 {
-    const bf::CPoint design = ExtrasDesignSize();
+    const bf::CPoint design = DesignSize();
     const float scale = static_cast<float>(design.y) / kDesignHeight;
     bf::CMatrix3 transform;
     transform.MakeScale(scale, scale);
@@ -89,7 +71,7 @@ void ApplyExtrasLayout(bf::gui::CBaseWidget& window, CExtrasButton& close)
 
 bf::CRectF DesignAreaInWindow(const bf::gui::CBaseWidget& window)
 {
-    const bf::CPoint design = ExtrasDesignSize();
+    const bf::CPoint design = DesignSize();
     const float scale = static_cast<float>(design.y) / kDesignHeight;
     const bf::CVector2& position = window.GetPosition();
     return bf::CRectF(-position.x / scale, -position.y / scale, static_cast<float>(design.x) / scale,
@@ -112,11 +94,6 @@ void SayInMenuBubble(bf::gui::CBaseWindow& window, int textId)
 {
     if (auto* menu = dynamic_cast<CMainMenuWindow*>(window.GetParentWindow()))
         menu->GetBubbleHelp().SayText(textId);
-}
-
-void PlayClickSound()
-{
-    bf::sound::CAudioManager::GetInstance()->PlaySound(bf::sound::CAudioManager::Name("click"));
 }
 
 } // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// What the extras windows share: the picture button they draw themselves,
-// loading their element from "properties/gui.xml", the extras layout rule
+// What the extras windows share beside the shell's window kit: the picture
+// button they draw themselves, the extras layout rule
 // (a uniform scale by the design height over 768, centred by the window's
 // own size, the close button over the top right corner), the way back to
 // the hub and the main menu's speech bubble. Main thread only.
@@ -8,15 +8,11 @@
 
 #include "core/Color.h"
 #include "core/Geometry.h"
+#include "game/shell/WindowKit.h"
 
 namespace bf {
 class CRenderer;
 class CTexture;
-namespace gui {
-class CBaseWidget;
-class CBaseWindow;
-class CWindow;
-} // namespace gui
 } // namespace bf
 
 namespace game {
@@ -46,13 +42,6 @@ bf::CTexture* ExtrasTexture(const std::string& name);
 bf::CColor ExtrasWhite(int alpha);
 // The current profile, null when there is none.
 CProfile* CurrentProfile();
-// The design size (1366 x 768 without an application).
-bf::CPoint ExtrasDesignSize();
-
-// Loads the window from the element "window" of that id in the settings
-// group "GUI" with the templates of "GUITemplates"; a missing element is
-// logged and the window is built from the empty group.
-void LoadExtrasWindow(bf::gui::CWindow& window, const char* id);
 // The close button's two textures and size.
 void SetupCloseButton(CExtrasButton& close);
 // The extras layout rule for the window and its close button.
@@ -68,7 +57,5 @@ void ReturnToHub(bf::gui::CBaseWindow& window);
 // The main menu's speech bubble says the text; nothing when the parent is
 // not the main menu.
 void SayInMenuBubble(bf::gui::CBaseWindow& window, int textId);
-// The sound type "click" with its declared settings.
-void PlayClickSound();
 
 } // namespace game

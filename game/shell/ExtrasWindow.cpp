@@ -30,7 +30,7 @@ const char* CExtrasWindow::GetButtonMessage(int index)
 
 CExtrasWindow::CExtrasWindow()
 {
-    LoadExtrasWindow(*this, "extras_window");
+    LoadWindowElement(*this, "extras_window");
     SetupCloseButton(m_Close);
     m_Font = bf::core::CFontManager::GetInstance().FindFont("Font_box");
     bf::CStringTable& strings = bf::CStringTable::GetInstance();

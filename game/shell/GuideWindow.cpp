@@ -74,7 +74,7 @@ bool CGuideLink::Contains(const bf::CPoint& point) const
 
 CGuideWindow::CGuideWindow()
 {
-    LoadExtrasWindow(*this, "guide_window");
+    LoadWindowElement(*this, "guide_window");
     m_BackButton = FindChild("back_button", false).get();
     LoadPages();
 
@@ -197,19 +197,19 @@ bool CGuideWindow::OnMouseDown(const bf::CPoint& point, int button, int modifier
     if (broadcast || m_View.m_State != CGalleryBigView::kIdle)
         return false;
     if (m_Close.Contains(point)) {
-        PlayClickSound();
+        PlaySoundType("click");
         if (bf::gui::CBaseWindow* parent = GetParentWindow())
             parent->OnMessage("close_guide_window", nullptr);
         return true;
     }
     if (m_Previous.m_Enabled && m_Previous.Contains(point)) {
         GoToPage(m_CurrentPage - 1);
-        PlayClickSound();
+        PlaySoundType("click");
         return true;
     }
     if (m_Next.m_Enabled && m_Next.Contains(point)) {
         GoToPage(m_CurrentPage + 1);
-        PlayClickSound();
+        PlaySoundType("click");
         return true;
     }
     if (m_CurrentPage == 0) {

@@ -34,11 +34,6 @@ bf::sound::CAudioManager& Audio()
     return *bf::sound::CAudioManager::GetInstance();
 }
 
-void Play(const char* soundType)
-{
-    Audio().PlaySound(bf::sound::CAudioManager::Name(soundType));
-}
-
 void DrawAt(bf::CRenderer& renderer, bf::CTexture* texture, const bf::CRect& rect)
 {
     if (texture)
@@ -55,7 +50,7 @@ bool Contains(const bf::CRect& rect, const bf::CPoint& point)
 
 CMusicWindow::CMusicWindow()
 {
-    LoadExtrasWindow(*this, "music_window");
+    LoadWindowElement(*this, "music_window");
     m_BackButton = FindChild("back", false).get();
     SetupCloseButton(m_Close);
     bf::CStringTable& strings = bf::CStringTable::GetInstance();
@@ -96,16 +91,16 @@ void CMusicWindow::TogglePlay(int row)
         return;
     if (m_Playing < 0) {
         Audio().StopAllSounds(kSwitchFadeMs);
-        Play(m_Tracks[row].m_SoundType.Chars());
+        PlaySoundType(m_Tracks[row].m_SoundType.Chars());
         m_Playing = row;
     } else if (m_Playing == row) {
         Audio().StopSoundsOfType(bf::sound::CAudioManager::Name(m_Tracks[row].m_SoundType.Chars()), kSwitchFadeMs);
-        Play("mm_loop");
+        PlaySoundType("mm_loop");
         m_Playing = -1;
     } else {
         Audio().StopSoundsOfType(bf::sound::CAudioManager::Name(m_Tracks[m_Playing].m_SoundType.Chars()),
                                  kSwitchFadeMs);
-        Play(m_Tracks[row].m_SoundType.Chars());
+        PlaySoundType(m_Tracks[row].m_SoundType.Chars());
         m_Playing = row;
     }
 }
@@ -114,7 +109,7 @@ void CMusicWindow::Close()
 {
     if (m_Playing >= 0) {
         Audio().StopAllSounds(kCloseFadeMs);
-        Play("mm_loop");
+        PlaySoundType("mm_loop");
         m_Playing = -1;
     }
     ReturnToHub(*this);
@@ -136,7 +131,7 @@ bool CMusicWindow::DownloadTrack(int row)
 void CMusicWindow::OnMessage(const char* message, bf::gui::CBaseWidget* sender)
 {
     if (message && std::strcmp(message, "pressed") == 0 && sender && sender == m_BackButton) {
-        PlayClickSound();
+        PlaySoundType("click");
         Close();
     }
 }
@@ -148,7 +143,7 @@ bool CMusicWindow::OnMouseDown(const bf::CPoint& point, int button, int modifier
     if (!broadcast)
         return false;
     if (m_Close.m_Enabled && m_Close.Contains(point)) {
-        PlayClickSound();
+        PlaySoundType("click");
         Close();
         return true;
     }

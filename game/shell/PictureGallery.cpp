@@ -23,7 +23,7 @@ const bf::CPoint kThreeByThreeCorners[9] = {{77, 72},  {366, 72},  {654, 72},  {
 
 CPictureGallery::CPictureGallery(const Look& look) : m_Look(look), m_Items(look.count)
 {
-    LoadExtrasWindow(*this, look.templateId);
+    LoadWindowElement(*this, look.templateId);
     m_BackButton = FindChild("back", false).get();
 }
 
@@ -109,7 +109,7 @@ bool CPictureGallery::OnMouseDown(const bf::CPoint& point, int button, int modif
     if (!broadcast || m_View.m_State != CGalleryBigView::kIdle)
         return false;
     if (m_Close.Contains(point)) {
-        PlayClickSound();
+        PlaySoundType("click");
         ReturnToHub();
         return true;
     }

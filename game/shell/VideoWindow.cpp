@@ -9,7 +9,6 @@
 #include "game/shell/Profile.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
-#include "sound/AudioManager.h"
 
 namespace game {
 
@@ -27,7 +26,7 @@ constexpr int kDisabledTextId = 1492;
 
 CVideoWindow::CVideoWindow()
 {
-    LoadExtrasWindow(*this, "video_window");
+    LoadWindowElement(*this, "video_window");
     m_BackButton = FindChild("back", false).get();
     m_PlayTexture = ExtrasTexture("extras_video_play_button_1");
     m_PlayHoverTexture = ExtrasTexture("extras_video_play_button_2");
@@ -75,7 +74,7 @@ bool CVideoWindow::OnMouseDown(const bf::CPoint& point, int button, int modifier
     if (!broadcast || m_State != kIdle)
         return false;
     if (m_Close.Contains(point)) {
-        PlayClickSound();
+        PlaySoundType("click");
         ReturnToHub();
         return true;
     }
@@ -130,7 +129,7 @@ void CVideoWindow::OnUpdate()
     } else if (m_State == kFadingIn) {
         // The first update after the video: the cover is still black.
         if (m_Progress >= 1.0f)
-            bf::sound::CAudioManager::GetInstance()->PlaySound(bf::sound::CAudioManager::Name("mm_loop"));
+            PlaySoundType("mm_loop");
         m_Progress = std::max(m_Progress - step, 0.0f);
         if (m_Progress <= 0.0f)
             m_State = kIdle;

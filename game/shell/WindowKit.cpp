@@ -1,6 +1,7 @@
 #include "game/shell/WindowKit.h"
 
 #include "core/Application.h"
+#include "core/Log.h"
 #include "core/Settings.h"
 #include "sound/AudioManager.h"
 
@@ -14,6 +15,8 @@ bool IsNamed(const bf::gui::CBaseWidget* widget, const char* name)
 void LoadWindowElement(bf::gui::CWindow& window, const char* id)
 {
     const bf::core::CSettingsGroup* element = bf::gui::CWindow::FindElement(id);
+    if (!element)
+        bf::CLog::GetInstance().Print("game", 3, "properties/gui.xml has no window \"%s\"", id);
     window.LoadFromSettings(element ? *element : bf::core::CSettingsGroup::GetEmptyGroup(),
                             bf::gui::CWindow::GetTemplates());
 }

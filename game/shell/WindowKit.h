@@ -12,7 +12,7 @@ namespace game {
 // The widget exists and has that name.
 bool IsNamed(const bf::gui::CBaseWidget* widget, const char* name);
 // Builds the window from the element "window" of "GUI" with that id (the
-// empty group when there is none) and the templates.
+// empty group, logged, when there is none) and the templates.
 void LoadWindowElement(bf::gui::CWindow& window, const char* id);
 // The child of that name and kind, or null.
 template <class Widget>

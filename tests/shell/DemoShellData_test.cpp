@@ -1,5 +1,6 @@
 // The demo data of the menus: every picture, sound and text the start-up
-// screens and the achievements name is declared, and decodes.
+// screens, the achievements and the extras name is declared, and decodes;
+// the extras clips, tracks, wallpapers, cut-scenes and guide pages exist.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/ClipLibrary.h"
 #include "core/Files.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
@@ -31,6 +33,27 @@ protected:
 
     char m_Previous[4096];
 };
+
+// Every name is a declared texture whose picture file decodes at its size.
+void ExpectDeclaredPictures(const std::vector<std::string>& names)
+{
+    CVirtualFileSystem files;
+    CTextureDeclarations declarations;
+    ASSERT_TRUE(declarations.BuildFromXml(CTextureDeclarations::kXmlPath, files));
+    CTextureManager& textures = CTextureManager::GetInstance();
+    textures.ResetForTests();
+    textures.BuildTextures(declarations);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const CTexture* texture = textures.GetTexture(name.c_str());
+        ASSERT_NE(texture, nullptr);
+        CImageBuffer pixels;
+        ASSERT_TRUE(misc::imagelib::LoadImage(texture->GetFilePath(), pixels));
+        EXPECT_EQ(pixels.width, texture->GetWidth());
+        EXPECT_GT(pixels.width, 2);
+    }
+    textures.ResetForTests();
+}
 
 TEST_F(DemoShellData, EveryMenuPictureIsDeclaredAndDecodes)
 {
@@ -61,22 +84,7 @@ TEST_F(DemoShellData, EveryMenuPictureIsDeclaredAndDecodes)
     for (const core::CSettingsGroup* a = achievements.GetFirstChild().FindFirstChild(); a; a = a->FindNextSibling())
         names.push_back(a->GetStringCopy("PictId"));
 
-    CVirtualFileSystem files;
-    CTextureDeclarations declarations;
-    ASSERT_TRUE(declarations.BuildFromXml(CTextureDeclarations::kXmlPath, files));
-    CTextureManager& textures = CTextureManager::GetInstance();
-    textures.ResetForTests();
-    textures.BuildTextures(declarations);
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        const CTexture* texture = textures.GetTexture(name.c_str());
-        ASSERT_NE(texture, nullptr);
-        CImageBuffer pixels;
-        ASSERT_TRUE(misc::imagelib::LoadImage(texture->GetFilePath(), pixels));
-        EXPECT_EQ(pixels.width, texture->GetWidth());
-        EXPECT_GT(pixels.width, 2);
-    }
-    textures.ResetForTests();
+    ExpectDeclaredPictures(names);
     // The background fills the menu's picture.
     int width = 0, height = 0;
     ASSERT_TRUE(misc::imagelib::GetImageSize("gui/mainmenu/gui_mm_back.jpg", width, height));
@@ -117,6 +125,112 @@ TEST_F(DemoShellData, LogosSoundsAndTexts)
         ids.push_back(600 + i);
         ids.push_back(650 + i);
     }
+    for (int id : ids)
+        EXPECT_EQ(std::u16string(strings.GetText(id)).find(u"is not found"), std::u16string::npos) << id;
+}
+
+std::vector<std::string> Numbered(std::initializer_list<const char*> prefixes, int count)
+{
+    std::vector<std::string> names;
+    for (const char* prefix : prefixes)
+        for (int n = 1; n <= count; ++n)
+            names.push_back(prefix + std::to_string(n));
+    return names;
+}
+
+TEST_F(DemoShellData, EveryExtrasPictureIsDeclaredAndDecodes)
+{
+    std::vector<std::string> names = {
+        "extras_envelope", "extras_video_play_button_1", "extras_video_play_button_2", "extras_wp_download_1",
+        "extras_wp_download_2", "extras_music_line_blue", "extras_music_line_green", "extras_music_bt_play_def",
+        "extras_music_bt_play_sel", "extras_music_bt_pause_sel", "extras_music_bt_download_def",
+        "extras_music_bt_download_sel", "extras_panel_back", "col_close_box", "col_open_box", "col_open_back",
+        "local_ce_col", "local_ce_btopen_def", "local_ce_btopen_sel", "local_ce_btopen_dis"};
+    const auto add = [&names](const std::vector<std::string>& more) { names.insert(names.end(), more.begin(), more.end()); };
+    add(Numbered({"extras_buttons_def_", "extras_buttons_select_", "extras_char_def_", "extras_char_sel_",
+                  "extras_char_big_"}, 6));
+    add(Numbered({"extras_concept_def_", "extras_concept_sel_", "extras_concept_dis_", "extras_concept_big_",
+                  "extras_wp_walp_def_", "extras_wp_walp_sel_", "extras_wp_walp_dis_", "extras_wp_walp_big_"}, 9));
+    add(Numbered({"extras_video_rolik_", "extras_video_rolik_dis_"}, 20));
+    for (const char* kind : {"camera", "film", "lens", "pencil", "phones"}) {
+        names.push_back(std::string("col_marks_") + kind);
+        add(Numbered({(std::string("col_") + kind + "_").c_str()}, 5));
+    }
+    for (const char* inbox : {"photo", "video", "wp", "concept", "audio"})
+        names.push_back(std::string("col_inbox_") + inbox);
+    // The guide's pictures, by the names its pages give.
+    core::CSettings guide;
+    ASSERT_TRUE(guide.LoadXml("properties/guide.xml"));
+    const core::CSettingsGroup& pages = guide.GetFirstChild().GetFirstChild();
+    int pageCount = 0;
+    for (const core::CSettingsGroup* page = pages.FindFirstChild(); page; page = page->FindNextSibling(), ++pageCount)
+        for (const core::CSettingsGroup* picture = page->FindFirstChild(); picture; picture = picture->FindNextSibling())
+            names.push_back("guide_" + picture->GetStringCopy("id"));
+    EXPECT_GE(pageCount, 11) << "the contents' second link leads to page 11";
+
+    ExpectDeclaredPictures(names);
+    // The thumbnails fit their grids: no two overlap.
+    CVirtualFileSystem files;
+    CTextureDeclarations declarations;
+    ASSERT_TRUE(declarations.BuildFromXml(CTextureDeclarations::kXmlPath, files));
+    CTextureManager& textures = CTextureManager::GetInstance();
+    textures.BuildTextures(declarations);
+    EXPECT_LE(textures.GetTexture("extras_concept_def_1")->GetWidth(), 366 - 77);
+    EXPECT_LE(textures.GetTexture("extras_concept_def_1")->GetHeight(), 245 - 72);
+    EXPECT_LE(textures.GetTexture("extras_video_rolik_1")->GetWidth(), 223 - 39);
+    EXPECT_LE(textures.GetTexture("extras_char_def_1")->GetHeight(), 340 - 137);
+    textures.ResetForTests();
+}
+
+TEST_F(DemoShellData, ExtrasClipsTracksWallpapersCutscenesAndTexts)
+{
+    CVirtualFileSystem files;
+    CClipDeclarations clips;
+    clips.Load(files);
+    for (const char* id : {"extras_locked", "extras_unlock", "Coll_open_effect"})
+        EXPECT_NE(clips.Find(ClipId(id)), nullptr) << id;
+
+    // The wallpapers and tracks are found by the names the windows use.
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ(FileAccessA(("extras/wp/Wallpaper" + std::to_string(n) + "-1366x768.jpg").c_str(), 4), 0) << n;
+    sound::CSoundDeclarations sounds;
+    ASSERT_TRUE(sounds.Load(files));
+    const std::vector<std::pair<std::string, int>> tracks = {
+        {"main_menu", 1}, {"game_play", 2}, {"Tessmir_motel", 3}, {"Tessmir_Orphanage", 4},
+        {"Tessmir_clocktower", 5}, {"Tessmir_bunker", 6}, {"suspense", 7}, {"action", 8}, {"BonusStar", 0}};
+    for (const auto& [id, track] : tracks) {
+        bool found = false;
+        for (uint32_t i = 0; i < sounds.GetCount(); ++i) {
+            if (std::string(sounds.GetDeclaration(i).m_Id.Chars()) == id)
+                found = FileAccessA(sounds.GetDeclaration(i).m_File.Chars(), 4) == 0;
+        }
+        EXPECT_TRUE(found) << id;
+        if (track > 0) {
+            EXPECT_EQ(FileAccessA(("extras/mus/track" + std::to_string(track) + ".ogg").c_str(), 4), 0) << track;
+        }
+    }
+
+    // A few gallery ids have cut-scenes whose videos exist.
+    core::CSettings cutscenes;
+    ASSERT_TRUE(cutscenes.LoadXml("properties/cutscenes.xml"));
+    int videos = 0;
+    for (const char* id : {"rolik0", "rolik01", "TM_R2", "TM_CE_R1"}) {
+        const core::CSettingsGroup* cutscene = cutscenes.GetFirstChild().FindChildByValue("cutscene", "id", id);
+        ASSERT_NE(cutscene, nullptr) << id;
+        const std::string path = cutscene->GetFirstChild().GetStringCopy("path");
+        EXPECT_EQ(FileAccessA(path.c_str(), 4), 0) << path;
+        ++videos;
+    }
+    EXPECT_EQ(videos, 4);
+
+    CStringTable strings;
+    strings.Load(files);
+    std::vector<int> ids = {27, 1064, 1086, 1492, 1577};
+    for (int id = 1078; id <= 1094; ++id)
+        if (id < 1085 || id > 1088)
+            ids.push_back(id);
+    for (int id = 1499; id <= 1512; ++id)
+        ids.push_back(id);
     for (int id : ids)
         EXPECT_EQ(std::u16string(strings.GetText(id)).find(u"is not found"), std::u16string::npos) << id;
 }
