@@ -20,7 +20,7 @@ $im -size 1366x520 gradient:'#4a3424'-'#20160e' \( -size 1366x248 gradient:'#5a3
 # The boxes: a wooden chest, closed and with its lid up.
 $im -size 200x180 xc:none -fill '#6a4020' -stroke '#2a1808' -strokewidth 3 -draw 'roundrectangle 10,60 190,170 8,8' \
     -fill '#8a5430' -draw 'roundrectangle 6,30 194,72 10,10' -fill '#d8b050' -stroke '#5a4010' \
-    -draw 'rectangle 90,60 110,86' miff:- | png col_close_box
+    -draw 'rectangle 90,128 110,150' miff:- | png col_close_box
 $im -size 200x180 xc:none -fill '#8a5430' -stroke '#2a1808' -strokewidth 3 -draw 'polygon 14,10 186,10 194,52 6,52' \
     -fill '#2a1608' -draw 'rectangle 12,52 188,80' -fill '#6a4020' -draw 'roundrectangle 10,76 190,170 8,8' \
     miff:- | png col_open_box
