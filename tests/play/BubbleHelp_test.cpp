@@ -1,6 +1,7 @@
 #include "game/play/BubbleHelp.h"
 
 #include "../shell/ShellTestSupport.h"
+#include "gui/GuiTestSupport.h"
 
 namespace bf::test {
 namespace {
@@ -76,6 +77,31 @@ TEST_F(BubbleHelp, ClicksDismissRemarksOnlyAndNeverStopThere)
     EXPECT_EQ(bubble.GetPortraitPosition().y, 768 - 88);
     bubble.Hide();
     EXPECT_EQ(bubble.GetState(), CBubbleHelp::kHidden);
+}
+
+TEST_F(BubbleHelp, AVoicedRemarkIsNotInterruptedWhileItsVoicePlays)
+{
+    GuiSounds sounds({"voice"});
+    CBubbleHelp bubble;
+    bubble.SayVoiced(5, "voice");
+    const int voice = bubble.GetVoice();
+    ASSERT_NE(voice, 0);
+    const std::u16string said = bubble.GetText();
+    bubble.SayText(6);
+    bubble.SayVoiced(7, "voice");
+    EXPECT_EQ(bubble.GetText(), said);
+    EXPECT_EQ(bubble.GetVoice(), voice);
+    bubble.OnClick(CPoint(10, 10));
+    EXPECT_EQ(bubble.GetState(), CBubbleHelp::kFadingIn) << "a click does not dismiss it";
+    // Once the voice has ended, the bubble speaks and hears clicks again.
+    sound::CAudioManager::GetInstance()->StopSound(voice, 0);
+    sound::CAudioManager::GetInstance()->Update();
+    bubble.Update();
+    EXPECT_EQ(bubble.GetVoice(), 0);
+    bubble.SayText(6);
+    EXPECT_NE(bubble.GetText(), said);
+    bubble.OnClick(CPoint(10, 10));
+    EXPECT_EQ(bubble.GetState(), CBubbleHelp::kFadingOut);
 }
 
 } // namespace
