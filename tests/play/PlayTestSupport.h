@@ -79,18 +79,6 @@ private:
     int m_Left;
 };
 
-// "complete_level": the play window's level is complete.
-class CompleteLevelCommand : public qe::scripts::CCommandBase {
-public:
-    CompleteLevelCommand(const qe::scripts::CCommandRecord&, qe::CScene* scene, void* context)
-        : CCommandBase(scene, context)
-    {
-        static_cast<CGameWindow*>(context)->SetLevelComplete();
-        SetDone();
-    }
-    void Update() override {}
-};
-
 // A rectangular area object of a fixture scene.
 inline std::string Area(const std::string& id, const std::string& guid, int x, int y, int w, int h)
 {
@@ -184,7 +172,6 @@ protected:
         auto& registry = qe::scripts::CCommandRegistry::GetInstance();
         registry.Register("mark", &qe::scripts::CCommandRegistry::Make<MarkCommand>);
         registry.Register("wait", &qe::scripts::CCommandRegistry::Make<WaitCommand>);
-        registry.Register("complete_level", &qe::scripts::CCommandRegistry::Make<CompleteLevelCommand>);
         PlayCommandLog().clear();
         bf::CCursorManager::GetInstance().SetCursor(bf::kCursorPointer);
         // The menus the play window goes back to show no splash.
