@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ThreadPool.h"
 #include "core/VirtualFileSystem.h"
 #include "graphics/Surface.h"
 
@@ -49,8 +50,10 @@ public:
     void Restart();
     // The length from the last pages of the file; rewinds the data.
     uint32_t FindDuration();
-    // The decoder's last picture, cropped to the picture region.
-    bool TakePicture();
+    // The decoder's last picture, cropped to the picture region, into
+    // `picture` or `out`.
+    bool TakePicture() { return TakePicture(picture); }
+    bool TakePicture(TheoraPicture& out) const;
 
     TheoraPicture picture;
     uint32_t frameTime = 0;
@@ -305,7 +308,7 @@ uint32_t CTheoraStream::FindDuration() {
     return duration;
 }
 
-bool CTheoraStream::TakePicture() {
+bool CTheoraStream::TakePicture(TheoraPicture& picture) const {
     th_ycbcr_buffer buffer;
     if (!m_Decoder || !m_FrameDecoded || th_decode_ycbcr_out(m_Decoder, buffer) != 0)
         return false;
@@ -363,7 +366,152 @@ struct CTheoraTranslucentState : CTheoraTiming {
     }
 };
 
+// ---- decoding ahead ------------------------------------------------------------------
+
+// On a pool worker: for each stream chosen, the packets every later decode
+// of it begins with (up to the first frame later than the one decoded when
+// queued), then the pictures converted into the texture's next frame. While
+// its id is pending the worker owns the streams and the target.
+class CTheoraDecodeTask : public mt::CThreadPool::CTask {
+public:
+    bool Run(const mt::CThreadPool::CWorkerState* flags) override {
+        for (int i = 0; i < count; ++i) {
+            CTheoraStream& stream = *streams[i];
+            if (!ahead[i] || stream.endOfData)
+                continue;
+            do {
+                stream.DecodePacket();
+                ++packets[i];
+            } while (stream.frameTime <= startTime[i] && !stream.endOfData && !mt::CThreadPool::IsStopRequested(flags));
+            if (mt::CThreadPool::IsStopRequested(flags))
+                return false;
+        }
+        if (!target || packets[0] + packets[1] == 0)
+            return false;
+        TheoraPicture pictures[2];
+        for (int i = 0; i < count; ++i)
+            if (!streams[i]->TakePicture(pictures[i]))
+                return false;
+        if (count == 1) {
+            // The locked frame starts undefined: its alpha is written from a
+            // row of opaque luma read again for every row.
+            pictures[1].lumaWidth = pictures[0].lumaWidth;
+            pictures[1].lumaHeight = pictures[0].lumaHeight;
+            pictures[1].luma = opaqueRow.data();
+        } else if (pictures[0].lumaWidth != pictures[1].lumaWidth ||
+                   pictures[0].lumaHeight != pictures[1].lumaHeight) {
+            return false;
+        }
+        ConvertTheoraImageWithAlpha(target, pictures[0], pictures[1]);
+        converted = true;
+        return false;
+    }
+
+    CTheoraStream* streams[2] = {};
+    int count = 0;
+    // Set by the main thread before the task is queued.
+    bool ahead[2] = {};
+    uint32_t startTime[2] = {};
+    uint8_t* target = nullptr;
+    std::vector<uint8_t> opaqueRow;
+    // The main thread's view of the streams' end flags at the start, which a
+    // Seek clears as it clears the streams' own.
+    bool startEnd[2] = {};
+    // Results, read once the task has been waited for.
+    int packets[2] = {};
+    bool converted = false;
+};
+
 // ---- shared ----------------------------------------------------------------------
+
+// Each kind closes, and so ends the look-ahead, before its streams go.
+CTheoraVideoBase::~CTheoraVideoBase() = default;
+
+void CTheoraVideoBase::SetStreams(CTheoraStream* colour, CTheoraStream* alpha) {
+    m_Streams[0] = colour;
+    m_Streams[1] = alpha;
+    m_StreamCount = alpha ? 2 : 1;
+    if (StartedThreadPool()) {
+        m_Task.reset(new CTheoraDecodeTask);
+        m_Task->count = m_StreamCount;
+        for (int i = 0; i < m_StreamCount; ++i)
+            m_Task->streams[i] = m_Streams[i];
+    }
+}
+
+bool CTheoraVideoBase::WouldDecode(int stream, uint32_t t) const {
+    if (m_TaskId >= 0)
+        return !m_Task->startEnd[stream] && m_Task->startTime[stream] < t;
+    return !m_Streams[stream]->endOfData && m_Streams[stream]->frameTime < t;
+}
+
+void CTheoraVideoBase::CollectAhead(bool cancel) {
+    m_AheadConverted = false;
+    if (m_TaskId < 0)
+        return;
+    if (mt::CThreadPool* pool = mt::CThreadPool::GetInstance()) {
+        // A stopped pool never runs what is still queued.
+        if (cancel || !pool->IsStarted())
+            pool->Cancel(m_TaskId);
+        pool->Wait(m_TaskId);
+    }
+    m_TaskId = -1;
+    m_AheadConverted = !cancel && m_Task->converted;
+    // A Seek may have cleared the end flags meanwhile.
+    for (int i = 0; i < m_StreamCount; ++i)
+        if (!m_Task->startEnd[i] && m_Task->packets[i] == 0)
+            m_Streams[i]->endOfData = false;
+}
+
+bool CTheoraVideoBase::ShowAhead(bool decodedMore) {
+    const bool shown = m_AheadConverted && !decodedMore && m_Texture.IsFrameLocked();
+    m_AheadConverted = false;
+    if (!shown)
+        return false;
+    m_Texture.ShowFrame();
+    // The size comes from the picture shown.
+    for (int i = 0; i < m_StreamCount; ++i)
+        m_Streams[i]->TakePicture();
+    return true;
+}
+
+bool CTheoraVideoBase::KeepAheadForSeek(uint32_t t) {
+    if (m_TaskId < 0)
+        return false;
+    for (int i = 0; i < m_StreamCount; ++i)
+        if (m_Task->startTime[i] < t)
+            return false;
+    for (int i = 0; i < m_StreamCount; ++i)
+        m_Task->startEnd[i] = false;
+    return true;
+}
+
+void CTheoraVideoBase::LookAhead() {
+    if (!m_Task || m_TaskId >= 0 || !m_Timing->open)
+        return;
+    // The stream that decodes first, or both when their frames start
+    // together: a later decode takes packets of exactly those first.
+    uint32_t first = UINT32_MAX;
+    for (int i = 0; i < m_StreamCount; ++i)
+        if (!m_Streams[i]->endOfData)
+            first = std::min(first, m_Streams[i]->frameTime);
+    if (first == UINT32_MAX)
+        return;
+    CTheoraDecodeTask& task = *m_Task;
+    for (int i = 0; i < m_StreamCount; ++i) {
+        task.ahead[i] = !m_Streams[i]->endOfData && m_Streams[i]->frameTime == first;
+        task.startTime[i] = m_Streams[i]->frameTime;
+        task.startEnd[i] = m_Streams[i]->endOfData;
+        task.packets[i] = 0;
+    }
+    task.converted = false;
+    task.target = m_Texture.LockFrame();
+    if (m_StreamCount == 1 && task.target)
+        task.opaqueRow.assign(size_t(std::max(m_Picture->lumaWidth, 0)), 0xFF);
+    mt::CThreadPool* pool = StartedThreadPool();
+    // A refused task leaves the next Draw to decode everything itself.
+    m_TaskId = pool ? pool->Enqueue(m_Task.get()) : -1;
+}
 
 CTheoraTiming* CTheoraVideoBase::Timing() const { return static_cast<CTheoraTiming*>(m_Timing); }
 
@@ -400,6 +548,7 @@ void CTheoraVideoBase::WrapLoop() {
 CTheoraOpaqueVideo::CTheoraOpaqueVideo() : m_State(new CTheoraPlaybackState) {
     m_Timing = m_State.get();
     m_Picture = &m_State->stream.picture;
+    SetStreams(&m_State->stream, nullptr);
 }
 
 CTheoraOpaqueVideo::~CTheoraOpaqueVideo() { Close(); }
@@ -431,6 +580,7 @@ void CTheoraOpaqueVideo::ConvertAndUpload() {
 }
 
 void CTheoraOpaqueVideo::Close() {
+    CollectAhead(true);
     if (m_State->open)
         m_State->Reset();
     m_Texture.Drop();
@@ -440,12 +590,21 @@ void CTheoraOpaqueVideo::Seek(uint32_t ms) {
     CTheoraPlaybackState& state = *m_State;
     if (!state.open || ms > state.duration || ms == state.position)
         return;
-    if (ms < state.position)
+    if (ms < state.position) {
+        CollectAhead(true);
         state.stream.Restart();
+    } else if (KeepAheadForSeek(ms)) {
+        // The frame shown is the frame at ms.
+        state.position = ms;
+        return;
+    }
+    CollectAhead(false);
     state.position = ms;
-    state.stream.DecodeUpTo(ms);
+    const bool decoded = state.stream.DecodeUpTo(ms);
     state.stream.endOfData = false;
-    ConvertAndUpload();
+    if (!ShowAhead(decoded))
+        ConvertAndUpload();
+    LookAhead();
 }
 
 void CTheoraOpaqueVideo::Draw(CRenderer* renderer, float x, float y, float width, float height,
@@ -455,12 +614,18 @@ void CTheoraOpaqueVideo::Draw(CRenderer* renderer, float x, float y, float width
     // decode gets its surface with the first picture that does.
     if (state.open) {
         WrapLoop();
-        if (!state.stream.endOfData && state.stream.frameTime < state.position) {
-            state.stream.DecodeUpTo(state.position);
-            ConvertAndUpload();
+        if (WouldDecode(0, state.position)) {
+            CollectAhead(false);
+            if (!ShowAhead(state.stream.DecodeUpTo(state.position)))
+                ConvertAndUpload();
         }
     }
-    if (EnsureSurface())
+    // Without a surface nothing is locked to convert into; a drawn video
+    // decodes ahead for its next Draw.
+    const bool drawn = EnsureSurface();
+    if (state.open)
+        LookAhead();
+    if (drawn)
         m_Texture.Draw(renderer, x, y, width, height, color);
 }
 
@@ -470,6 +635,7 @@ void CTheoraOpaqueVideo::Draw(CRenderer* renderer, float x, float y, float width
 CTheoraTranslucentVideo::CTheoraTranslucentVideo() : m_State(new CTheoraTranslucentState) {
     m_Timing = m_State.get();
     m_Picture = &m_State->colour.picture;
+    SetStreams(&m_State->colour, &m_State->alpha);
 }
 
 CTheoraTranslucentVideo::~CTheoraTranslucentVideo() { Close(); }
@@ -515,6 +681,7 @@ void CTheoraTranslucentVideo::ConvertAndUpload() {
 }
 
 void CTheoraTranslucentVideo::Close() {
+    CollectAhead(true);
     if (m_State->open)
         m_State->Reset();
     m_Texture.Drop();
@@ -525,15 +692,24 @@ void CTheoraTranslucentVideo::Seek(uint32_t ms) {
     if (!state.open || ms >= state.duration || ms == state.position)
         return;
     if (ms < state.position) {
+        CollectAhead(true);
         state.colour.Restart();
         state.alpha.Restart();
+    } else if (KeepAheadForSeek(ms)) {
+        // The frames shown are those at ms.
+        state.position = ms;
+        return;
     }
+    CollectAhead(false);
     state.position = ms;
+    bool decoded = false;
     for (CTheoraStream* stream : {&state.colour, &state.alpha}) {
         stream->endOfData = false;
-        stream->DecodeUpTo(ms);
+        decoded = stream->DecodeUpTo(ms) || decoded;
     }
-    ConvertAndUpload();
+    if (!ShowAhead(decoded))
+        ConvertAndUpload();
+    LookAhead();
 }
 
 void CTheoraTranslucentVideo::Draw(CRenderer* renderer, float x, float y, float width, float height,
@@ -541,16 +717,24 @@ void CTheoraTranslucentVideo::Draw(CRenderer* renderer, float x, float y, float 
     CTheoraTranslucentState& state = *m_State;
     if (state.open) {
         WrapLoop();
-        if (!(state.colour.endOfData && state.alpha.endOfData)) {
+        // Each stream behind the position decodes up to it; a stream at the
+        // end of its data takes no packet.
+        const bool due[2] = {WouldDecode(0, state.position), WouldDecode(1, state.position)};
+        if (due[0] || due[1]) {
+            CollectAhead(false);
             bool decoded = false;
-            for (CTheoraStream* stream : {&state.colour, &state.alpha})
-                if (stream->frameTime < state.position)
-                    decoded = stream->DecodeUpTo(state.position) || decoded;
-            if (decoded)
+            CTheoraStream* streams[2] = {&state.colour, &state.alpha};
+            for (int i = 0; i < 2; ++i)
+                if (due[i])
+                    decoded = streams[i]->DecodeUpTo(state.position) || decoded;
+            if (!ShowAhead(decoded))
                 ConvertAndUpload();
         }
     }
-    if (EnsureSurface())
+    const bool drawn = EnsureSurface();
+    if (state.open)
+        LookAhead();
+    if (drawn)
         m_Texture.Draw(renderer, x, y, width, height, color);
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // Theora clips in Ogg files: one colour file, or a colour and an alpha file
-// played in step. The whole file is read into memory at open; decoding runs
-// on the main thread inside Draw, up to the position Update has moved to.
+// played in step. The whole file is read into memory at open; Draw decodes
+// up to the position Update has moved to. When the thread pool runs, a
+// video that has been drawn decodes ahead on a worker the packets that the
+// next decode begins with (up to the first frame after the one decoded) and
+// converts their picture, so that Draw only shows it; the frames shown stay
+// those of decoding in Draw. Main thread only, but for that task.
 #include <cstdint>
 #include <memory>
 
@@ -12,16 +16,47 @@ namespace bf::graphics {
 struct CTheoraPlaybackState;
 struct CTheoraTranslucentState;
 struct CTheoraTiming;
+class CTheoraStream;
+class CTheoraDecodeTask;
 
 // What both kinds share beyond the common clock: the length, the size
 // from the picture and the loop wrap.
 class CTheoraVideoBase : public CVideoBase {
 public:
+    ~CTheoraVideoBase() override;
+    CTheoraVideoBase(const CTheoraVideoBase&) = delete;
+    CTheoraVideoBase& operator=(const CTheoraVideoBase&) = delete;
+
     // Moves the position only; Draw decodes up to it.
     void Update() override;
     uint32_t GetDuration() override;
+    bool IsAsynchronous() const { return m_Task != nullptr; }
 
 protected:
+    CTheoraVideoBase() = default;
+    // The kind's streams, colour first (alpha null for an opaque kind); the
+    // look-ahead's task is made here when the pool runs.
+    void SetStreams(CTheoraStream* colour, CTheoraStream* alpha);
+
+    // Whether a decode up to t would take packets of the stream now: its
+    // frame time is before t and its data last (seen as they were when the
+    // pending look-ahead started).
+    bool WouldDecode(int stream, uint32_t t) const;
+    // Ends the pending look-ahead. Cancelled, its work is dropped and the
+    // streams must restart or close; waited for, its packets are the first
+    // of the decode that follows.
+    void CollectAhead(bool cancel);
+    // After a decode that began with the look-ahead's packets: shows the
+    // picture it converted when the main thread took no packet more (true),
+    // else false (the caller converts).
+    bool ShowAhead(bool decodedMore);
+    // Queues the look-ahead when the pool runs and none is pending.
+    void LookAhead();
+    // A Seek forward to t that would decode nothing: the pending look-ahead
+    // stays for a later decode; the end-of-data flags are cleared as Seek
+    // clears them. False when no look-ahead is pending.
+    bool KeepAheadForSeek(uint32_t t);
+
     // The kind's timing and the picture that gives the size.
     CTheoraTiming* Timing() const;
     const TheoraPicture* m_Picture = nullptr;
@@ -35,6 +70,13 @@ protected:
     int PictureHeight() const override { return m_Picture->lumaHeight; }
     // With loop and a known length, a position past the end wraps.
     void WrapLoop();
+
+private:
+    CTheoraStream* m_Streams[2] = {};
+    int m_StreamCount = 0;
+    std::unique_ptr<CTheoraDecodeTask> m_Task;
+    int m_TaskId = -1;
+    bool m_AheadConverted = false; // the collected task's picture is in the locked frame
 };
 
 class CTheoraOpaqueVideo : public CTheoraVideoBase {

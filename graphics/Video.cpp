@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/MessageBox.h"
+#include "core/ThreadPool.h"
 #include "core/TimeManager.h"
 #include "graphics/D3DDevice.h"
 #include "graphics/Renderer.h"
@@ -70,6 +71,11 @@ CVideo* CreateTranslucentVideo(const char* colourFileName, const char* alphaFile
 }
 
 // The colour conversion is in graphics/VideoConversion.cpp.
+
+mt::CThreadPool* StartedThreadPool() {
+    mt::CThreadPool* pool = mt::CThreadPool::GetInstance();
+    return pool && pool->IsStarted() ? pool : nullptr;
+}
 
 // ---- texture shared by every kind ------------------------------------------------
 

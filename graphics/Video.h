@@ -17,6 +17,9 @@ class ITexture;
 namespace bf {
 class CRenderer;
 class CSurface;
+namespace mt {
+class CThreadPool;
+} // namespace mt
 } // namespace bf
 
 namespace bf::graphics {
@@ -43,6 +46,9 @@ public:
     virtual int GetHeight() = 0;
     virtual void SetLoop(bool loop) = 0;
 };
+
+// The thread pool when it runs: videos made then decode ahead on it.
+mt::CThreadPool* StartedThreadPool();
 
 // The largest picture any kind plays, in pixels (8K UHD): a clip that
 // claims more is refused before a decoder or a frame buffer is made for it.

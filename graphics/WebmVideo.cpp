@@ -669,15 +669,6 @@ struct CWebMTranslucentState : CWebMTiming {
     }
 };
 
-namespace {
-
-mt::CThreadPool* StartedPool() {
-    mt::CThreadPool* pool = mt::CThreadPool::GetInstance();
-    return pool && pool->IsStarted() ? pool : nullptr;
-}
-
-} // namespace
-
 // ---- decode tasks ------------------------------------------------------------------------
 
 CDecodeTask::CDecodeTask(CWebMPlaybackState* state) : CWebMDecodeTaskBase(state) {}
@@ -865,7 +856,7 @@ void CWebMVideoBase::LookAhead() {
                           : CWebMDecodeTaskBase::kBoth);
     // The worker converts straight into the texture's next frame.
     PrepareTarget();
-    mt::CThreadPool* pool = StartedPool();
+    mt::CThreadPool* pool = StartedThreadPool();
     // A refused task leaves the next advance to decode on the main thread.
     state.taskId = pool ? pool->Enqueue(state.task.get()) : -1;
 }
@@ -932,7 +923,7 @@ void CWebMVideoBase::Refresh() {
 
 CWebMOpaqueVideo::CWebMOpaqueVideo() : CWebMVideoBase(new CWebMPlaybackState) {
     m_Playback = static_cast<CWebMPlaybackState*>(m_State.get());
-    if (StartedPool()) {
+    if (StartedThreadPool()) {
         m_Playback->asynchronous = true;
         m_Playback->task.reset(new CDecodeTask(m_Playback));
     }
@@ -951,7 +942,7 @@ bool CWebMOpaqueVideo::Open(const char* fileName) {
 
 CWebMTranslucentVideo::CWebMTranslucentVideo() : CWebMVideoBase(new CWebMTranslucentState) {
     m_Playback = static_cast<CWebMTranslucentState*>(m_State.get());
-    if (StartedPool()) {
+    if (StartedThreadPool()) {
         m_Playback->task.reset(new (std::nothrow) CDecodeTaskTranslucent(m_Playback));
         if (m_Playback->task)
             m_Playback->asynchronous = true;
