@@ -393,11 +393,8 @@ public:
             if (!streams[i]->TakePicture(pictures[i]))
                 return false;
         if (count == 1) {
-            // The locked frame starts undefined: its alpha is written from a
-            // row of opaque luma read again for every row.
-            pictures[1].lumaWidth = pictures[0].lumaWidth;
-            pictures[1].lumaHeight = pictures[0].lumaHeight;
-            pictures[1].luma = opaqueRow.data();
+            // The locked frame starts undefined: its alpha is written too.
+            pictures[1] = opaqueAlpha;
         } else if (pictures[0].lumaWidth != pictures[1].lumaWidth ||
                    pictures[0].lumaHeight != pictures[1].lumaHeight) {
             return false;
@@ -413,7 +410,7 @@ public:
     bool ahead[2] = {};
     uint32_t startTime[2] = {};
     uint8_t* target = nullptr;
-    std::vector<uint8_t> opaqueRow;
+    TheoraPicture opaqueAlpha;
     // The main thread's view of the streams' end flags at the start, which a
     // Seek clears as it clears the streams' own.
     bool startEnd[2] = {};
@@ -506,8 +503,8 @@ void CTheoraVideoBase::LookAhead() {
     }
     task.converted = false;
     task.target = m_Texture.LockFrame();
-    if (m_StreamCount == 1 && task.target)
-        task.opaqueRow.assign(size_t(std::max(m_Picture->lumaWidth, 0)), 0xFF);
+    if (m_StreamCount == 1)
+        task.opaqueAlpha = OpaqueAlpha(*m_Picture);
     mt::CThreadPool* pool = StartedThreadPool();
     // A refused task leaves the next Draw to decode everything itself.
     m_TaskId = pool ? pool->Enqueue(m_Task.get()) : -1;
@@ -543,6 +540,25 @@ void CTheoraVideoBase::WrapLoop() {
         Seek(timing.position % timing.duration);
 }
 
+TheoraPicture CTheoraVideoBase::OpaqueAlpha(const TheoraPicture& colour) {
+    if (m_OpaqueRow.size() < size_t(std::max(colour.lumaWidth, 0)))
+        m_OpaqueRow.resize(size_t(colour.lumaWidth), 0xFF);
+    TheoraPicture alpha;
+    alpha.lumaWidth = colour.lumaWidth;
+    alpha.lumaHeight = colour.lumaHeight;
+    alpha.luma = m_OpaqueRow.data();
+    return alpha;
+}
+
+bool CTheoraVideoBase::ShowConverted(const TheoraPicture& colour, const TheoraPicture* alpha) {
+    uint8_t* frame = GetSurface() ? m_Texture.LockFrame() : nullptr;
+    if (!frame)
+        return false;
+    ConvertTheoraImageWithAlpha(frame, colour, alpha ? *alpha : OpaqueAlpha(colour));
+    m_Texture.ShowFrame();
+    return true;
+}
+
 // ---- opaque ----------------------------------------------------------------------
 
 CTheoraOpaqueVideo::CTheoraOpaqueVideo() : m_State(new CTheoraPlaybackState) {
@@ -575,6 +591,8 @@ void CTheoraOpaqueVideo::ConvertAndUpload() {
     auto& buffer = m_State->frameBuffer;
     if (buffer.empty())
         buffer.assign(size_t(picture.lumaWidth) * size_t(picture.lumaHeight) * 4, 0xFF);
+    if (ShowConverted(picture, nullptr))
+        return;
     ConvertTheoraImage(buffer.data(), picture);
     UploadFrame();
 }
@@ -676,6 +694,8 @@ void CTheoraTranslucentVideo::ConvertAndUpload() {
         return;
     if (state.frameBuffer.empty())
         state.frameBuffer.assign(size_t(colour.lumaWidth) * size_t(colour.lumaHeight) * 4, 0);
+    if (ShowConverted(colour, &alpha))
+        return;
     ConvertTheoraImageWithAlpha(state.frameBuffer.data(), colour, alpha);
     UploadFrame();
 }

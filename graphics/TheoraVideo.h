@@ -8,6 +8,7 @@
 // those of decoding in Draw. Main thread only, but for that task.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "graphics/Video.h"
 
@@ -52,6 +53,10 @@ protected:
     bool ShowAhead(bool decodedMore);
     // Queues the look-ahead when the pool runs and none is pending.
     void LookAhead();
+    // Converts the pictures (an opaque kind has no alpha) straight into the
+    // texture's next frame and shows it; false when there is no surface or
+    // the device offers no such memory (the frame buffer serves then).
+    bool ShowConverted(const TheoraPicture& colour, const TheoraPicture* alpha);
     // A Seek forward to t that would decode nothing: the pending look-ahead
     // stays for a later decode; the end-of-data flags are cleared as Seek
     // clears them. False when no look-ahead is pending.
@@ -77,6 +82,10 @@ private:
     std::unique_ptr<CTheoraDecodeTask> m_Task;
     int m_TaskId = -1;
     bool m_AheadConverted = false; // the collected task's picture is in the locked frame
+    // A row of opaque luma, the alpha of an opaque kind's locked frames
+    // (read again for every row), at least as wide as the picture.
+    std::vector<uint8_t> m_OpaqueRow;
+    TheoraPicture OpaqueAlpha(const TheoraPicture& colour);
 };
 
 class CTheoraOpaqueVideo : public CTheoraVideoBase {
