@@ -1,6 +1,7 @@
 // Texture benchmarks:
 //  - the upload of a 1366 x 768 32-bit image into a surface on the OpenGL
 //    device (SDL's offscreen driver unless a display is present);
+//  - a video's new frame into its texture on that device, the two ways;
 //  - texture lookups by image name over 2000 declared images;
 //  - a scene whose declared PNG images take more than the texture manager's
 //    128 MiB budget, drawn for 100 frames on the OpenGL device with loading
@@ -25,6 +26,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
+#include "graphics/Video.h"
 #include "platform/Window.h"
 #include "tests/graphics/TextureBlob.h"
 
@@ -83,6 +85,66 @@ void BM_UploadGl(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
 BENCHMARK(BM_UploadGl)->Unit(benchmark::kMillisecond);
+
+// A video's new frame reaching its texture on the OpenGL device, at 1366 x
+// 768 and 1920 x 1080: through the frame buffer and the surface's upload (a
+// copy into staging memory, then the driver's), or written into the video
+// texture's system-memory frame and copied by the device from that pixel
+// buffer. The main thread's processor time per frame counts the calls only:
+// in the game a worker writes the frame.
+struct VideoFrameFigures {
+    double cpuMs[2][2] = {}; // [size][through the frame buffer, system-memory frame]
+};
+VideoFrameFigures g_VideoFrames;
+const int kVideoSizes[2][2] = {{1366, 768}, {1920, 1080}};
+
+void BM_VideoFrameGl(benchmark::State& state) {
+    const int size = int(state.range(0));
+    const bool direct = state.range(1) != 0;
+    const int width = kVideoSizes[size][0], height = kVideoSizes[size][1];
+    GlWindow window(320, 200);
+    double cpu = 0;
+    {
+        bf::CRenderer renderer;
+        renderer.SetSourceSize(320, 200);
+        renderer.SetMode(false, true, 320, 200);
+        bf::graphics::CVideoTexture texture;
+        if (!window.Get() || renderer.IsDeviceLost() || !texture.Ensure(width, height)) {
+            state.SkipWithError("no OpenGL device");
+        } else {
+            std::vector<uint8_t> frame(size_t(width) * height * 4);
+            uint32_t seed = 1;
+            auto fill = [&](uint8_t* bytes) {
+                ++seed;
+                for (size_t i = 0; i < frame.size(); i += 64)
+                    bytes[i] = uint8_t(i * seed);
+            };
+            for (auto _ : state) {
+                double start = bench::ThreadCpuMs();
+                uint8_t* bits = direct ? texture.LockFrame() : nullptr;
+                cpu += bench::ThreadCpuMs() - start;
+                if (direct && !bits) {
+                    state.SkipWithError("no system-memory frame");
+                    break;
+                }
+                fill(direct ? bits : frame.data());
+                start = bench::ThreadCpuMs();
+                if (direct)
+                    texture.ShowFrame();
+                else
+                    texture.Upload(frame.data());
+                cpu += bench::ThreadCpuMs() - start;
+            }
+        }
+        texture.Drop();
+        renderer.ReleaseDevice(false);
+    }
+    if (state.iterations() > 0) {
+        g_VideoFrames.cpuMs[size][direct ? 1 : 0] = cpu / double(state.iterations());
+        state.counters["main_cpu_ms_per_frame"] = cpu / double(state.iterations());
+    }
+}
+BENCHMARK(BM_VideoFrameGl)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_Lookup(benchmark::State& state) {
     std::vector<std::string> names;
@@ -274,6 +336,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("\nupload of a %d x %d texture on the OpenGL device: %.3f ms\n", kWidth, kHeight, g_UploadMs);
+    for (int size = 0; size < 2; ++size)
+        std::printf("a video's new %d x %d frame into its texture on the OpenGL device, main-thread CPU: %.3f ms "
+                    "through the frame buffer and staging, %.3f ms from the system-memory frame\n",
+                    kVideoSizes[size][0], kVideoSizes[size][1], g_VideoFrames.cpuMs[size][0],
+                    g_VideoFrames.cpuMs[size][1]);
     std::printf("texture lookups by name (%d images): %.1f million per second\n", kImages, g_LookupsPerSecond / 1e6);
     if (g_Scene.ran) {
         std::printf("scene of %d images of %dx%d (%d MiB) over the %u MiB budget, %d frames:\n", kSceneSurfaces,

@@ -520,6 +520,14 @@ HRESULT CGlTexture::Create() {
     f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (m_Format == D3DFMT_X8R8G8B8 || m_Format == D3DFMT_R5G6B5)
         f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    if ((m_Format == D3DFMT_A8R8G8B8 || m_Format == D3DFMT_X8R8G8B8) && !IsRenderTarget()) {
+        // Stored byte for byte as given (blue first) and swizzled when
+        // sampled: uploads then copy without a conversion per texel.
+        m_Gl.format = GL_RGBA;
+        m_Gl.type = GL_UNSIGNED_BYTE;
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+    }
     // Compressed levels start undefined, like every new level.
     f.TexImage2D(GL_TEXTURE_2D, 0, GLint(m_Gl.internal), GLsizei(m_Width), GLsizei(m_Height), 0,
                  m_Gl.compressed ? GL_RGBA : m_Gl.format, m_Gl.compressed ? GL_UNSIGNED_BYTE : m_Gl.type, nullptr);
@@ -1112,7 +1120,7 @@ HRESULT CGlDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const
         m_RingOffset = 0;
     }
     void* target = f.MapBufferRange(GL_ARRAY_BUFFER, GLintptr(m_RingOffset), GLsizeiptr(bytes),
-                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (!target)
         return D3DERR_DRIVERINTERNALERROR;
     const GLint first = GLint(m_RingOffset / sizeof(Vertex));

@@ -352,6 +352,15 @@ TEST_F(GlDeviceTest, FormatsUploadDrawAndLockBack) {
             std::memcpy(&level[size_t(i) * 2], &values[i % 4], 2);
         return level;
     };
+    // 32-bit texels keep their bytes (blue first) and show their colours.
+    const uint32_t argb8888[4] = {0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x40123456u};
+    const uint32_t expect8888[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF123456u};
+    auto thirtyTwo = [&] {
+        std::vector<uint8_t> level(64);
+        for (int i = 0; i < 16; ++i)
+            std::memcpy(&level[size_t(i) * 4], &argb8888[i % 4], 4);
+        return level;
+    };
     const uint32_t expect4444[4] = {0xFF8844CCu, 0xFF000000u, 0xFFFFFFFFu, 0xFF00FF00u};
     const uint32_t expect565[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF848284u};
     const uint32_t expect1555[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
@@ -367,6 +376,8 @@ TEST_F(GlDeviceTest, FormatsUploadDrawAndLockBack) {
         const uint32_t* rowColours; // the four colours of each row, or null for DXT
         bool decode;
     } cases[] = {
+        {D3DFMT_A8R8G8B8, thirtyTwo(), expect8888, false},
+        {D3DFMT_X8R8G8B8, thirtyTwo(), expect8888, false},
         {D3DFMT_A4R4G4B4, sixteen(argb4444), expect4444, false},
         {D3DFMT_R5G6B5, sixteen(rgb565), expect565, false},
         {D3DFMT_A1R5G5B5, sixteen(argb1555), expect1555, false},
