@@ -1120,7 +1120,7 @@ HRESULT CGlDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const
         m_RingOffset = 0;
     }
     void* target = f.MapBufferRange(GL_ARRAY_BUFFER, GLintptr(m_RingOffset), GLsizeiptr(bytes),
-                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (!target)
         return D3DERR_DRIVERINTERNALERROR;
     const GLint first = GLint(m_RingOffset / sizeof(Vertex));
