@@ -26,7 +26,6 @@ namespace game {
 namespace {
 
 constexpr const char kWindowId[] = "main_game_window";
-constexpr const char kBonusLevel[] = "CE";
 constexpr const char kDifficultyMarker[] = "HOG";
 constexpr int kCloseupFlag = 2;
 constexpr int kMaxSavePath = 1024;
@@ -680,9 +679,9 @@ int CGameWindow::LoadSavedGame()
     ResetLevelState();
     std::u16string path;
     if (!SavePath(path) || !bf::FileExistsW(path))
-        return 0;
+        return kNoSave;
     bf::CLog::GetInstance().Print("game", 2, "The saved game cannot be loaded by this build");
-    return 1;
+    return kSaveDamaged;
 }
 
 } // namespace game

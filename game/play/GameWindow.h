@@ -46,6 +46,10 @@ public:
     static constexpr int kAutosaveInterval = 15000;
     static constexpr int kLongPlayTime = 3600000;
     static constexpr int kLongPlayAchievement = 17;
+    // The level of the bonus chapter.
+    static constexpr const char kBonusLevel[] = "CE";
+    // LoadSavedGame's answers.
+    enum ELoadResult { kNoSave = 0, kSaveDamaged = 1, kSaveLoaded = 2 };
 
     CGameWindow();
     ~CGameWindow() override;

@@ -172,5 +172,36 @@ TEST_F(LevelFlow, AReusedWindowStartsANewGameFromAClearState)
     Frame();
 }
 
+TEST_F(LevelFlow, TheMenuBackFromAGameStartsTheNextOneInTheSameWindow)
+{
+    Start();
+    CGameWindow* first = window.get();
+    window->SetLevelComplete();
+    window->OnMessage("back_to_main", nullptr);
+    boost::intrusive_ptr<CMainMenuWindow> menu = boost::dynamic_pointer_cast<CMainMenuWindow>(TakeQueuedRoot());
+    ASSERT_NE(menu, nullptr);
+    // The GUI manager lets the play window go; the menu keeps it.
+    window.reset();
+    ASSERT_EQ(CGameWindow::GetInstance(), first);
+
+    // Continue: a save this build cannot read asks first; its OK begins a
+    // new main story in the same window.
+    std::filesystem::create_directories(std::filesystem::path(SaveFile()).parent_path());
+    ASSERT_TRUE(bf::test::WriteFileBytes(SaveFile(), "save"));
+    menu->OnMessage("start_se", nullptr);
+    EXPECT_NE(menu->GetChildWindow(), nullptr) << "the damaged-save dialog";
+    EXPECT_EQ(TakeQueuedRoot(), nullptr);
+    menu->OnMessage("corrupt_dlg_ok", nullptr);
+    window = boost::dynamic_pointer_cast<CGameWindow>(TakeQueuedRoot());
+    ASSERT_EQ(window.get(), first);
+    menu.reset();
+    Frame();
+    EXPECT_FALSE(window->IsLevelComplete());
+    EXPECT_EQ(Level(), "L1");
+    ASSERT_TRUE(Click(250, 50));
+    Frame();
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"mark L1"});
+}
+
 } // namespace
 } // namespace game::test
