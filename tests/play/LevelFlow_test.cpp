@@ -76,9 +76,12 @@ TEST_F(LevelFlow, ALevelThatCannotStartRunsNothingAndReturnsToTheMenu)
     window->StartGame(true);
     EXPECT_EQ(window->GetQuest(), nullptr);
     EXPECT_EQ(TopScene(), "");
-    ASSERT_EQ(platform::GetRecordedMessageBoxes().size(), 1u);
-    EXPECT_EQ(platform::GetRecordedMessageBoxes()[0].caption, "Error");
-    EXPECT_NE(platform::GetRecordedMessageBoxes()[0].text.find("'CE'"), std::string::npos);
+    // The player is told which level (the fixture has no fonts, which the
+    // panel reports too).
+    int told = 0;
+    for (const platform::RecordedMessageBox& box : platform::GetRecordedMessageBoxes())
+        told += box.caption == "Error" && box.text.find("level 'CE'") != std::string::npos;
+    EXPECT_EQ(told, 1);
     EXPECT_FALSE(MenuQueued()) << "the menu that started the game makes the window the root first";
     EXPECT_FALSE(Click(250, 50));
     Frame();
