@@ -1,6 +1,7 @@
 #include "quest/StateWriter.h"
 
 #include <cstring>
+#include <utility>
 
 namespace qe {
 
@@ -14,6 +15,13 @@ void CStateWriter::Allocate(int size) {
 void CStateWriter::Rewind() {
     m_Length = 0;
     m_Failed = false;
+}
+
+void CStateWriter::Swap(CStateWriter& other) {
+    std::swap(m_Data, other.m_Data);
+    std::swap(m_Capacity, other.m_Capacity);
+    std::swap(m_Length, other.m_Length);
+    std::swap(m_Failed, other.m_Failed);
 }
 
 void CStateWriter::Append(const void* bytes, int size) {

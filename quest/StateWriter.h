@@ -32,6 +32,9 @@ public:
     void Allocate(int size);
     // The next write lands at offset 0 again; the bytes stay.
     void Rewind();
+    // Exchanges buffers and positions with other (a snapshot written into a
+    // spare writer replaces the last one only once it is complete).
+    void Swap(CStateWriter& other);
 
     void WriteInt(int32_t value);
     // 1 or 0 in 32 bits.

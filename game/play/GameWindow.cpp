@@ -28,7 +28,6 @@ namespace {
 constexpr const char kWindowId[] = "main_game_window";
 constexpr const char kDifficultyMarker[] = "HOG";
 constexpr int kCloseupFlag = 2;
-constexpr int kMaxSavePath = 1024;
 // Achievements of the end of the main story.
 constexpr int kNoHintAchievement = 11;
 constexpr int kExpertAchievement = 12;
@@ -49,19 +48,6 @@ CProfile* CurrentProfile()
 int Now()
 {
     return bf::CTimeManager::GetInstance().GetTime();
-}
-
-// The current profile's save file ("<uid>.save"); false without a profile
-// or when the path does not fit.
-bool SavePath(std::u16string& path)
-{
-    CProfileManager* profiles = CProfileManager::GetInstance();
-    CProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
-    char16_t buffer[kMaxSavePath];
-    if (!profile || !profiles->GetSaveFilePath(profile, buffer, kMaxSavePath))
-        return false;
-    path = buffer;
-    return true;
 }
 
 } // namespace
@@ -524,7 +510,10 @@ bool CGameWindow::StartLevel(const qe::RecordName& level, const qe::RecordName* 
     qe::CScene* opening = sceneName ? m_Quest->FindScene(*sceneName) : m_Quest->GetStartScene();
     if (!opening)
         return false;
-    m_Snapshot.Allocate(GetStateSize());
+    // The blocks start (and create their minigames) before the first
+    // snapshot, as they do when the level is loaded from it.
+    m_Quest->ActivateScripts();
+    AllocateSnapshot();
     m_BackgroundSounds.LoadLevel(m_Quest->GetName());
     m_SceneStack.OpenScene(opening);
     m_BackgroundSounds.SetMainScene(opening);
@@ -539,6 +528,11 @@ void CGameWindow::AbandonLevel(const qe::RecordName& level)
 {
     bf::CLog::GetInstance().Print("game", 3, "The level \"%s\" could not be started", level.Chars());
     bf::ShowMessageFormat("Error", "The level '%s' could not be started.", level.Chars());
+    DropLevel();
+}
+
+void CGameWindow::DropLevel()
+{
     // Nothing of a half-built level runs or draws; the views let go of its
     // scenes before they go.
     m_SceneStack.CloseAll();
@@ -594,7 +588,7 @@ void CGameWindow::FinishGameAndDeleteSave()
     // way to the menu, and the backup copy goes with the save.
     m_SnapshotTaken = false;
     std::u16string path;
-    if (SavePath(path)) {
+    if (GetSavePath(path)) {
         bf::RemoveFile(path.c_str());
         bf::RemoveFile((path + u".bp").c_str());
     }
@@ -654,34 +648,6 @@ void CGameWindow::UnlockAchievement(int index)
     if (index == kNoSkipAchievement && profile->GetCutsceneSkips() > 0)
         return;
     achievements.Unlock(index);
-}
-
-// --- snapshots ---------------------------------------------------------------------
-
-bool CGameWindow::SaveState()
-{
-    return false;
-}
-
-int CGameWindow::GetStateSize() const
-{
-    return m_Quest ? m_Quest->GetStateSize() : 0;
-}
-
-void CGameWindow::WriteSaveFile()
-{
-    if (!m_SnapshotTaken)
-        return;
-}
-
-int CGameWindow::LoadSavedGame()
-{
-    ResetLevelState();
-    std::u16string path;
-    if (!SavePath(path) || !bf::FileExistsW(path))
-        return kNoSave;
-    bf::CLog::GetInstance().Print("game", 2, "The saved game cannot be loaded by this build");
-    return kSaveDamaged;
 }
 
 } // namespace game

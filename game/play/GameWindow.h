@@ -15,14 +15,15 @@
 // been started the window only draws and updates its child windows. Main
 // thread only.
 #include <memory>
+#include <string>
 
 #include "core/FixedString.h"
 #include "core/Geometry.h"
+#include "game/minigames/MinigameManager.h"
 #include "game/play/BackgroundSounds.h"
 #include "game/play/CutscenePlayer.h"
 #include "game/play/GameCursors.h"
 #include "game/play/GamePanel.h"
-#include "game/play/MinigameManager.h"
 #include "game/play/SceneStack.h"
 #include "game/play/SceneEffectManager.h"
 #include "game/play/SoundQueue.h"
@@ -50,6 +51,10 @@ public:
     static constexpr const char kBonusLevel[] = "CE";
     // LoadSavedGame's answers.
     enum ELoadResult { kNoSave = 0, kSaveDamaged = 1, kSaveLoaded = 2 };
+    // The save file's header: the level and main scene names and the four
+    // section sizes; the checksum follows the sections.
+    static constexpr int kSaveHeaderSize = 208;
+    static constexpr int kSaveChecksumSize = 4;
 
     CGameWindow();
     ~CGameWindow() override;
@@ -68,16 +73,25 @@ public:
     void OnShow() override;
 
     // The snapshot the quest asks for; false when the game cannot be saved
-    // now. This build keeps no snapshot format, so it always refuses.
+    // now (no quest, busy scripts, level complete, scene change pending, a
+    // scene without snapshots on top, an item held, no main scene) or when
+    // the snapshot would not fit its buffer: the previous one then stays.
     bool SaveState() override;
-    // The size of a snapshot of the current level.
+    // The size of a snapshot of the current level: the quest, panel,
+    // minigame and ambient-sound sections, the header and the checksum.
     int GetStateSize() const;
-    // Writes the last snapshot to the profile's save file; nothing without
-    // one.
+    // Writes the last snapshot to the profile's save file through a
+    // temporary file beside it, keeping the old file as the ".bp" backup;
+    // on any failure the old save and backup stay as they were.
     void WriteSaveFile();
-    // 0 when the current profile has no save file, 1 when it cannot be
-    // loaded, 2 when it was loaded into the window.
+    // Copies the file at path over path + ".bp"; a missing file is no error.
+    void BackupSaveFile(const std::u16string& path);
+    // The profile's save, else its backup (which then replaces the save).
     int LoadSavedGame();
+    // One file: kNoSave when it cannot be read, kSaveDamaged when it does
+    // not hold a game of this quest data, kSaveLoaded when the window now
+    // runs it. A failed load leaves the window without a level.
+    int LoadGameFile(const std::u16string& path);
 
     // --- level flow ---
     // The main story from its first level, or the bonus chapter.
@@ -167,6 +181,15 @@ private:
     // A new game or a loaded one starts from a clean window state.
     void ResetLevelState();
     void ReadSystemCursorFlag();
+    // Nothing of the level stays: the views let go of its scenes, the panel
+    // of its items, and the quest goes.
+    void DropLevel();
+    // A new zero-filled snapshot buffer of GetStateSize; no snapshot taken.
+    void AllocateSnapshot();
+    bool CanTakeSnapshot();
+    // The current profile's save file; false without a profile or when the
+    // path does not fit.
+    static bool GetSavePath(std::u16string& path);
     // The held item flies back into the inventory cell it came from, and
     // the cursor lets go of it.
     void ReturnHeldItemToCell();
@@ -178,7 +201,7 @@ private:
     // scene has replaced every view of it.
     std::unique_ptr<qe::CQuest> m_RetiredQuest;
     CSceneStack m_SceneStack;
-    CMinigameManager m_Minigames;
+    CMinigameManager m_Minigames{*this};
     CGameCursors m_Cursors;
     CGamePanel m_Panel;
     CSceneEffectManager m_SceneEffects;
@@ -187,7 +210,10 @@ private:
     int m_FadeOutStart = -1;
     int m_FadeInStart = -1;
     int m_BlackAlpha = 0;
+    // The last complete snapshot, and the spare buffer the next one is
+    // written into.
     qe::CStateWriter m_Snapshot;
+    qe::CStateWriter m_SnapshotDraft;
     bool m_SnapshotTaken = false;
     int m_AutosaveCountdown = kAutosaveInterval;
     bool m_LevelComplete = false;

@@ -19,6 +19,7 @@
 #include "core/StandaloneApplicationWindows.h"
 #include "core/TextConversion.h"
 #include "core/ThreadPool.h"
+#include "game/minigames/MinigameTable.h"
 #include "game/play/GameWindow.h"
 #include "game/play/commands/CommandTable.h"
 #include "game/shell/MainMenuWindow.h"
@@ -198,6 +199,7 @@ bool CGameApplication::Init()
     qe::CQuestData::GetInstance().Load();
     qe::scripts::CScriptData::GetInstance().Load();
     CheckPlaceholderCommands();
+    CheckPlaceholderMinigames();
 
     MakeFirstRootWindow();
     qe::SetWrongActionCallback(&WrongActionCallback);

@@ -17,6 +17,12 @@ void CMinigameRegistry::SetCreateCallback(MinigameCreateCallback callback, void*
     m_CallbackUser = user;
 }
 
+void CMinigameRegistry::ClearCreateCallback(void* user) {
+    if (m_CallbackUser != user) return;
+    m_CreateCallback = nullptr;
+    m_CallbackUser = nullptr;
+}
+
 CMinigameBase* CMinigameRegistry::Create(scripts::CMinigameBlock& block, const RecordName& typeName,
                                          std::unique_ptr<CMinigameBase>& unclaimed) const {
     const auto found = m_Factories.find(typeName.Chars());

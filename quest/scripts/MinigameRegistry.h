@@ -33,6 +33,9 @@ public:
     void Register(const char* typeName, MinigameFactory factory);
     // Replaces the callback (none: null).
     void SetCreateCallback(MinigameCreateCallback callback, void* user);
+    // Removes the callback when it is the one installed with user (an owner
+    // that goes away takes its callback with it).
+    void ClearCreateCallback(void* user);
     // A new minigame of the type for the block: the message box "Error"
     // "Minigame is not registered: '<name>'" and null for an unknown type,
     // null without a message when the factory builds nothing. The minigame

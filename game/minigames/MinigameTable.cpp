@@ -1,0 +1,136 @@
+#include "game/minigames/MinigameTable.h"
+
+#include <cstring>
+
+#include "core/Log.h"
+#include "core/MessageBox.h"
+#include "quest/QuestData.h"
+#include "quest/scripts/ScriptData.h"
+#include "quest/scripts/ScriptRecords.h"
+
+namespace game {
+
+namespace {
+
+std::unique_ptr<qe::CMinigameBase> MakePlaceholder(const char*)
+{
+    return std::make_unique<CPlaceholderMinigame>();
+}
+
+const MinigameEntry* FindEntry(const char* name)
+{
+    for (const MinigameEntry& entry : GetMinigameTable())
+        if (std::strcmp(entry.name, name) == 0)
+            return &entry;
+    return nullptr;
+}
+
+// The scene name of a scene script's GUID, from the quest description.
+std::string SceneNameOf(const qe::scripts::CQuestScriptRecord& quest, int64_t sceneGuid)
+{
+    const qe::CQuestData& data = qe::CQuestData::GetInstance();
+    const int index = data.FindQuestIndex(quest.m_Name);
+    if (const qe::CQuestRecord* record = index >= 0 ? data.GetQuestRecord(index) : nullptr) {
+        const qe::CSceneRecord* scene = record->GetFirstScene();
+        for (int i = 0; i < record->m_SceneCount; ++i, scene = scene->GetNext())
+            if (scene->m_Guid == sceneGuid)
+                return scene->m_Id.Chars();
+    }
+    return std::string(quest.m_Name.Chars()) + "/?";
+}
+
+} // namespace
+
+const std::vector<MinigameEntry>& GetMinigameTable()
+{
+    static const std::vector<MinigameEntry> table = {
+        {"hog", nullptr},
+        {"phone_minigame", nullptr},
+        {"bull_puzzle_minigame", nullptr},
+        {"path_minigame", nullptr},
+        {"sequence_minigame", nullptr},
+        {"code_minigame", nullptr},
+        {"memory_minigame", nullptr},
+        {"part_puzzle", nullptr},
+        {"domofon", nullptr},
+        {"razgrebalka", nullptr},
+        {"lock_mg", nullptr},
+        {"books_mg", nullptr},
+        {"anim_code_mg", nullptr},
+        {"clock_race_mg", nullptr},
+        {"dialog", nullptr},
+        {"rotating_codes", nullptr},
+        {"correct_buttons", nullptr},
+        {"back_35_mg", nullptr},
+        {"photo_mg", nullptr},
+        {"symmetry_mg", nullptr},
+        {"calc_mg", nullptr},
+        {"tubes_mg", nullptr},
+        {"tabletki_mg", nullptr},
+        {"kristali_mg", nullptr},
+        {"back_45_mg", nullptr},
+        // The same class as "kristali_mg".
+        {"back_47mg", nullptr},
+        {"ratate_candy", nullptr},
+        {"cast", nullptr},
+        {"collection", nullptr},
+        {"final_ce", nullptr},
+        {"back_58_mg", nullptr},
+    };
+    return table;
+}
+
+void RegisterMinigameTable()
+{
+    qe::CMinigameRegistry& registry = qe::CMinigameRegistry::GetInstance();
+    for (const MinigameEntry& entry : GetMinigameTable())
+        registry.Register(entry.name, entry.factory ? entry.factory : &MakePlaceholder);
+}
+
+void CPlaceholderMinigame::Init()
+{
+    bf::CLog::GetInstance().Print("game", 2, "Minigame '%s' is not part of this build; it is solved when shown",
+                                  GetMinigameName().Chars());
+}
+
+void CPlaceholderMinigame::Update()
+{
+    ReportSolvedToQuest();
+}
+
+std::vector<std::string> CheckPlaceholderMinigames()
+{
+    std::vector<std::string> uses;
+    const qe::scripts::CScriptData& scripts = qe::scripts::CScriptData::GetInstance();
+    const uint8_t* image = scripts.GetImage();
+    // The image was checked whole when it was loaded.
+    for (uint32_t at = 4; image && at < scripts.GetLength();) {
+        const auto& quest = *reinterpret_cast<const qe::scripts::CQuestScriptRecord*>(image + at);
+        const qe::scripts::CSceneScriptRecord* script = quest.GetFirstSceneScript();
+        for (int s = 0; s < quest.m_SceneScriptCount; ++s, script = script->GetNext()) {
+            const qe::scripts::CBlockRecord* block = script->GetFirstBlock(qe::scripts::BlockMinigame);
+            const int count = script->GetBlockCount(qe::scripts::BlockMinigame);
+            for (int b = 0; b < count; ++b, block = block->GetNext()) {
+                const auto& record = *static_cast<const qe::scripts::CMinigameBlockRecord*>(block);
+                const MinigameEntry* entry = FindEntry(record.m_Minigame.Chars());
+                if (!entry || entry->factory)
+                    continue;
+                const std::string use = std::string(entry->name) + " in " + SceneNameOf(quest, script->m_SceneGuid);
+                bf::CLog::GetInstance().Print("game", 2,
+                                              "The quest uses the minigame %s, which is not part of this build",
+                                              use.c_str());
+                uses.push_back(use);
+            }
+        }
+        at += uint32_t(quest.m_ByteSize);
+    }
+    if (uses.empty())
+        return uses;
+    std::string list;
+    for (const std::string& use : uses)
+        list += "\n" + use;
+    bf::ShowMessageFormat("Error", "The quest uses minigames this build does not have:%s", list.c_str());
+    return uses;
+}
+
+} // namespace game
