@@ -278,6 +278,18 @@ public:
     CFixedString Concat(const Element* text) const { CFixedString r(*this); r.Append(text); return r; }
     CFixedString ConcatText(const char* text) const { CFixedString r(*this); r.AppendCString(text); return r; }
     CFixedString ConcatWide(const char16_t* text) const { CFixedString r(*this); r.AppendWide(text); return r; }
+    // A new value holding count elements of the text from start (count -1:
+    // the rest); parts past the text's end are left out, and the value is
+    // cut at its capacity.
+    static CFixedString Substring(const Element* text, std::size_t start, int count = -1) {
+        CFixedString r;
+        const std::size_t length = text ? Base::TextLength(text, SIZE_MAX) : 0;
+        if (start >= length) return r;
+        std::size_t take = length - start;
+        if (count >= 0 && std::size_t(count) < take) take = std::size_t(count);
+        r.AssignChars(text + start, take);
+        return r;
+    }
 
     Element m_Chars[Capacity];
 

@@ -9,8 +9,10 @@
 #include "core/Settings.h"
 #include "core/StringTable.h"
 #include "core/TimeManager.h"
+#include "game/play/GameWindow.h"
 #include "game/shell/AchievementsWindow.h"
 #include "game/shell/Branch.h"
+#include "game/shell/CorruptProfileDlg.h"
 #include "game/shell/CharWindow.h"
 #include "game/shell/CollectionsWindow.h"
 #include "game/shell/ConceptWindow.h"
@@ -31,6 +33,7 @@
 #include "gui/CursorManager.h"
 #include "gui/GuiManager.h"
 #include "platform/WebAddress.h"
+#include "quest/Quest.h"
 #include "sound/AudioManager.h"
 
 namespace game {
@@ -182,6 +185,8 @@ CMainMenuWindow::CMainMenuWindow() : CBaseWindow(bf::CPooledString(bf::CFixedStr
     UpdateProfileGreeting();
     bf::CCursorManager::GetInstance().SetHidden(false);
     bf::CCursorManager::GetInstance().SetCursor(kPointerCursor);
+    // A menu the play window went back to starts the next game in it.
+    m_PlayWindow = CGameWindow::GetInstance();
 }
 
 CMainMenuWindow::~CMainMenuWindow()
@@ -525,12 +530,36 @@ void CMainMenuWindow::StartChapter(int chapter)
 
 void CMainMenuWindow::ContinueOrStart(int chapter)
 {
-    // Loading the profile's save game belongs to the play window; until it
-    // loads one, every start is a new game.
-    if (chapter == 0)
+    if (!m_PlayWindow)
+        m_PlayWindow = new CGameWindow();
+    const int loaded = m_PlayWindow->LoadSavedGame();
+    if (loaded == CGameWindow::kSaveDamaged) {
+        boost::intrusive_ptr<CCCorruptProfileDlg> dialog(new CCCorruptProfileDlg());
+        const bf::CPoint design = DesignSize();
+        dialog->SetPosition((static_cast<float>(design.x) - dialog->GetSize().x) / 2,
+                            (static_cast<float>(design.y) - dialog->GetSize().y) / 2);
+        dialog->UpdateLayout();
+        OpenChildWindow(dialog);
+    } else if (loaded == CGameWindow::kSaveLoaded) {
+        HandOverPlayWindow();
+        const qe::CQuest* quest = m_PlayWindow->GetQuest();
+        if (chapter == 1 && quest && !quest->GetName().Equals(qe::RecordName(CGameWindow::kBonusLevel)))
+            OnMessage("start_bonus", nullptr);
+        m_PlayWindow.reset();
+    } else if (chapter == 0) {
         OpenDifficultyDialog();
-    else
-        BeginNewGame(1);
+    } else {
+        OnMessage("start_bonus", nullptr);
+    }
+}
+
+void CMainMenuWindow::HandOverPlayWindow()
+{
+    if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
+        app->SetRootWindow(m_PlayWindow);
+    bf::sound::CAudioManager* audio = bf::sound::CAudioManager::GetInstance();
+    audio->StopSound(m_MenuSound, kStopFadeMs);
+    audio->StopSoundsOfType(SoundName("mm_loop"), kStopFadeMs);
 }
 
 void CMainMenuWindow::OpenDifficultyDialog()
@@ -545,11 +574,14 @@ void CMainMenuWindow::OpenDifficultyDialog()
 
 void CMainMenuWindow::BeginNewGame(int chapter)
 {
-    bf::sound::CAudioManager* audio = bf::sound::CAudioManager::GetInstance();
-    audio->StopSound(m_MenuSound, kStopFadeMs);
-    audio->StopSoundsOfType(SoundName("mm_loop"), kStopFadeMs);
     m_ChosenChapter = chapter;
-    ReportMissingWindow("play");
+    if (!m_PlayWindow)
+        m_PlayWindow = new CGameWindow();
+    // A level that cannot start sends the window back to the menu only from
+    // its own first update, once it is the root.
+    m_PlayWindow->StartGame(chapter == 1);
+    HandOverPlayWindow();
+    m_PlayWindow.reset();
     CloseChildWindow();
 }
 

@@ -18,6 +18,8 @@
 #include "graphics/WebmVideo.h"
 #include "gui/BaseWindow.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 namespace bf {
 class CTexture;
 namespace graphics {
@@ -28,6 +30,7 @@ class CFont;
 namespace game {
 
 class CBranch;
+class CGameWindow;
 
 class CMainMenuWindow : public bf::gui::CBaseWindow {
 public:
@@ -122,6 +125,8 @@ private:
     // A new game of the chapter (0 main story, 1 bonus chapter) replaces the
     // menu.
     void BeginNewGame(int chapter);
+    // Makes the held play window the next root and stops the menu's music.
+    void HandOverPlayWindow();
     // The question before quitting.
     void OpenExitQuestion();
     void ReportMissingWindow(const char* message);
@@ -145,6 +150,10 @@ private:
     bool m_CollectorsEdition = false;
     std::string m_PendingMessage;
     int m_ChosenChapter = 0;
+    // The play window that the next new game or continue goes to: the one
+    // this menu came back from (kept alive while held), else one made then;
+    // dropped once handed to the application.
+    boost::intrusive_ptr<CGameWindow> m_PlayWindow;
     std::string m_GuideLink;
     CBranch* m_Branch = nullptr;
     bf::graphics::CWebMOpaqueVideo m_Video;

@@ -189,6 +189,28 @@ TEST(FixedString, AppendAndConcat) {
     EXPECT_EQ(Text(w.ConcatWide(u"d")), u"abcd");
 }
 
+TEST(FixedString, SubstringStaysInsideItsText) {
+    const struct {
+        const char* text;
+        size_t start;
+        int count;
+        const char* part;
+    } cases[] = {
+        {"scene/object", 6, -1, "object"},
+        {"scene/object", 0, 5, "scene"},
+        {"scene/object", 6, 100, "object"},  // a count past the end
+        {"abc", 3, -1, ""},
+        {"abc", 10, 2, ""},                   // a start past the end
+        {"abc", 1, 0, ""},
+        {nullptr, 0, -1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Text(Narrow::Substring(c.text, c.start, c.count)), c.part)
+            << (c.text ? c.text : "null") << " " << c.start << " " << c.count;
+    const std::string longer(200, 'x');
+    EXPECT_EQ(Narrow::Substring(longer.c_str(), 5).GetLength(), 87u) << "cut at the capacity";
+}
+
 TEST(FixedString, LongerTextIsCutAtCapacityMinusOne) {
     const std::vector<void (*)(CFixedString<char, 6>&)> writes = {
         [](CFixedString<char, 6>& s) { s.Assign("abcdefghij"); },

@@ -76,9 +76,12 @@ TEST_F(LevelFlow, ALevelThatCannotStartRunsNothingAndReturnsToTheMenu)
     window->StartGame(true);
     EXPECT_EQ(window->GetQuest(), nullptr);
     EXPECT_EQ(TopScene(), "");
-    ASSERT_EQ(platform::GetRecordedMessageBoxes().size(), 1u);
-    EXPECT_EQ(platform::GetRecordedMessageBoxes()[0].caption, "Error");
-    EXPECT_NE(platform::GetRecordedMessageBoxes()[0].text.find("'CE'"), std::string::npos);
+    // The player is told which level (the fixture has no fonts, which the
+    // panel reports too).
+    int told = 0;
+    for (const platform::RecordedMessageBox& box : platform::GetRecordedMessageBoxes())
+        told += box.caption == "Error" && box.text.find("level 'CE'") != std::string::npos;
+    EXPECT_EQ(told, 1);
     EXPECT_FALSE(MenuQueued()) << "the menu that started the game makes the window the root first";
     EXPECT_FALSE(Click(250, 50));
     Frame();
@@ -172,6 +175,37 @@ TEST_F(LevelFlow, AReusedWindowStartsANewGameFromAClearState)
     window->StartGame(false);
     EXPECT_EQ(TopScene(), "SL1");
     Frame();
+}
+
+TEST_F(LevelFlow, TheMenuBackFromAGameStartsTheNextOneInTheSameWindow)
+{
+    Start();
+    CGameWindow* first = window.get();
+    window->SetLevelComplete();
+    window->OnMessage("back_to_main", nullptr);
+    boost::intrusive_ptr<CMainMenuWindow> menu = boost::dynamic_pointer_cast<CMainMenuWindow>(TakeQueuedRoot());
+    ASSERT_NE(menu, nullptr);
+    // The GUI manager lets the play window go; the menu keeps it.
+    window.reset();
+    ASSERT_EQ(CGameWindow::GetInstance(), first);
+
+    // Continue: a save this build cannot read asks first; its OK begins a
+    // new main story in the same window.
+    std::filesystem::create_directories(std::filesystem::path(SaveFile()).parent_path());
+    ASSERT_TRUE(bf::test::WriteFileBytes(SaveFile(), "save"));
+    menu->OnMessage("start_se", nullptr);
+    EXPECT_NE(menu->GetChildWindow(), nullptr) << "the damaged-save dialog";
+    EXPECT_EQ(TakeQueuedRoot(), nullptr);
+    menu->OnMessage("corrupt_dlg_ok", nullptr);
+    window = boost::dynamic_pointer_cast<CGameWindow>(TakeQueuedRoot());
+    ASSERT_EQ(window.get(), first);
+    menu.reset();
+    Frame();
+    EXPECT_FALSE(window->IsLevelComplete());
+    EXPECT_EQ(Level(), "L1");
+    ASSERT_TRUE(Click(250, 50));
+    Frame();
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"mark L1"});
 }
 
 } // namespace
