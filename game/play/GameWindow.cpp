@@ -8,6 +8,10 @@
 #include "core/TimeManager.h"
 #include "game/play/DesignSize.h"
 #include "game/shell/AchievementsWindow.h"
+#include "game/shell/CollectionsWindow.h"
+#include "game/shell/DifficulityDialog.h"
+#include "game/shell/ExtrasParts.h"
+#include "game/shell/GuideWindow.h"
 #include "game/shell/MainMenuWindow.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
@@ -38,12 +42,6 @@ constexpr int kExpertDifficulty = 2;
 
 CGameWindow* g_Instance = nullptr;
 bool g_SystemCursor = false;
-
-CProfile* CurrentProfile()
-{
-    CProfileManager* profiles = CProfileManager::GetInstance();
-    return profiles ? profiles->GetCurrentProfile() : nullptr;
-}
 
 int Now()
 {
@@ -350,11 +348,17 @@ void CGameWindow::OnMessage(const char* message, bf::gui::CBaseWidget* sender)
     if (text == "pressed") {
         if (sender && bf::core::SettingsName("menu_button").Equals(sender->GetName()))
             BackToMainMenu();
-    } else if (text == "menu_button" || text == "open_guide_window" || text == "open_col_wnd") {
-        // The pause menu, the guide and the collections are not part of this
-        // build; the game goes on unfrozen.
-        bf::CLog::GetInstance().Print("game", 2, "play window: \"%s\" opens a window this build does not have",
-                                      text.c_str());
+    } else if (text == "menu_button") {
+        // The pause menu is not part of this build; the game goes on
+        // unfrozen.
+        bf::CLog::GetInstance().Print("game", 2, "play window: the pause menu is not part of this build");
+    } else if (text == "open_guide_window") {
+        OpenMenuWindow(boost::intrusive_ptr<CGuideWindow>(new CGuideWindow()));
+    } else if (text == "open_col_wnd") {
+        boost::intrusive_ptr<CCollectionsWindow> window(new CCollectionsWindow());
+        OpenMenuWindow(window);
+        window->CBaseWidget::UpdateLayout();
+        window->UpdateLayout();
     } else if (text == "close_guide_window" || text == "close_col_wnd") {
         CloseMenuWindow();
     } else if (text == "ingame_menu_wnd_closed") {
@@ -380,7 +384,12 @@ void CGameWindow::OnMessage(const char* message, bf::gui::CBaseWidget* sender)
 
 void CGameWindow::ShowDifficultyDialog()
 {
-    bf::CLog::GetInstance().Print("game", 2, "play window: the difficulty dialog is not part of this build");
+    boost::intrusive_ptr<CDifficulityDialog> dialog(new CDifficulityDialog());
+    const bf::CPoint screen = DesignSize();
+    dialog->SetPosition((static_cast<float>(screen.x) - dialog->GetSize().x) / 2,
+                        (static_cast<float>(screen.y) - dialog->GetSize().y) / 2);
+    dialog->UpdateLayout();
+    OpenChildWindow(dialog);
 }
 
 void CGameWindow::OnShow()
@@ -398,8 +407,13 @@ void CGameWindow::UpdateLayout()
     m_Panel.UpdateLayout();
     m_Cutscenes.UpdateLayout();
     m_Minigames.UpdateLayout();
-    if (auto* achievements = dynamic_cast<CAchievementsWindow*>(GetChildWindow().get()))
+    bf::gui::CBaseWindow* child = GetChildWindow().get();
+    if (auto* achievements = dynamic_cast<CAchievementsWindow*>(child))
         achievements->UpdateLayout();
+    else if (auto* guide = dynamic_cast<CGuideWindow*>(child))
+        guide->UpdateLayout();
+    else if (auto* collections = dynamic_cast<CCollectionsWindow*>(child))
+        collections->UpdateLayout();
 }
 
 // --- scenes --------------------------------------------------------------------

@@ -2,6 +2,9 @@
 
 #include "PlayTestSupport.h"
 #include "game/shell/AchievementsWindow.h"
+#include "game/shell/CollectionsWindow.h"
+#include "game/shell/DifficulityDialog.h"
+#include "game/shell/GuideWindow.h"
 #include "gui/GuiManager.h"
 #include "quest/ClipObject.h"
 
@@ -124,6 +127,44 @@ TEST_F(GameWindowTest, AMenuWindowFreezesTheGameButItselfStillUpdates)
     EXPECT_FALSE(window->IsMenuWindowOpen());
     Frame();
     EXPECT_LT(window->GetAutosaveCountdown(), countdown);
+}
+
+TEST_F(GameWindowTest, MenuWindowsOpenAndCloseByTheirMessages)
+{
+    const struct {
+        const char* open;
+        const char* close;
+        bool (*isShown)(bf::gui::CBaseWindow*);
+    } cases[] = {
+        {"open_guide_window", "close_guide_window",
+         [](bf::gui::CBaseWindow* w) { return dynamic_cast<CGuideWindow*>(w) != nullptr; }},
+        {"open_col_wnd", "close_col_wnd",
+         [](bf::gui::CBaseWindow* w) { return dynamic_cast<CCollectionsWindow*>(w) != nullptr; }},
+        {"open_ach_wnd", "ingame_menu_wnd_closed",
+         [](bf::gui::CBaseWindow* w) { return dynamic_cast<CAchievementsWindow*>(w) != nullptr; }},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        window->OnMessage(c.open, nullptr);
+        EXPECT_TRUE(window->IsMenuWindowOpen());
+        EXPECT_TRUE(c.isShown(window->GetChildWindow().get()));
+        window->UpdateLayout();
+        window->OnMessage(c.close, nullptr);
+        EXPECT_FALSE(window->IsMenuWindowOpen());
+        EXPECT_EQ(window->GetChildWindow(), nullptr);
+    }
+    // Without a pause menu in this build the menu button freezes nothing.
+    window->OnMessage("menu_button", nullptr);
+    EXPECT_FALSE(window->IsMenuWindowOpen());
+    // The damaged-save dialog's OK asks for the difficulty at the next
+    // update, in the middle of the screen.
+    window->OnMessage("corrupt_dlg_ok", nullptr);
+    EXPECT_EQ(window->GetChildWindow(), nullptr);
+    Frame();
+    auto* dialog = dynamic_cast<CDifficulityDialog*>(window->GetChildWindow().get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FLOAT_EQ(dialog->GetPosition().x, (1366 - dialog->GetSize().x) / 2);
 }
 
 TEST_F(GameWindowTest, BeforeAGameStartsTheWindowRunsAndDrawsNothingOfAScene)
