@@ -189,10 +189,11 @@ TEST_F(LevelFlow, TheMenuBackFromAGameStartsTheNextOneInTheSameWindow)
     window.reset();
     ASSERT_EQ(CGameWindow::GetInstance(), first);
 
-    // Continue: a save this build cannot read asks first; its OK begins a
-    // new main story in the same window.
+    // Continue: a damaged save (and backup) asks first; its OK begins a new
+    // main story in the same window.
     std::filesystem::create_directories(std::filesystem::path(SaveFile()).parent_path());
     ASSERT_TRUE(bf::test::WriteFileBytes(SaveFile(), "save"));
+    ASSERT_TRUE(bf::test::WriteFileBytes(SaveFile() + ".bp", "backup"));
     menu->OnMessage("start_se", nullptr);
     EXPECT_NE(menu->GetChildWindow(), nullptr) << "the damaged-save dialog";
     EXPECT_EQ(TakeQueuedRoot(), nullptr);
