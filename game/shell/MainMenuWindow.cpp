@@ -267,6 +267,8 @@ void CMainMenuWindow::RelayoutExtrasChild()
         gallery->UpdateLayout();
     else if (auto* collections = dynamic_cast<CCollectionsWindow*>(child))
         collections->UpdateLayout();
+    else if (auto* achievements = dynamic_cast<CAchievementsWindow*>(child))
+        achievements->UpdateLayout();
 }
 
 void CMainMenuWindow::UpdateProfileGreeting()

@@ -31,6 +31,13 @@ TEST_F(ExtrasHub, CentredWithItsCloseButtonOverTheCorner)
     menu->Relayout();
     EXPECT_FLOAT_EQ(hub->GetTransform().m00, 1.25f);
     EXPECT_FLOAT_EQ(hub->GetPosition().x, (1600 - kWidth) / 2.0f);
+    // The other windows of the extras area follow a new size the same way.
+    auto* achievements = Open<game::CAchievementsWindow>("open_achievements_window");
+    ASSERT_NE(achievements, nullptr);
+    const float before = achievements->GetPosition().x;
+    renderer->SetSourceSize(1366, 768);
+    menu->Relayout();
+    EXPECT_NE(achievements->GetPosition().x, before);
 }
 
 TEST_F(ExtrasHub, ButtonsAskTheMenuInTheBroadcastPassOnly)
