@@ -155,6 +155,8 @@ BENCHMARK_CAPTURE(PlayScene, hall, "Back_2")->Iterations(kFrames)->Unit(benchmar
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The panel's sounds play into OpenAL Soft's null output.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     if (chdir(BF_DATA_DIR) != 0) {
         std::fprintf(stderr, "cannot enter %s\n", BF_DATA_DIR);
         return 1;
