@@ -669,19 +669,49 @@ struct CWebMTranslucentState : CWebMTiming {
     }
 };
 
+namespace {
+
+// The first block of a track and the time until a block starts after it.
+void FirstFrame(const CWebMDecoder& decoder, FrameSpan* span) {
+    const std::vector<WebMBlock>& blocks = decoder.GetBlocks();
+    span->Clear();
+    if (blocks.empty())
+        return;
+    span->time = blocks[0].time;
+    int64_t end = decoder.GetDuration();
+    for (const WebMBlock& block : blocks)
+        if (block.time > span->time) {
+            end = block.time;
+            break;
+        }
+    span->duration = std::max<int64_t>(end - span->time, 0);
+}
+
+} // namespace
+
 // ---- decode tasks ------------------------------------------------------------------------
 
 CDecodeTask::CDecodeTask(CWebMPlaybackState* state) : CWebMDecodeTaskBase(state) {}
 
 CDecodeTaskTranslucent::CDecodeTaskTranslucent(CWebMTranslucentState* state) : CWebMDecodeTaskBase(state) {}
 
-void CWebMDecodeTaskBase::Reset(int mode) {
+void CWebMDecodeTaskBase::Reset(int mode, bool wrap) {
     m_Decoded[0] = m_Decoded[1] = 0;
     m_Mode = mode;
+    m_Wrap = wrap;
     m_Converted = false;
 }
 
 bool CWebMDecodeTaskBase::Run(const mt::CThreadPool::CWorkerState* flags) {
+    if (m_Wrap) {
+        for (size_t i = 0; i < m_State->streams.size() && i < 2; ++i) {
+            m_State->streams[i]->decoder.Seek(m_WrapTime[i]);
+            if (mt::CThreadPool::IsStopRequested(flags))
+                return false;
+        }
+        m_Converted = m_State->Convert();
+        return false;
+    }
     for (size_t i = 0; i < m_State->streams.size() && i < 2; ++i) {
         if (m_Mode == kBoth || m_Mode == int(i) + 1)
             m_Decoded[i] = m_State->streams[i]->decoder.DecodeAhead();
@@ -848,12 +878,22 @@ void CWebMVideoBase::LookAhead() {
     if (!state.asynchronous)
         return;
     // Past a block of no duration, the one after it is what comes next.
-    for (CWebMStream* stream : state.streams)
+    bool atEnd = state.loop;
+    for (CWebMStream* stream : state.streams) {
         stream->decoder.PeekNextNonEmpty(&stream->upcoming.time, &stream->upcoming.duration);
+        atEnd = atEnd && stream->upcoming.duration == 0 && stream->decoder.GetIterator()->Current();
+    }
+    // After the last frame of a looping video comes the first one.
+    if (atEnd)
+        for (CWebMStream* stream : state.streams)
+            FirstFrame(stream->decoder, &stream->upcoming);
     CollectTask(true);
-    state.task->Reset(state.streams.size() == 2
+    state.task->Reset(state.streams.size() == 2 && !atEnd
                           ? ChooseDecodeMode(state.streams[0]->upcoming.time, state.streams[1]->upcoming.time)
-                          : CWebMDecodeTaskBase::kBoth);
+                          : CWebMDecodeTaskBase::kBoth,
+                      atEnd);
+    for (size_t i = 0; i < state.streams.size() && i < 2; ++i)
+        state.task->m_WrapTime[i] = state.streams[i]->upcoming.time;
     // The worker converts straight into the texture's next frame.
     PrepareTarget();
     mt::CThreadPool* pool = StartedThreadPool();
@@ -880,8 +920,10 @@ void CWebMVideoBase::Advance() {
             return;
         }
         state.position = uint32_t(int64_t(state.position) % duration);
-        // What the look-ahead decoded lies past the end: dropped.
-        CollectTask(true);
+        // What the look-ahead decoded lies past the end: dropped, unless it
+        // went back to the start.
+        if (!state.task || !state.task->m_Wrap)
+            CollectTask(true);
     }
     bool converted = false;
     if (state.taskId >= 0) {

@@ -176,11 +176,15 @@ public:
     enum { kBoth = 0, kColourOnly = 1, kAlphaOnly = 2 };
 
     bool Run(const mt::CThreadPool::CWorkerState* flags) override;
-    // Clears the results before the task is queued again.
-    void Reset(int mode);
+    // Clears the results before the task is queued again. A wrapping task
+    // moves its decoders to the start for real (a looping video at its last
+    // frame) instead of decoding ahead and coming back.
+    void Reset(int mode, bool wrap = false);
 
     int m_Decoded[2] = {}; // blocks decoded ahead: colour, alpha
     int m_Mode = kBoth;
+    bool m_Wrap = false;
+    int64_t m_WrapTime[2] = {}; // where a wrapping task seeks: colour, alpha
     bool m_Converted = false;
 
 protected:
