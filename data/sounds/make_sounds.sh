@@ -107,3 +107,8 @@ sox -n -r $rate -c 2 "$tmp/b2.wav" synth 0.12 pluck E5 fade 0 0.12 0.05 gain -6
 sox -n -r $rate -c 2 "$tmp/b3.wav" synth 0.5 pluck G5 fade 0 0.5 0.4 gain -6
 sox "$tmp/b1.wav" "$tmp/b2.wav" "$tmp/b3.wav" "$tmp/star.wav" reverb 40 norm -4
 encode "$tmp/star.wav" bonus_star.ogg
+# A chain breaking: a metallic clank, then links rattling down.
+sox -n -r $rate -c 2 "$tmp/clank.wav" synth 0.12 square 740 synth 0.12 pinknoise mix bandpass 2600 800 fade 0 0.12 0.1 gain -10
+sox -n -r $rate -c 2 "$tmp/rattle.wav" synth 0.5 pinknoise tremolo 18 90 bandpass 3800 1200 fade 0.01 0.5 0.3 gain -8
+sox "$tmp/clank.wav" "$tmp/rattle.wav" "$tmp/chain.wav" reverb 20 norm -4
+encode "$tmp/chain.wav" 03_chain2.ogg

@@ -4,9 +4,8 @@
 
 #include "core/Application.h"
 #include "core/TimeManager.h"
-#include "graphics/ImageDecoding.h"
+#include "game/shell/WindowKit.h"
 #include "graphics/Renderer.h"
-#include "graphics/Surface.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 
@@ -16,8 +15,6 @@ namespace {
 
 constexpr const char* kLogos[] = {"branch/logo1.jpg", "branch/logo2.jpg", "branch/logo3.jpg", "branch/logo4.jpg",
                                   "branch/logo5.jpg"};
-// The graphics layer's flag for surfaces filled by their owner.
-constexpr uint8_t kOwnedSurface = 2;
 
 float Now()
 {
@@ -47,20 +44,10 @@ CBranch::~CBranch() = default;
 
 void CBranch::AddLogo(const char* path)
 {
-    int width = 0, height = 0;
-    if (!bf::misc::imagelib::GetImageSize(path, width, height) || width <= 2 || height <= 2)
-        return;
-    bf::CSurface* surface = bf::CTextureManager::GetInstance().CreateSurface(width, height);
-    if (!surface)
-        return;
-    surface->SetFlags(kOwnedSurface);
-    bf::CImageBuffer pixels;
-    if (!bf::misc::imagelib::LoadImage(path, pixels) || pixels.width != width || pixels.height != height)
-        return;
-    surface->Upload(pixels.pixels);
     LogoEntry entry;
-    entry.m_Texture = std::make_shared<bf::CTexture>();
-    entry.m_Texture->CreateForSurface(surface);
+    entry.m_Texture = LoadPictureFile(path);
+    if (!entry.m_Texture)
+        return;
     entry.m_Sprite = bf::CSprite(entry.m_Texture.get());
     m_Logos.push_back(std::move(entry));
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/play/GameWindow.h"
 #include "game/shell/GenericDialog.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/WindowKit.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr const char* kBoxNames[3] = {"casual", "advanced", "expert"};
 
 bool g_StartNoticeShown = false;
-std::function<void()> g_SceneRulesHook;
 
 CProfile* CurrentProfile()
 {
@@ -29,11 +29,6 @@ void SendStartMain(bf::gui::CBaseWindow* dialog)
 }
 
 } // namespace
-
-void CDifficulityDialog::SetSceneRulesHook(std::function<void()> hook)
-{
-    g_SceneRulesHook = std::move(hook);
-}
 
 void CDifficulityDialog::ResetStartNotice()
 {
@@ -114,8 +109,9 @@ void CDifficulityDialog::Confirm()
     const boost::intrusive_ptr<CDifficulityDialog> self(this);
     if (parent)
         parent->CloseChildWindow();
-    if (IsRootWindow("main_game_window") && g_SceneRulesHook)
-        g_SceneRulesHook();
+    if (IsRootWindow("main_game_window"))
+        if (CGameWindow* play = CGameWindow::GetInstance())
+            play->ApplyDifficultyToScene();
     if (profile && m_OldDifficulty == kExpert && now < kExpert)
         profile->CountDifficultyChange();
 }

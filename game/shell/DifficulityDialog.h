@@ -7,8 +7,6 @@
 // itself) and from the options window or the play screen to change the
 // difficulty later (OK then stores it and closes the dialog). Without a
 // current profile nothing is stored. Main thread only.
-#include <functional>
-
 #include "gui/CheckboxWidget.h"
 #include "gui/Window.h"
 
@@ -26,9 +24,6 @@ public:
     int GetOldDifficulty() const { return m_OldDifficulty; }
     bf::gui::CCheckboxWidget* GetBox(int difficulty) const { return m_Boxes[difficulty]; }
 
-    // The play screen applies a changed difficulty to its open scene
-    // through this (called while it is the root window).
-    static void SetSceneRulesHook(std::function<void()> hook);
     // The start notice shows again (tests, which run many games in one
     // process).
     static void ResetStartNotice();

@@ -22,6 +22,7 @@
 #include "game/shell/GenericDialog.h"
 #include "game/shell/MusicWindow.h"
 #include "game/shell/OptionsWindow.h"
+#include "game/shell/PlayWindow.h"
 #include "game/shell/ProfileManager.h"
 #include "game/shell/ProfilesWindow.h"
 #include "game/shell/VideoWindow.h"
@@ -521,7 +522,11 @@ void CMainMenuWindow::RequireProfile(const char* message)
 
 void CMainMenuWindow::Play()
 {
-    ContinueOrStart(0);
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    if (profiles && profiles->GetGameMode() == kCollectorsEdition)
+        OpenChildWindow(boost::intrusive_ptr<CPlayWindow>(new CPlayWindow()));
+    else
+        ContinueOrStart(0);
 }
 
 void CMainMenuWindow::StartChapter(int chapter)

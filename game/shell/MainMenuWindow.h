@@ -15,6 +15,7 @@
 #include "core/FixedString.h"
 #include "core/Geometry.h"
 #include "game/play/BubbleHelp.h"
+#include "game/shell/MoreGamesLinks.h"
 #include "graphics/WebmVideo.h"
 #include "gui/BaseWindow.h"
 
@@ -154,6 +155,9 @@ private:
     // this menu came back from (kept alive while held), else one made then;
     // dropped once handed to the application.
     boost::intrusive_ptr<CGameWindow> m_PlayWindow;
+    // The promotional links, kept for a menu button that may show them; no
+    // menu of this game sets them up.
+    CMoreGamesLinks m_MoreGames;
     std::string m_GuideLink;
     CBranch* m_Branch = nullptr;
     bf::graphics::CWebMOpaqueVideo m_Video;

@@ -3,9 +3,18 @@
 #include "core/Application.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "graphics/ImageDecoding.h"
+#include "graphics/Surface.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureManager.h"
 #include "sound/AudioManager.h"
 
 namespace game {
+
+namespace {
+// The graphics layer's flag for surfaces filled by their owner.
+constexpr uint8_t kOwnedSurface = 2;
+} // namespace
 
 bool IsNamed(const bf::gui::CBaseWidget* widget, const char* name)
 {
@@ -35,6 +44,24 @@ void CenterOnDesign(bf::gui::CBaseWindow& window, float dy)
 int PlaySoundType(const char* name)
 {
     return bf::sound::CAudioManager::GetInstance()->PlaySound(bf::sound::CAudioManager::Name(name));
+}
+
+std::shared_ptr<bf::CTexture> LoadPictureFile(const char* path)
+{
+    int width = 0, height = 0;
+    if (!bf::misc::imagelib::GetImageSize(path, width, height) || width <= 2 || height <= 2)
+        return nullptr;
+    bf::CSurface* surface = bf::CTextureManager::GetInstance().CreateSurface(width, height);
+    if (!surface)
+        return nullptr;
+    surface->SetFlags(kOwnedSurface);
+    bf::CImageBuffer pixels;
+    if (!bf::misc::imagelib::LoadImage(path, pixels) || pixels.width != width || pixels.height != height)
+        return nullptr;
+    surface->Upload(pixels.pixels);
+    auto texture = std::make_shared<bf::CTexture>();
+    texture->CreateForSurface(surface);
+    return texture;
 }
 
 bool IsRootWindow(const char* name)

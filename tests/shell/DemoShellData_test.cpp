@@ -235,5 +235,59 @@ TEST_F(DemoShellData, ExtrasClipsTracksWallpapersCutscenesAndTexts)
         EXPECT_EQ(std::u16string(strings.GetText(id)).find(u"is not found"), std::u16string::npos) << id;
 }
 
+// The id of a descendant element, searched depth first.
+bool HasDescendant(const core::CSettingsGroup& group, const std::string& id)
+{
+    for (const core::CSettingsGroup* child = group.FindFirstChild(); child; child = child->FindNextSibling())
+        if (child->GetValue("id") == id || HasDescendant(*child, id))
+            return true;
+    return false;
+}
+
+TEST_F(DemoShellData, MenuWindowsHoldTheChildrenTheirCodeReads)
+{
+    core::CSettings gui;
+    ASSERT_TRUE(gui.LoadXml("properties/gui.xml"));
+    const struct {
+        const char* window;
+        std::vector<const char*> children;
+    } windows[] = {
+        {"difficulity_dlg", {"casual", "advanced", "expert", "ok_button", "cancel_button"}},
+        {"user_profiles", {"profiles_list", "new", "delete", "ok"}},
+        {"edit_profile", {"edit", "ok", "cancel"}},
+        {"options_window",
+         {"music_volume_slider", "sound_volume_slider", "full_screen_checkbox", "custom_cursor_checkbox", "ok_button",
+          "cancel_button", "credits_button", "dif_button"}},
+        {"credits_window", {}},
+        {"play_window", {}},
+        {"more_games_dialog", {"button_close"}},
+    };
+    for (const auto& w : windows) {
+        const core::CSettingsGroup* element = gui.GetFirstChild().FindChildByValue("window", "id", w.window);
+        ASSERT_NE(element, nullptr) << w.window;
+        for (const char* child : w.children)
+            EXPECT_TRUE(HasDescendant(*element, child)) << w.window << " lacks " << child;
+    }
+
+    // The pictures, clips, sound and texts these windows name.
+    ExpectDeclaredPictures({"gui_play_main_def", "gui_play_main_sel", "gui_play_bonus_def", "gui_play_bonus_sel",
+                            "gui_play_bonus_dis", "gui_play_chain_link", "gui_play_chain_half", "gui_play_padlock"});
+    core::CSettings clips;
+    ASSERT_TRUE(clips.LoadXml("properties/clips.xml"));
+    for (const char* clip : {"ce_locked", "ce_unlock", "crp1", "crp2", "crp3", "crp4", "crp5", "crp6"})
+        EXPECT_NE(clips.GetFirstChild().FindChildByValue("Clip", "id", clip), nullptr) << clip;
+    CVirtualFileSystem files;
+    sound::CSoundDeclarations sounds;
+    ASSERT_TRUE(sounds.Load(files));
+    bool chain = false;
+    for (uint32_t i = 0; i < sounds.GetCount(); ++i)
+        chain |= std::string(sounds.GetDeclaration(i).m_Id.Chars()) == "03_chain2";
+    EXPECT_TRUE(chain);
+    CStringTable strings;
+    strings.Load(files);
+    for (int id : {11, 12, 13, 14, 15, 675, 1493, 1630, 1700, 1711})
+        EXPECT_EQ(std::u16string(strings.GetText(id)).find(u"is not found"), std::u16string::npos) << id;
+}
+
 } // namespace
 } // namespace bf::test

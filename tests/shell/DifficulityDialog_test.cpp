@@ -18,7 +18,6 @@ protected:
     }
     void TearDown() override
     {
-        CDifficulityDialog::SetSceneRulesHook(nullptr);
         CDifficulityDialog::ResetStartNotice();
         ShellWindowsFixture::TearDown();
     }
@@ -77,7 +76,7 @@ TEST_F(Difficulty, FirstNewGameOfTheRunWaitsForTheNoticeLaterOnesStartAtOnce)
     EXPECT_TRUE(Heard().empty()) << "nothing starts before the notice is confirmed";
     // The menu replaces the dialog (and so the notice) while the notice's
     // OK is handled.
-    menu->onMessage = [this](const char* message, gui::CBaseWidget*) {
+    menu->onMessage = [this](const char* message) {
         if (std::string(message) == "start_main")
             menu->CloseChildWindow();
     };
@@ -98,8 +97,6 @@ TEST_F(Difficulty, FirstNewGameOfTheRunWaitsForTheNoticeLaterOnesStartAtOnce)
 
 TEST_F(Difficulty, ChangedLaterItClosesAppliesAndCountsOnlyLoweringFromExpert)
 {
-    int applied = 0;
-    CDifficulityDialog::SetSceneRulesHook([&] { ++applied; });
     const struct {
         int from, to, counted, tutorial;
     } cases[] = {
@@ -121,15 +118,14 @@ TEST_F(Difficulty, ChangedLaterItClosesAppliesAndCountsOnlyLoweringFromExpert)
         EXPECT_EQ(profile->GetDifficultyChangeCount(), c.counted);
         EXPECT_EQ(profile->GetTutorial(), c.to == 0 ? 0 : c.tutorial);
     }
-    EXPECT_EQ(applied, 0) << "the play screen is not the root";
 
-    // During play the open scene takes the new rules at once.
+    // A root named as the play screen while no play screen exists: the
+    // choice is stored all the same.
     app->SetRootWindow(MakeWindow("main_game_window", nullptr));
     auto pause = MakeWindow("pause_window", nullptr);
     auto dialog = OpenFrom(*pause);
     ClickBox(*dialog, 0);
     Press(*dialog, "ok_button");
-    EXPECT_EQ(applied, 1);
     EXPECT_EQ(Current()->GetDifficulty(), 0);
 }
 

@@ -171,12 +171,34 @@ inline const char* const kShellWindowsGui = R"(<?xml version="1.0"?>
     <button_widget id="dif_button" abs_pos="true" width="150" height="50"/>
   </window>
   <window id="credits_window" width="900" height="560" moveable="false"/>
+  <window id="play_window" width="700" height="420" moveable="false"/>
+  <window id="more_games_dialog" width="640" height="500" moveable="false">
+    <button_widget id="button_close" abs_pos="true" x="220" y="420" width="200" height="48"/>
+  </window>
 </GUI>)";
 inline const char* const kShellWindowsTemplates = R"(<?xml version="1.0"?>
 <GUITemplates>
   <list_template id="grid_list" font="grid"/>
   <edit_template id="grid_edit" font="grid"/>
 </GUITemplates>)";
+
+// The main menu as the windows see it: its name, and a log of what it
+// heard ("message <text> from <sender>", "nobody" for none).
+class CMenuStandIn : public gui::CBaseWindow {
+public:
+    explicit CMenuStandIn(Log* log) : gui::CBaseWindow(Name("main_menu_window")), m_Log(log) {}
+    std::function<void(const char*)> onMessage;
+    void OnMessage(const char* message, gui::CBaseWidget* sender) override
+    {
+        m_Log->push_back(std::string("main_menu_window message ") + message + " from " +
+                         (sender ? sender->GetName().GetText() : "nobody"));
+        if (onMessage)
+            onMessage(message);
+    }
+
+private:
+    Log* m_Log;
+};
 
 // An application on the stand-in renderer (design size 1366 x 768) whose
 // settings hold the menu windows above, a main menu stand-in to open them
@@ -192,7 +214,7 @@ protected:
         app = std::make_unique<core::CApplication>();
         ASSERT_TRUE(app->GetSettings().ParseXmlString(kShellWindowsTemplates));
         ASSERT_TRUE(app->GetSettings().ParseXmlString(kShellWindowsGui));
-        menu = new CProbeWindow("main_menu_window", &messages);
+        menu = new CMenuStandIn(&messages);
         saves = gameDir + "/saves";
     }
     void TearDown() override
@@ -225,12 +247,18 @@ protected:
         ASSERT_NE(widget, nullptr) << child;
         window.OnMessage("pressed", widget);
     }
+    // Moves the clock and updates the time manager: the next frame's delta.
+    static void Advance(int ms)
+    {
+        TestClock().Advance(ms);
+        CTimeManager::GetInstance().Update();
+    }
     // The messages the main menu stand-in heard, emptied.
     std::vector<std::string> Heard() { return TakeMessages(messages); }
 
     std::unique_ptr<core::CApplication> app;
     Log messages;
-    boost::intrusive_ptr<CProbeWindow> menu;
+    boost::intrusive_ptr<CMenuStandIn> menu;
     std::string saves;
 };
 
