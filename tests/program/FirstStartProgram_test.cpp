@@ -72,22 +72,22 @@ TEST(FirstStartProgram, ANameTypedThenTheDifficultyChosen)
     // Play on the menu (its layout's rectangle): no profile yet, so the
     // name window opens first, "Player" selected; the space is not typed.
     Click(records, 9600, 1060, 286);
-    int time = 11000;
+    int time = 10400;
     for (char16_t c : std::u16string(u"Mi ra"))
         records.push_back(Record(time += 80, kChar, 0, c, 0));
     const Centred name(520, 300), difficulty(520, 400), notice(520, 300);
-    Click(records, 14000, name.X(80 + 75), name.Y(200 + 25));
+    Click(records, 12500, name.X(80 + 75), name.Y(200 + 25));
     // Expert, then OK: the first new game of the run shows the notice.
-    Click(records, 16500, difficulty.X(130 + 14), difficulty.Y(95 + 2 * 58 + 14));
-    Click(records, 19000, difficulty.X(80 + 75), difficulty.Y(290 + 25));
-    Click(records, 24000, notice.X(185 + 75), notice.Y(200 + 25));
+    Click(records, 13800, difficulty.X(130 + 14), difficulty.Y(95 + 2 * 58 + 14));
+    Click(records, 15500, difficulty.X(80 + 75), difficulty.Y(290 + 25));
+    Click(records, 18500, notice.X(185 + 75), notice.Y(200 + 25));
     records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
 
     ProgramRun run;
     run.recording = RecordingFile(records);
     run.userFiles = {{std::string(kSaves) + "settings.xml",
                       "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\"/>\n"}};
-    for (uint32_t frame = 30; frame <= 1800; frame += 30)
+    for (uint32_t frame = 20; frame <= 1200; frame += 20)
         run.frames.push_back(frame);
     run.timeoutSeconds = 240;
     const ProgramResult result = RunGame(run);
