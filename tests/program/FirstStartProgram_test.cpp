@@ -1,8 +1,9 @@
 // The first start with no profile: Play asks for a name, the name typed
 // becomes the profile, then the difficulty is chosen and the start notice
 // confirmed, all through recorded input. The captured frames show the name
-// window, the difficulty dialog and the notice in this order; the profile
-// is written with its name and difficulty.
+// window, the difficulty dialog and the notice in this order (the game
+// that starts after the notice is the play suites' matter); the profile is
+// written with its name and difficulty.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,7 +109,7 @@ TEST(FirstStartProgram, ANameTypedThenTheDifficultyChosen)
     EXPECT_EQ(seen.find('m'), 0u) << seen;
     EXPECT_LT(n, d) << seen;
     EXPECT_LT(d, o) << seen;
-    EXPECT_EQ(seen.find('n', d), std::string::npos) << seen;
+    EXPECT_GT(std::min(seen.find('n', d), seen.size()), o) << "the name window came back: " << seen;
 
     // The one profile: its name without the space, expert, no tutorial.
     std::string profile, settings;
