@@ -112,6 +112,8 @@ public:
     // Milliseconds within the current loop.
     float GetSoundPosition(int handle) const;
     int GetPlayingCount() const { return static_cast<int>(m_Sounds.size()); }
+    // The newest handle handed out; 0 before the first sound.
+    int GetLastHandle() const { return m_LastHandle; }
     // The playing sound, null for an unknown handle.
     CSound* FindSound(int handle);
     const CSound* FindSound(int handle) const;

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/TimeManager.h"
 #include "game/play/DesignSize.h"
+#include "game/play/PauseMenu.h"
 #include "game/shell/AchievementsWindow.h"
 #include "game/shell/CollectionsWindow.h"
 #include "game/shell/DifficulityDialog.h"
@@ -116,12 +117,6 @@ void CGameWindow::ReturnHeldItemToCell()
     held.Release();
 }
 
-void CGameWindow::PlayCutscene(const qe::RecordName& id)
-{
-    bf::CLog::GetInstance().Print("game", 2, "The cut-scene %s cannot play: cut-scenes are not part of this build",
-                                  id.Chars());
-}
-
 bool CGameWindow::IsHelperItemHeld() const
 {
     return false;
@@ -156,6 +151,7 @@ void CGameWindow::UpdateRunningGame()
     m_Quest->UpdateScripts();
     if (m_Panel.GetMode() != CGamePanel::ModeJournal)
         m_SceneStack.Update();
+    UpdateCutsceneFade();
     if (!m_Cutscenes.IsPlaying()) {
         m_Panel.Update();
         m_Minigames.Update();
@@ -185,6 +181,7 @@ void CGameWindow::UpdateRunningGame()
     }
     m_QuestWasBusy = busy;
     CBaseWindow::OnUpdate();
+    UpdateSceneTransition();
 }
 
 void CGameWindow::Draw(bf::CRenderer& renderer)
@@ -349,9 +346,7 @@ void CGameWindow::OnMessage(const char* message, bf::gui::CBaseWidget* sender)
         if (sender && bf::core::SettingsName("menu_button").Equals(sender->GetName()))
             BackToMainMenu();
     } else if (text == "menu_button") {
-        // The pause menu is not part of this build; the game goes on
-        // unfrozen.
-        bf::CLog::GetInstance().Print("game", 2, "play window: the pause menu is not part of this build");
+        OpenMenuWindow(boost::intrusive_ptr<CPauseMenu>(new CPauseMenu()));
     } else if (text == "open_guide_window") {
         OpenMenuWindow(boost::intrusive_ptr<CGuideWindow>(new CGuideWindow()));
     } else if (text == "open_col_wnd") {
@@ -414,14 +409,11 @@ void CGameWindow::UpdateLayout()
         guide->UpdateLayout();
     else if (auto* collections = dynamic_cast<CCollectionsWindow*>(child))
         collections->UpdateLayout();
+    else if (auto* menu = dynamic_cast<CPauseMenu*>(child))
+        menu->UpdateLayout();
 }
 
 // --- scenes --------------------------------------------------------------------
-
-void CGameWindow::OpenSceneByName(const qe::RecordName& name)
-{
-    m_SceneStack.OpenSceneByName(name);
-}
 
 void CGameWindow::OnSceneChanged()
 {

@@ -114,7 +114,10 @@ public:
     void UnlockAchievement(int index);
 
     // --- scenes and hover ---
-    // Opens a scene of the level by name; an unknown name is reported.
+    // A close-up opens at once; another scene is shown after a short delay
+    // and a fade through black (at once after SetNoBlackout).
+    void OpenScene(qe::CScene* scene);
+    // The same by name; a name the quest does not know does nothing.
     void OpenSceneByName(const qe::RecordName& name);
     // Called after every change of the view on top.
     void OnSceneChanged() override;
@@ -135,9 +138,12 @@ public:
     // zoom towards the mouse.
     void SetNoBlackout() { m_NoBlackout = true; }
     void SetNoScale() { m_NoZoom = true; }
-    // No cut-scene can play in this build: the request is logged and nothing
-    // stays active.
+    // Stops the sounds (unless the cut-scene keeps them), fades to black and
+    // plays the cut-scene, unlocking its gallery video.
     void PlayCutscene(const qe::RecordName& id);
+    // From the cut-scene player when its last video ended or was skipped:
+    // the screen fades through black back to the game.
+    void OnCutsceneEnding();
     // The navigation arrows forget the link they show.
     void ClearNavigationHover() {}
     // The navigation arrows pick the cursor for a scene link under the
@@ -145,6 +151,9 @@ public:
     bool ShowLinkCursor() { return false; }
     // A scene transition runs.
     bool IsTransitionRunning() const;
+    const qe::RecordName& GetPendingSceneName() const { return m_PendingSceneName; }
+    int GetCutsceneFadeState() const { return m_CutsceneFadeState; }
+    CCutscenePlayer& GetCutscenePlayer() { return m_Cutscenes; }
     bool IsCutsceneActive() const { return m_Cutscenes.IsPlaying() || m_CutsceneFadeState != 0; }
 
     qe::CQuest* GetQuest() const { return m_Quest.get(); }
@@ -172,6 +181,14 @@ private:
     // The game's frame from the scripts on; Update returns early before it.
     void UpdateRunningGame();
     bool OnSceneClick(const bf::CPoint& point);
+    // The scene change's delay, fade to black, switch and fade back; the
+    // last step of the frame.
+    void UpdateSceneTransition();
+    // The black before and after a cut-scene.
+    void UpdateCutsceneFade();
+    // Leaving the hidden-object item panel or a scene without panel for a
+    // main scene returns the panel to the mode below.
+    void PopPanelModeForPendingScene();
     // The level failed to start: nothing of it runs and the player is told;
     // the caller goes back to the main menu.
     void AbandonLevel(const qe::RecordName& level);

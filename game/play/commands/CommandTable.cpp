@@ -7,6 +7,7 @@
 #include "game/play/commands/AnimationCommands.h"
 #include "game/play/commands/ItemCommands.h"
 #include "game/play/commands/SceneFlowCommands.h"
+#include "game/play/commands/SoundCommands.h"
 #include "quest/QuestData.h"
 #include "quest/Scene.h"
 #include "quest/scripts/ScriptData.h"
@@ -82,22 +83,22 @@ const std::vector<CommandEntry>& GetCommandTable()
         {"map_scene_open", nullptr},
         {"map_scene_close", nullptr},
         {"map_set_page", nullptr},
-        {"stop_sound", nullptr},
-        {"set_enable_bg_sound", nullptr},
+        {"stop_sound", Factory<CStopSoundCommand>()},
+        {"set_enable_bg_sound", Factory<CSetEnableBGSCommand>()},
         {"add_task", nullptr},
         {"remove_task", nullptr},
         {"frame_anim", Factory<CFrameAnimCommand>()},
         {"enable_helper", nullptr},
         {"play_onim", Factory<CPlayOnim>()},
         {"replace_predmet", Factory<CReplacePredmetCommand>()},
-        {"play_stinger", nullptr},
+        {"play_stinger", Factory<CPlayStingerCommand>()},
         {"say_double", nullptr},
         {"achievement_unlock", nullptr},
         {"collect", Factory<CCollectCommand>()},
         {"set_tutorial_state", nullptr},
         {"rotate_object", Factory<CRotateObjectCommand>()},
         {"show_hog", nullptr},
-        {"play_sound_delay", nullptr},
+        {"play_sound_delay", Factory<CSoundDelayCommand>()},
         {"ce_end", Factory<CCeEndCommand>()},
     };
     return table;
