@@ -161,8 +161,7 @@ protected:
         bf::CTextureManager::GetInstance().ResetForTests();
         m_Renderer->SetSourceSize(1366, 768);
         ASSERT_TRUE(m_Renderer->SetMode(false, true, 1366, 768));
-        ASSERT_TRUE(m_App->GetSettings().ParseXmlString(
-            "<?xml version=\"1.0\"?><GUI><window id=\"main_game_window\"/></GUI>"));
+        ASSERT_TRUE(m_App->GetSettings().ParseXmlString("<?xml version=\"1.0\"?>" + GuiXml()));
         platform::ClearRecordedMessageBoxes();
         std::filesystem::create_directories(gameDir + "/properties");
         ASSERT_TRUE(bf::test::WriteFileBytes(gameDir + "/properties/achievements.xml",
@@ -196,6 +195,8 @@ protected:
 
     // The attributes of game.xml's "settings" (none by default).
     virtual std::string GameSettings() const { return ""; }
+    // The application's "GUI" element: the play window's own by default.
+    virtual std::string GuiXml() const { return "<GUI><window id=\"main_game_window\"/></GUI>"; }
     // A fresh profile manager of the edition with the profile "Ann" chosen.
     void UseEdition(int edition)
     {
