@@ -83,6 +83,33 @@ sox -n -r $rate -c 2 "$tmp/knock.wav" synth 0.06 sine 420 synth 0.06 brownnoise 
 sox "$tmp/swish.wav" "$tmp/knock.wav" "$tmp/hand.wav" norm -5
 encode "$tmp/hand.wav" take_to_hand.ogg
 
+# Ambient sounds of the first level (properties/background_sounds.xml).
+# The study's air: a soft, slowly breathing low noise that loops without a
+# seam (its ends fade into the same quiet).
+sox -n -r $rate -c 2 "$tmp/air.wav" synth 6 brownnoise lowpass 500 tremolo 0.33 40 fade h 1 6 1 gain -14
+sox -n -r $rate -c 2 "$tmp/hum.wav" synth 6 sine 55 sine 82.5 fade h 1 6 1 gain -26
+sox -m "$tmp/air.wav" "$tmp/hum.wav" "$tmp/room.wav" norm -12
+encode "$tmp/room.wav" amb_room.ogg
+# A clock on the wall: four dry ticks, heard again after a random pause.
+sox -n -r $rate -c 2 "$tmp/tick.wav" synth 0.03 sine 2600 synth 0.03 whitenoise mix fade 0 0.03 0.025 gain -10 pad 0 0.47
+sox "$tmp/tick.wav" "$tmp/tick.wav" "$tmp/tick.wav" "$tmp/tick.wav" "$tmp/clock.wav" reverb 20 norm -10
+encode "$tmp/clock.wav" amb_clock.ogg
+# Birds in the garden and, fainter, through the study's window.
+sox -n -r $rate -c 2 "$tmp/c1.wav" synth 0.12 sine 3200-4200 fade q 0.01 0.12 0.05 gain -8 pad 0 0.08
+sox -n -r $rate -c 2 "$tmp/c2.wav" synth 0.18 sine 4400-3000 fade q 0.01 0.18 0.08 gain -8 pad 0 0.3
+sox "$tmp/c1.wav" "$tmp/c1.wav" "$tmp/c2.wav" "$tmp/c1.wav" "$tmp/birds.wav" reverb 30 norm -8
+encode "$tmp/birds.wav" amb_birds.ogg
+# The stinger when the door opens: a low swell with a bright edge.
+sox -n -r $rate -c 2 "$tmp/swell.wav" synth 3 sine 73 sine 110 sine 220 fade q 0.8 3 1.6 gain -10
+sox -n -r $rate -c 2 "$tmp/edge.wav" synth 3 pluck A5 fade 0 3 2.5 gain -14
+sox -m "$tmp/swell.wav" "$tmp/edge.wav" "$tmp/stinger.wav" reverb 50 norm -4
+encode "$tmp/stinger.wav" stinger.ogg
+# A small chime that the key's taking plays a moment later.
+sox -n -r $rate -c 2 "$tmp/chime1.wav" synth 1.2 pluck E6 fade 0 1.2 1 gain -8
+sox -n -r $rate -c 2 "$tmp/chime2.wav" synth 1.2 pluck B6 fade 0 1.2 1 gain -8
+sox -m "$tmp/chime1.wav" "$tmp/chime2.wav" "$tmp/chime.wav" reverb 40 norm -6
+encode "$tmp/chime.wav" chime.ogg
+
 # The soundtrack of the extras' music window (data/extras/mus/): track 1 is
 # the menu's intro music; the other seven are short phrases of their own.
 mkdir -p ../extras/mus
