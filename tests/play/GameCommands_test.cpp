@@ -141,7 +141,7 @@ TEST_F(GameCommandsTest, EveryNameIsRegisteredExactlyAsWritten)
     int placeholders = 0;
     for (const CommandEntry& entry : table)
         placeholders += entry.factory ? 0 : 1;
-    EXPECT_EQ(placeholders, 24);
+    EXPECT_EQ(placeholders, 20);
     for (const CommandEntry& entry : table)
         EXPECT_NE(Run(entry.name, {}), nullptr) << entry.name;
     EXPECT_EQ(Run("Take", {{"", "key"}}), nullptr);
@@ -296,6 +296,7 @@ TEST_F(GameCommandsTest, SceneFlowCommandsDriveTheWindow)
     Run("open_scene", {{"", "T1"}, {"", "S1"}});
     EXPECT_EQ(TopScene(), "S1");
     Run("open_scene", {{"scene", "T1"}});
+    FinishTransition();
     EXPECT_EQ(TopScene(), "T1");
     Run("close_miniscene", {{"", ""}});
     EXPECT_EQ(TopScene(), "T1");
@@ -305,6 +306,10 @@ TEST_F(GameCommandsTest, SceneFlowCommandsDriveTheWindow)
     EXPECT_TRUE(window->GetSceneStack().GetCloseup(0).IsClosing());
     auto cut = Run("cut_scene", {{"id", "intro"}, {"extra", "x"}});
     EXPECT_FALSE(cut->IsDone());
+    cut->Update();
+    EXPECT_FALSE(cut->IsDone()) << "the fade to black comes first";
+    for (int i = 0; i < 10 && window->IsCutsceneActive(); ++i)
+        Frame(200);
     cut->Update();
     EXPECT_TRUE(cut->IsDone());
     EXPECT_FALSE(window->IsLevelComplete());

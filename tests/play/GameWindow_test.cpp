@@ -78,6 +78,7 @@ TEST_F(GameWindowTest, ASceneLinkOpensItsSceneAndHoverPicksTheTargetsCursor)
     EXPECT_EQ(TopScene(), "SL1");
     ASSERT_TRUE(Click(kDoorX, kRowY));
     Frame();
+    FinishTransition();
     EXPECT_EQ(TopScene(), "TL1");
     EXPECT_EQ(window->GetEffectsView().GetScene(), window->GetTopView().GetScene());
     Hover(50, 50);

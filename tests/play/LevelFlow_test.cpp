@@ -171,6 +171,7 @@ TEST_F(LevelFlow, AReusedWindowStartsANewGameFromAClearState)
     // scenes outlive the views that showed them.
     ASSERT_TRUE(Click(350, 50));
     Frame();
+    FinishTransition();
     ASSERT_EQ(TopScene(), "TL1");
     window->StartGame(false);
     EXPECT_EQ(TopScene(), "SL1");

@@ -250,6 +250,12 @@ protected:
         Advance(ms);
         window->UpdateTree();
     }
+    // Frames until a scene change through black is over.
+    void FinishTransition()
+    {
+        for (int i = 0; i < 100 && window->IsTransitionRunning(); ++i)
+            Frame(100);
+    }
     // A press of the left (0) or right (1) button, both passes; the first
     // pass's answer.
     bool Click(int x, int y, int button = 0)
