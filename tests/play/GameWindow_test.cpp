@@ -1,4 +1,5 @@
 #include "game/play/GameWindow.h"
+#include "game/play/PauseMenu.h"
 
 #include "PlayTestSupport.h"
 #include "game/shell/AchievementsWindow.h"
@@ -155,8 +156,11 @@ TEST_F(GameWindowTest, MenuWindowsOpenAndCloseByTheirMessages)
         EXPECT_FALSE(window->IsMenuWindowOpen());
         EXPECT_EQ(window->GetChildWindow(), nullptr);
     }
-    // Without a pause menu in this build the menu button freezes nothing.
+    // The menu button's pause menu, closed by its continue.
     window->OnMessage("menu_button", nullptr);
+    EXPECT_TRUE(window->IsMenuWindowOpen());
+    EXPECT_NE(dynamic_cast<CPauseMenu*>(window->GetChildWindow().get()), nullptr);
+    window->OnMessage("ingame_menu_wnd_closed", nullptr);
     EXPECT_FALSE(window->IsMenuWindowOpen());
     // The damaged-save dialog's OK asks for the difficulty at the next
     // update, in the middle of the screen.
