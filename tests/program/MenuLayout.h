@@ -1,12 +1,19 @@
 #pragma once
-// What the whole-program suites read of the demo's main-menu layout and how
-// they compare captured pixels with the pictures the demo draws.
+// What the whole-program suites read of the demo's main-menu layout, the
+// recorded way from the start into a new game, and how they compare
+// captured pixels with the pictures the demo draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "support/ProgramRun.h"
+#include "support/Recording.h"
+#include "support/TestSupport.h"
 
 namespace bf::test {
 
@@ -46,6 +53,72 @@ inline int Distance(uint32_t a, uint32_t b)
     for (int shift : {0, 8, 16})
         most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
     return most;
+}
+
+// A press and release of the left button at (x, y), 30 ms apart.
+inline void AppendClick(std::vector<std::string>& records, int time, int x, int y)
+{
+    records.push_back(Record(time, 0, 0, 0, Point(x, y)));
+    records.push_back(Record(time + 30, 1, 0, 0, Point(x, y)));
+}
+
+// The difficulty dialog (520 x 400) and the start notice (520 x 300) in the
+// middle of the design area, and their OK buttons.
+constexpr int kDifficultyOkX = (1366 - 520) / 2 + 80 + 75, kDifficultyOkY = (768 - 400) / 2 + 290 + 25;
+constexpr int kNoticeOkX = 683, kNoticeOkY = (768 - 300) / 2 + 200 + 25;
+
+// From the start to a new main story: clicks through the five logos, the
+// click-to-continue invitation and the intro, then Play, the difficulty and
+// its notice; the game runs from about 12 s on.
+inline void AppendNewGame(std::vector<std::string>& records)
+{
+    for (int i = 0; i < 5; ++i)
+        AppendClick(records, 300 + 200 * i, 683, 384);
+    AppendClick(records, 1800, 683, 384);
+    const Button play = LayoutButton(ReadFileBytes(FixturePath("../../data/properties/mm_layout.xml")), "Play");
+    AppendClick(records, 10000, play.left + 20, play.top + 20);
+    AppendClick(records, 10800, kDifficultyOkX, kDifficultyOkY);
+    AppendClick(records, 11600, kNoticeOkX, kNoticeOkY);
+}
+
+// The per-user files of a player "Ann" chosen last, in a window.
+inline std::vector<std::pair<std::string, std::string>> NewGameUserFiles()
+{
+    const std::string saves = "Lantern Hollow Games/Lantern Hollow/saves/";
+    return {
+        {saves + "abcd1234.prf", "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\"/>\n"},
+        {saves + "settings.xml", "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" "
+                                 "preserve_aspect_ratio=\"true\" current_profile_uid=\"abcd1234\"/>\n"},
+    };
+}
+
+// A PNG picture of the demo data.
+inline Picture ReadDemoPicture(const std::string& path)
+{
+    Picture picture;
+    EXPECT_TRUE(ReadPng(FixturePath("../../data/" + path), picture)) << path;
+    return picture;
+}
+
+// The share of the lit pixels of the picture (its transparent ones read as
+// black), drawn with its middle at (x, y) in design coordinates, that the
+// frame shows as they are.
+inline double ShareShowing(const Picture& frame, const Picture& picture, int x, int y)
+{
+    const float scale = float(frame.width) / 1366.0f;
+    int lit = 0, matching = 0;
+    for (uint32_t py = 1; py + 1 < picture.height; py += 2)
+        for (uint32_t px = 1; px + 1 < picture.width; px += 2) {
+            const uint32_t colour = picture.At(px, py);
+            if (Distance(colour, 0) < 60)
+                continue;
+            const float fx = (float(x) - float(picture.width) / 2 + float(px)) * scale;
+            const float fy = (float(y) - float(picture.height) / 2 + float(py)) * scale;
+            ++lit;
+            if (fx >= 0 && fy >= 0 && fx < float(frame.width) && fy < float(frame.height))
+                matching += Distance(colour, frame.At(uint32_t(fx), uint32_t(fy))) <= 40;
+        }
+    return lit ? double(matching) / lit : 0;
 }
 
 } // namespace bf::test

@@ -1,0 +1,85 @@
+// The demo's close-ups in the game program, through the input replayer: in
+// a new game's study, a click on the box opens its framed close-up and a
+// click beside the frame closes it; a click on the window opens the
+// full-screen view of the garden, which a click elsewhere leaves open and
+// its close button in the top-right corner closes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "MenuLayout.h"
+#include "support/ProgramRun.h"
+#include "support/Recording.h"
+
+namespace bf::test {
+namespace {
+
+constexpr int kMouseMove = 2;
+
+// Where the study's box and window take their clicks.
+constexpr int kBoxX = 703, kBoxY = 396;
+constexpr int kWindowX = 300, kWindowY = 270;
+// The middle of the close button (64 x 64) of the framed box close-up once
+// open, on the top-right corner of its view (900 x 480 in the middle of the
+// area between the top band of 50 and the panel's 180), and of the
+// full-screen close-up's, in the top-right corner of the screen.
+constexpr int kBoxButtonX = 233 + 900, kBoxButtonY = 79;
+constexpr int kButtonX = 1366 - 32, kButtonY = 32;
+// The middle of the study's flame, which both close-ups cover.
+constexpr int kFlameX = 960, kFlameY = 650;
+
+TEST(CloseupProgram, TheBoxOpensFramedAndTheWindowFullScreen)
+{
+    std::vector<std::string> records;
+    AppendNewGame(records);
+    // The study shows for some seconds after its fade-in, each close-up for
+    // ten: the frames are counted, the replay is timed, and a build runs at
+    // 30 to 60 frames a second.
+    records.push_back(Record(19000, kMouseMove, 0, 0, Point(kBoxX, kBoxY)));
+    AppendClick(records, 20000, kBoxX, kBoxY);
+    AppendClick(records, 30000, 60, 640);
+    records.push_back(Record(39500, kMouseMove, 0, 0, Point(kWindowX, kWindowY)));
+    AppendClick(records, 40000, kWindowX, kWindowY);
+    AppendClick(records, 45000, 60, 640);
+    AppendClick(records, 50000, kButtonX, kButtonY);
+    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
+    ProgramRun run;
+    run.recording = RecordingFile(records);
+    run.userFiles = NewGameUserFiles();
+    for (uint32_t frame = 300; frame <= 3600; frame += 100)
+        run.frames.push_back(frame);
+    run.timeoutSeconds = 300;
+    const ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;
+    if (const char* dir = std::getenv("BF_CLOSEUP_PROGRAM_DIR"))
+        for (const auto& [number, frame] : result.frames)
+            WritePng(std::string(dir) + "/closeup-" + std::to_string(number) + ".png", frame);
+
+    const Picture button = ReadDemoPicture("gui/achievements/gui_gamepanel_gamepanel_closereg_button_def.png");
+    const Picture flame = ReadDemoPicture("items/obj_flame.png");
+    // Each frame is the study (its flame as drawn), the framed box or the
+    // full-screen window (each by its close button) or neither (the menu,
+    // an animation); the order of what was seen, each once in a row.
+    std::string order;
+    std::string last;
+    for (const auto& [number, captured] : result.frames) {
+        std::string shown;
+        if (ShareShowing(captured, button, kBoxButtonX, kBoxButtonY) > 0.8)
+            shown = "box";
+        else if (ShareShowing(captured, button, kButtonX, kButtonY) > 0.8)
+            shown = "window";
+        else if (ShareShowing(captured, flame, kFlameX, kFlameY) > 0.6)
+            shown = "study";
+        if (!shown.empty() && shown != last)
+            order += (order.empty() ? "" : " ") + shown;
+        if (!shown.empty())
+            last = shown;
+    }
+    EXPECT_EQ(order, "study box study window study");
+}
+
+} // namespace
+} // namespace bf::test
