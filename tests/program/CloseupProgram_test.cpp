@@ -44,19 +44,8 @@ TEST(CloseupProgram, TheBoxOpensFramedAndTheWindowFullScreen)
     AppendClick(records, 40000, kWindowX, kWindowY);
     AppendClick(records, 45000, 60, 640);
     AppendClick(records, 50000, kButtonX, kButtonY);
-    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
-    ProgramRun run;
-    run.recording = RecordingFile(records);
-    run.userFiles = NewGameUserFiles();
-    for (uint32_t frame = 300; frame <= 3600; frame += 100)
-        run.frames.push_back(frame);
-    run.timeoutSeconds = 300;
-    const ProgramResult result = RunGame(run);
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;
-    if (const char* dir = std::getenv("BF_CLOSEUP_PROGRAM_DIR"))
-        for (const auto& [number, frame] : result.frames)
-            WritePng(std::string(dir) + "/closeup-" + std::to_string(number) + ".png", frame);
+    const ProgramResult result = RunNewGame(records, 300, 3600, 100, "BF_CLOSEUP_PROGRAM_DIR", "closeup");
+    ASSERT_FALSE(result.frames.empty());
 
     const Picture button = ReadDemoPicture("gui/achievements/gui_gamepanel_gamepanel_closereg_button_def.png");
     const Picture flame = ReadDemoPicture("items/obj_flame.png");

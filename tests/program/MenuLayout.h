@@ -92,6 +92,29 @@ inline std::vector<std::pair<std::string, std::string>> NewGameUserFiles()
     };
 }
 
+// Runs the program on the recording after a new game's player files were
+// placed, the replay kept on to the end, capturing every step-th present
+// from first to last; with the environment variable set, the frames are
+// written into the folder it names as <prefix>-<present>.png.
+inline ProgramResult RunNewGame(std::vector<std::string> records, uint32_t first, uint32_t last, uint32_t step,
+                                const char* dumpVariable, const std::string& prefix)
+{
+    records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
+    ProgramRun run;
+    run.recording = RecordingFile(records);
+    run.userFiles = NewGameUserFiles();
+    for (uint32_t frame = first; frame <= last; frame += step)
+        run.frames.push_back(frame);
+    run.timeoutSeconds = 300;
+    ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.frames.size(), run.frames.size()) << result.output;
+    if (const char* dir = std::getenv(dumpVariable))
+        for (const auto& [number, frame] : result.frames)
+            WritePng(std::string(dir) + "/" + prefix + "-" + std::to_string(number) + ".png", frame);
+    return result;
+}
+
 // A PNG picture of the demo data.
 inline Picture ReadDemoPicture(const std::string& path)
 {

@@ -56,19 +56,8 @@ TEST(PlayProgram, NewGameDrawsTheStudyAndItsObjectsAnswerThePointer)
     records.push_back(Record(12500, kMouseMove, 0, 0, Point(kFlameX, kFlameY)));
     AppendClick(records, kTakeTime, kFlameX, kFlameY);
     records.push_back(Record(kTakeTime + 500, kMouseMove, 0, 0, Point(kShelfX, kShelfY)));
-    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
-    ProgramRun run;
-    run.recording = RecordingFile(records);
-    run.userFiles = NewGameUserFiles();
-    for (uint32_t frame = 800; frame <= 2400; frame += 200)
-        run.frames.push_back(frame);
-    run.timeoutSeconds = 300;
-    const ProgramResult result = RunGame(run);
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;
-    if (const char* dir = std::getenv("BF_PLAY_PROGRAM_DIR"))
-        for (const auto& [number, frame] : result.frames)
-            WritePng(std::string(dir) + "/play-" + std::to_string(number) + ".png", frame);
+    const ProgramResult result = RunNewGame(records, 800, 2400, 200, "BF_PLAY_PROGRAM_DIR", "play");
+    ASSERT_FALSE(result.frames.empty());
 
     const Picture flame = ReadDemoPicture("items/obj_flame.png");
     const Picture fist = ReadDemoPicture("cursors/gui_cursors_hand_fist.png");
