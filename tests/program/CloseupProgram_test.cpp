@@ -36,15 +36,15 @@ TEST(CloseupProgram, TheBoxOpensFramedAndTheWindowFullScreen)
     AppendNewGame(records);
     // The study shows for some seconds after its fade-in, each close-up for
     // ten: the frames are counted, the replay is timed, and a build runs at
-    // 30 to 60 frames a second.
-    records.push_back(Record(19000, kMouseMove, 0, 0, Point(kBoxX, kBoxY)));
-    AppendClick(records, 20000, kBoxX, kBoxY);
-    AppendClick(records, 30000, 60, 640);
-    records.push_back(Record(39500, kMouseMove, 0, 0, Point(kWindowX, kWindowY)));
-    AppendClick(records, 40000, kWindowX, kWindowY);
-    AppendClick(records, 45000, 60, 640);
-    AppendClick(records, 50000, kButtonX, kButtonY);
-    const ProgramResult result = RunNewGame(records, 300, 3600, 100, "BF_CLOSEUP_PROGRAM_DIR", "closeup");
+    // 20 to 60 frames a second on a loaded machine.
+    records.push_back(Record(25000, kMouseMove, 0, 0, Point(kBoxX, kBoxY)));
+    AppendClick(records, 26000, kBoxX, kBoxY);
+    AppendClick(records, 36000, 60, 640);
+    records.push_back(Record(45500, kMouseMove, 0, 0, Point(kWindowX, kWindowY)));
+    AppendClick(records, 46000, kWindowX, kWindowY);
+    AppendClick(records, 51000, 60, 640);
+    AppendClick(records, 56000, kButtonX, kButtonY);
+    const ProgramResult result = RunNewGame(records, 100, 4000, 100, "BF_CLOSEUP_PROGRAM_DIR", "closeup");
     ASSERT_FALSE(result.frames.empty());
 
     const Picture button = ReadDemoPicture("gui/achievements/gui_gamepanel_gamepanel_closereg_button_def.png");
