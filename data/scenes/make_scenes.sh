@@ -5,7 +5,8 @@
 # back_1: the study (start scene), back_2: the hall with its fireplace,
 # back_22: the garden, closeup_box: the framed close-up (900 x 480) of the
 # box on the study's table, closeup_window: the full-screen close-up of the
-# view through the study's window. Light and floor are gradients, walls and
+# view through the study's window, closeup_hall_window: the full-screen
+# close-up of the sky through the hall's high window. Light and floor are gradients, walls and
 # wood carry a texture from blurred noise (seeded, so the result is the same at every run), things
 # are shapes with a lit side and a shadow, and a vignette gives depth.
 set -e
@@ -176,4 +177,20 @@ jpeg -size ${W}x${H} gradient:'#1a2a5a'-'#4a5a8a' \
     -draw "rectangle 0,0 50,768" -draw "rectangle 1316,0 1366,768" \
     -draw "rectangle 668,0 698,768" -draw "rectangle 0,369 1366,399" \
     -fill '#3a2414' -draw "rectangle 50,40 1316,48" -draw "rectangle 50,720 1316,728" \
+    $vignette
+# --- the close-up of the hall's high window --------------------------------------------
+# A full-screen close-up: the night sky through the hall's small high window,
+# its four panes, a roof line and a weather vane against the stars.
+out=closeup_hall_window.jpg
+jpeg -size ${W}x${H} gradient:'#0c1430'-'#2a3a6a' \
+    -fill '#ffffff' -draw "point 180,120" -draw "point 360,260" -draw "point 520,90" -draw "point 880,150" \
+    -draw "point 1040,300" -draw "point 1180,110" -draw "point 240,330" -draw "point 960,80" \
+    -fill '#fff4c8' -draw "circle 420,200 420,150" \
+    -fill '#101828' -draw "polygon 0,768 0,560 420,430 900,560 1366,500 1366,768" \
+    -fill '#1a2438' -draw "rectangle 890,360 910,540" -draw "polygon 860,360 940,360 900,330" \
+    -draw "polygon 900,300 990,318 900,336" \
+    -fill '#0c0806' -draw "rectangle 0,0 1366,60" -draw "rectangle 0,708 1366,768" \
+    -draw "rectangle 0,0 70,768" -draw "rectangle 1296,0 1366,768" \
+    -draw "rectangle 663,0 703,768" -draw "rectangle 0,364 1366,404" \
+    -fill '#2a2018' -draw "rectangle 70,60 1296,70" -draw "rectangle 70,698 1296,708" \
     $vignette

@@ -207,8 +207,10 @@ int CGameWindow::LoadSavedGame()
     if (!GetSavePath(path))
         return kNoSave;
     const int saved = LoadGameFile(path);
-    if (saved == kSaveLoaded)
+    if (saved == kSaveLoaded) {
+        bf::CLog::GetInstance().Print("game", 1, "The saved game %s was loaded", Utf8(path).c_str());
         return kSaveLoaded;
+    }
     const std::u16string backup = path + u".bp";
     const int fallback = LoadGameFile(backup);
     if (fallback == kSaveLoaded) {
