@@ -24,6 +24,7 @@
 #include "graphics/Renderer.h"
 #include "platform/NullDevice.h"
 #include "platform/Window.h"
+#include "quest/Quest.h"
 #include "quest/QuestData.h"
 #include "quest/scripts/GameServices.h"
 #include "quest/scripts/ScriptData.h"
@@ -74,7 +75,9 @@ struct SaveRig {
             savePath = bf::WideToUtf8(path);
         play = new game::CGameWindow();
         play->StartGame(false);
-        for (int i = 0; i < 10; ++i) {
+        // The level's opening commands run out before the first snapshot.
+        for (int i = 0; i < 300 && (i < 10 || (play->GetQuest() && play->GetQuest()->IsBusy())); ++i) {
+            usleep(16000);
             bf::CTimeManager::GetInstance().Update();
             play->UpdateTree();
         }
