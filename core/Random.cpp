@@ -40,4 +40,20 @@ CRandomRange::CRandomRange(const CRandomRange& other) : m_Min(other.m_Min), m_Ma
     SeedFromRawTime();
 }
 
+int CRandomRange::Next() const
+{
+    const int64_t span = int64_t(m_Max) - m_Min + 1;
+    if (span <= 0)
+        return m_Min;
+    return static_cast<int>(Random() % span + m_Min);
+}
+
+void CRandomRange::SetNonNegative(int min, int max)
+{
+    if (min >= 0)
+        m_Min = min;
+    if (max >= 0)
+        m_Max = max;
+}
+
 } // namespace bf

@@ -23,6 +23,12 @@ public:
 
     int GetMin() const { return m_Min; }
     int GetMax() const { return m_Max; }
+    // Random() % (max - min + 1) + min. A range with max below min (not a
+    // valid range) answers min rather than dividing by zero or mis-drawing.
+    int Next() const;
+    // Each bound that is 0 or more replaces the current one; a negative bound
+    // keeps it.
+    void SetNonNegative(int min, int max);
 
 private:
     int m_Min;

@@ -504,6 +504,8 @@ bool CGameWindow::StartLevel(const qe::RecordName& level, const qe::RecordName* 
     m_Minigames.Clear();
     m_Panel.OnLevelStart();
     m_SoundQueue.Clear();
+    // No effect outlives the scenes of the level it was started in.
+    m_SceneEffects.Clear();
     // The old quest stays alive until the new opening scene has replaced
     // every view of it.
     if (m_Quest)
@@ -545,6 +547,7 @@ void CGameWindow::DropLevel()
     m_SceneStack.GetMainView().AttachScene(nullptr);
     m_SceneStack.Init(nullptr, this);
     m_EffectsView.AttachScene(nullptr);
+    m_SceneEffects.Clear();
     // The panel lets go of the items of the level's scenes first.
     m_Panel.OnLevelStart();
     m_Panel.SetQuest(nullptr);

@@ -294,6 +294,8 @@ int CGameWindow::LoadGameFile(const std::u16string& path)
         return fail("checksum");
 
     m_GameStarted = true;
+    // A loaded game starts without scene effects.
+    m_SceneEffects.Clear();
     m_Quest = std::move(quest);
     m_Panel.SetQuest(m_Quest.get());
     m_SceneStack.Init(m_Quest.get(), this);

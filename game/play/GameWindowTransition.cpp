@@ -6,9 +6,12 @@
 // they end, unless the cut-scene says otherwise.
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "core/TimeManager.h"
 #include "game/play/GameWindow.h"
+#include "game/play/SceneEffects.h"
+#include "gui/CursorManager.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
 #include "quest/Quest.h"
@@ -23,6 +26,8 @@ constexpr int kTransitionDelay = 300;
 constexpr int kFadeTime = 600;
 constexpr int kOpaque = 255;
 constexpr int kCloseupScene = 2;
+// A scene change asked for with the mouse below this line zooms nowhere.
+constexpr int kZoomBandTop = 600;
 // Every sound but a cut-scene's own fades out over this when it starts.
 constexpr float kCutsceneSoundFade = 1800.0f;
 
@@ -78,9 +83,24 @@ void CGameWindow::OpenScene(qe::CScene* scene)
         m_SceneStack.OpenScene(scene);
         return;
     }
-    // The zoom towards the mouse belongs to the scene effects; the flag only
-    // lasts for one change.
-    m_NoZoom = false;
+    // The zoom towards the mouse runs through the delay and the fade-out,
+    // unless the mouse is over the panel band; the flag only lasts for one
+    // change.
+    if (m_NoZoom) {
+        m_NoZoom = false;
+    } else {
+        const bf::CPoint mouse = bf::CCursorManager::GetInstance().GetMousePosition();
+        if (mouse.y < kZoomBandTop) {
+            auto zoom = std::make_shared<CDrawAttentionEffect>(m_SceneStack.GetTopView().GetScene());
+            CAttentionParams& params = zoom->Params();
+            params.m_Centre = mouse;
+            params.m_Durations[0] = 700;
+            params.m_Durations[1] = 80;
+            params.m_Durations[2] = 0;
+            params.m_Enlarge = 1.2f;
+            m_SceneEffects.AddEffect(zoom);
+        }
+    }
     m_PendingSceneName = scene->GetName();
     m_TransitionDelay = kTransitionDelay;
 }
