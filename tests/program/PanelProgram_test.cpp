@@ -1,0 +1,223 @@
+// The panel in play, through the input replayer: a new main story's study;
+// the key is taken (its found box), then the lantern; the lantern is held
+// from the strip and tried on the door (the wrong-action reaction), sent
+// back with a right click; the key opens the door to the hall, and the
+// hall's fireplace completes the first level, whose next level starts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "MenuLayout.h"
+#include "support/ProgramRun.h"
+#include "support/Recording.h"
+#include "support/TestSupport.h"
+
+namespace bf::test {
+namespace {
+
+constexpr int kMouseDown = 0;
+constexpr int kMouseUp = 1;
+constexpr int kMouseMove = 2;
+constexpr const char* kSaves = "Lantern Hollow Games/Lantern Hollow/saves/";
+
+// The difficulty dialog and the start notice, as the play suite clicks them.
+constexpr int kDifficultyOkX = (1366 - 520) / 2 + 80 + 75, kDifficultyOkY = (768 - 400) / 2 + 290 + 25;
+constexpr int kNoticeOkX = 683, kNoticeOkY = (768 - 300) / 2 + 200 + 25;
+// The study's key, lantern and door, the hall's fireplace.
+constexpr int kKeyX = 420, kKeyY = 600;
+constexpr int kLanternX = 1240, kLanternY = 650;
+constexpr int kDoorX = 1100, kDoorY = 335;
+constexpr int kFireX = 1050, kFireY = 445;
+// The found box's button (the box is centred at y 200, its button 180
+// below its top) and the strip's first two cells.
+constexpr int kBoxButtonX = 683, kBoxButtonY = 400;
+constexpr int kCellY = 768 - 135 + 88;
+constexpr int kCell0X = 683 - 404 + 60 + 48, kCell1X = kCell0X + 98;
+
+// The time (ms) of the first step; one follows every 1.5 s.
+constexpr int kStart = 14000;
+
+void Click(std::vector<std::string>& records, int time, int x, int y, int button = 0)
+{
+    records.push_back(Record(time, kMouseDown, 0, uint16_t(button), Point(x, y)));
+    records.push_back(Record(time + 30, kMouseUp, 0, uint16_t(button), Point(x, y)));
+}
+
+// The pointer comes to the point first, so that what lies under it answers.
+void Press(std::vector<std::string>& records, int time, int x, int y, int button = 0)
+{
+    records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
+    Click(records, time + 100, x, y, button);
+}
+
+// The present shown at a time, at 60 a second.
+uint32_t FrameAt(int ms)
+{
+    return uint32_t(ms * 60 / 1000);
+}
+
+// The share of the picture's lit pixels that the frame shows as they are,
+// the picture's top-left corner at (x, y) in design coordinates.
+double ShareAt(const Picture& frame, const Picture& picture, int x, int y)
+{
+    const float scale = float(frame.width) / 1366.0f;
+    int lit = 0, matching = 0;
+    for (uint32_t py = 1; py + 1 < picture.height; py += 3)
+        for (uint32_t px = 1; px + 1 < picture.width; px += 3) {
+            const uint32_t colour = picture.At(px, py);
+            if (Distance(colour, 0) < 60)
+                continue;
+            ++lit;
+            matching += Distance(colour, frame.At(uint32_t((float(x) + float(px)) * scale),
+                                                  uint32_t((float(y) + float(py)) * scale))) <= 40;
+        }
+    return lit ? double(matching) / lit : 0;
+}
+
+// The mean red, green and blue of a rectangle given in design coordinates.
+struct Mean {
+    int red = 0, green = 0, blue = 0;
+};
+Mean MeanColour(const Picture& frame, int x, int y, int width, int height)
+{
+    const float scale = float(frame.width) / 1366.0f;
+    long red = 0, green = 0, blue = 0, count = 0;
+    for (int py = y; py < y + height; py += 3)
+        for (int px = x; px < x + width; px += 3) {
+            const uint32_t c = frame.At(uint32_t(float(px) * scale), uint32_t(float(py) * scale));
+            red += (c >> 16) & 0xFF;
+            green += (c >> 8) & 0xFF;
+            blue += c & 0xFF;
+            ++count;
+        }
+    return count ? Mean{int(red / count), int(green / count), int(blue / count)} : Mean{};
+}
+
+// Which scene a frame shows: 's' the study (its bright window), 'h' the
+// hall (its fire), 'g' the garden at dusk (its sky), '?' none of them.
+char SceneOf(const Picture& frame)
+{
+    const Mean window = MeanColour(frame, 150, 120, 300, 300);
+    const Mean fire = MeanColour(frame, 1010, 417, 80, 55);
+    const Mean sky = MeanColour(frame, 550, 165, 275, 110);
+    if (window.blue > 90)
+        return 's';
+    if (fire.red > 80 && fire.red > 2 * fire.green)
+        return 'h';
+    if (sky.red > 60 && sky.blue > 60)
+        return 'g';
+    return '?';
+}
+
+// Pixels of a band of rows (design coordinates) that are nearly white: the
+// bubble's text.
+int BrightPixels(const Picture& frame, int top, int bottom)
+{
+    const float scale = float(frame.width) / 1366.0f;
+    int bright = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < 1366; x += 2) {
+            const uint32_t c = frame.At(uint32_t(float(x) * scale), uint32_t(float(y) * scale));
+            bright += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200;
+        }
+    return bright;
+}
+
+Picture ReadPicture(const std::string& path)
+{
+    Picture picture;
+    EXPECT_TRUE(ReadPng(FixturePath("../../data/" + path), picture)) << path;
+    return picture;
+}
+
+TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndCompletesTheLevel)
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < 5; ++i)
+        Click(records, 300 + 200 * i, 683, 384);
+    Click(records, 1800, 683, 384);
+    const Button play = LayoutButton(ReadFileBytes(FixturePath("../../data/properties/mm_layout.xml")), "Play");
+    Click(records, 10000, play.left + 20, play.top + 20);
+    Click(records, 10800, kDifficultyOkX, kDifficultyOkY);
+    Click(records, 11600, kNoticeOkX, kNoticeOkY);
+    struct Step {
+        int x, y, button;
+    };
+    const std::vector<Step> steps = {
+        {kKeyX, kKeyY, 0},         // 0: the key into the found box
+        {kBoxButtonX, kBoxButtonY, 0}, // 1: the box closes, the key flies
+        {kLanternX, kLanternY, 0}, // 2: the lantern
+        {kBoxButtonX, kBoxButtonY, 0}, // 3
+        {kCell1X, kCellY, 0},      // 4: the lantern to the cursor
+        {kDoorX, kDoorY, 0},       // 5: the wrong item on the door
+        {600, 400, 1},             // 6: back into its cell
+        {kCell0X, kCellY, 0},      // 7: the key to the cursor
+        {kDoorX, kDoorY, 0},       // 8: the door opens the hall
+        {kFireX, kFireY, 0},       // 9: the fireplace completes the level
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const int time = kStart + int(i) * 1500;
+        // A strip that slid away comes back when the pointer reaches the
+        // bottom edge.
+        if (steps[i].y == kCellY)
+            records.push_back(Record(time - 700, kMouseMove, 0, 0, Point(683, 760)));
+        Press(records, time, steps[i].x, steps[i].y, steps[i].button);
+    }
+    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
+    ProgramRun run;
+    run.recording = RecordingFile(records);
+    run.userFiles = {
+        {std::string(kSaves) + "abcd1234.prf", "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\"/>\n"},
+        {std::string(kSaves) + "settings.xml", "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" "
+                                               "preserve_aspect_ratio=\"true\" current_profile_uid=\"abcd1234\"/>\n"},
+    };
+    // Every 30th present from the first step on; the presents run behind
+    // the clock by a little more the longer the game runs, so the checks
+    // follow the order of what is seen rather than its times.
+    for (uint32_t number = FrameAt(kStart) - 20; number <= 1900; number += 30)
+        run.frames.push_back(number);
+    run.timeoutSeconds = 300;
+    const ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;
+    if (const char* dir = std::getenv("BF_PANEL_PROGRAM_DIR"))
+        for (const auto& [number, frame] : result.frames)
+            WritePng(std::string(dir) + "/panel-" + std::to_string(number) + ".png", frame);
+
+    const Picture box = ReadPicture("gui/gamepanel/gui_gamepanel_youfind.png");
+    const Picture key = ReadPicture("items/obj_key.png");
+    std::string scenes;
+    bool boxSeen = false, keyInStrip = false, bubbleSeen = false;
+    for (const auto& [number, frame] : result.frames) {
+        const bool boxShown = ShareAt(frame, box, 683 - 200, 200) > 0.8;
+        // The found box hides the scene; it comes up in the study only.
+        const char scene = boxShown ? 's' : SceneOf(frame);
+        const bool keyShown = ShareAt(frame, key, kCell0X - 48, kCellY - 24) > 0.6;
+        const bool bubble = BrightPixels(frame, 0, 20) > 20;
+        std::printf("frame %u: scene %c box %d key in strip %d bubble %d\n", number, scene, boxShown, keyShown, bubble);
+        if (scenes.empty() || scenes.back() != scene)
+            scenes += scene;
+        if (scene == 's') {
+            boxSeen = boxSeen || boxShown;
+            keyInStrip = keyInStrip || (keyShown && !boxShown);
+            bubbleSeen = bubbleSeen || bubble;
+        }
+    }
+    // The found box and then the key in its cell; the wrong item's bubble;
+    // the study, the hall after the key, the next level's garden after the
+    // fireplace, each once and in this order.
+    EXPECT_TRUE(boxSeen);
+    EXPECT_TRUE(keyInStrip);
+    EXPECT_TRUE(bubbleSeen);
+    EXPECT_EQ(scenes, "shg");
+    // The quest used no placeholder.
+    EXPECT_TRUE(LogHasLines(result.log, {"app init complete..."}));
+    EXPECT_EQ(result.log.find("commands this build does not have"), std::string::npos) << result.log;
+    EXPECT_EQ(result.log.find("not part of this build"), std::string::npos) << result.log;
+}
+
+} // namespace
+} // namespace bf::test
