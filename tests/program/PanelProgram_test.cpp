@@ -37,7 +37,7 @@ constexpr int kBoxButtonX = 683, kBoxButtonY = 400;
 constexpr int kCellY = 768 - 135 + 88;
 constexpr int kCell0X = 683 - 404 + 60 + 48, kCell1X = kCell0X + 98;
 
-// The time (ms) of the first step; one follows every 1.5 s.
+// The time (ms) of the first step; one follows every 2 s.
 constexpr int kStart = 14000;
 
 void Click(std::vector<std::string>& records, int time, int x, int y, int button = 0)
@@ -159,7 +159,7 @@ TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndCompletesTheLevel)
         {kFireX, kFireY, 0},       // 9: the fireplace completes the level
     };
     for (size_t i = 0; i < steps.size(); ++i) {
-        const int time = kStart + int(i) * 1500;
+        const int time = kStart + int(i) * 2000;
         // A strip that slid away comes back when the pointer reaches the
         // bottom edge.
         if (steps[i].y == kCellY)
@@ -174,10 +174,10 @@ TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndCompletesTheLevel)
         {std::string(kSaves) + "settings.xml", "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" "
                                                "preserve_aspect_ratio=\"true\" current_profile_uid=\"abcd1234\"/>\n"},
     };
-    // Every 30th present from the first step on; the presents run behind
+    // Every 12th present from the first step on; the presents run behind
     // the clock by a little more the longer the game runs, so the checks
     // follow the order of what is seen rather than its times.
-    for (uint32_t number = FrameAt(kStart) - 20; number <= 1900; number += 30)
+    for (uint32_t number = FrameAt(kStart) - 20; number <= 2200; number += 12)
         run.frames.push_back(number);
     run.timeoutSeconds = 300;
     const ProgramResult result = RunGame(run);
