@@ -167,6 +167,7 @@ void CGamePanel::Init(CSceneStack* sceneStack, void* sceneEffects)
     m_SceneStack = sceneStack;
     m_SceneEffects = sceneEffects;
     m_Inventory.Init(&m_ActiveObject, sceneStack);
+    m_Weather.LoadSceneTable();
 }
 
 void CGamePanel::OnLevelStart()
@@ -473,6 +474,8 @@ void CGamePanel::OnSceneChanged(qe::CSceneView* topView)
     qe::CScene* scene = topView ? topView->GetScene() : nullptr;
     if (scene && scene->HasFlag(kCloseupScene))
         return;
+    if (topView)
+        m_Weather.OnSceneChanged(*topView);
     m_ActiveObject.Release();
     if (GetMode() == ModeNoPanel || GetMode() == ModeHog)
         PopMode();

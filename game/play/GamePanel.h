@@ -23,6 +23,7 @@
 #include "game/play/BubbleHelp.h"
 #include "game/play/Inventory.h"
 #include "game/play/PanelPartStandIn.h"
+#include "game/play/WeatherEffects.h"
 
 namespace bf {
 class CRenderer;
@@ -102,6 +103,7 @@ public:
     CPanelPartStandIn& GetTaskList() { return m_TaskList; }
     CPanelPartStandIn& GetCollectPopup() { return m_CollectPopup; }
     CPanelPartStandIn& GetImageSequence() { return m_ImageSequence; }
+    CWeatherEffects& GetWeather() { return m_Weather; }
     CPanelPartStandIn& GetDiaryButton() { return m_DiaryButton; }
     CPanelPartStandIn& GetMapButton() { return m_MapButton; }
     CPanelPartStandIn& GetHint() { return m_Hint; }
@@ -137,7 +139,7 @@ private:
     CPanelPartStandIn m_TaskList{"task_list", 388};
     CPanelPartStandIn m_CollectPopup{"collect_popup", 0};
     CPanelPartStandIn m_AchievementPopup{"achievement_popup", 0};
-    CPanelPartStandIn m_Weather{"weather", 0};
+    CWeatherEffects m_Weather;
     CPanelPartStandIn m_ImageSequence{"image_sequence", 0};
     CItemLabel* m_CurrentLabel = nullptr;
     CPanelPartStandIn m_DiaryButton{"diary_button", 0};
