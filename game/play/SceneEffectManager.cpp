@@ -136,6 +136,15 @@ bool CSceneEffectManager::RemoveByLabel(const EffectLabel& label)
     return m_Active.size() != before;
 }
 
+bool CSceneEffectManager::Holds(const CSceneEffectBase* effect) const
+{
+    for (const auto* list : {&m_Active, &m_Pending})
+        for (const SceneEffectPtr& held : *list)
+            if (held.get() == effect)
+                return true;
+    return false;
+}
+
 void CSceneEffectManager::Clear()
 {
     m_Active.clear();

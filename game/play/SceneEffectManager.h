@@ -105,6 +105,10 @@ public:
     const bf::CShakeParams* FindTemplate(const char* id) const;
     const std::vector<CShakeTemplate>& GetTemplates() const { return m_Templates; }
 
+    // Whether the effect is still active or pending (a command waiting for
+    // its effect ends once the effect is gone).
+    bool Holds(const CSceneEffectBase* effect) const;
+
     const std::list<SceneEffectPtr>& GetActive() const { return m_Active; }
     const std::list<SceneEffectPtr>& GetPending() const { return m_Pending; }
 

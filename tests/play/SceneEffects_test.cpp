@@ -182,10 +182,14 @@ TEST_F(SceneEffects, RemovalByLabelTakesEveryActiveMatchButNoPendingOne)
         effects.AddEffect(e);
     }
     effects.Update(0);
+    const CSceneEffectBase* first = effects.GetActive().front().get();
     auto late = Logging("Room", "late");
     late->SetLabel(quake);
     effects.AddEffect(late);
+    EXPECT_TRUE(effects.Holds(late.get()));
     EXPECT_TRUE(effects.RemoveByLabel(quake));
+    EXPECT_FALSE(effects.Holds(first));
+    EXPECT_TRUE(effects.Holds(late.get()));
     EXPECT_FALSE(effects.RemoveByLabel(EffectLabel("none")));
     ASSERT_EQ(effects.GetActive().size(), 1u);
     EXPECT_EQ(effects.GetActive().front()->GetLabel(), EffectLabel(""));
