@@ -198,7 +198,8 @@ TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndCompletesTheLevel)
         const bool keyShown = ShareAt(frame, key, kCell0X - 48, kCellY - 24) > 0.6;
         const bool bubble = BrightPixels(frame, 0, 20) > 20;
         std::printf("frame %u: scene %c box %d key in strip %d bubble %d\n", number, scene, boxShown, keyShown, bubble);
-        if (scenes.empty() || scenes.back() != scene)
+        // Frames of a fade through black between scenes show none of them.
+        if (scene != '?' && (scenes.empty() || scenes.back() != scene))
             scenes += scene;
         if (scene == 's') {
             boxSeen = boxSeen || boxShown;
