@@ -4,6 +4,14 @@
 
 #include "core/Log.h"
 #include "core/MessageBox.h"
+#include "game/minigames/AnimCodeMinigame.h"
+#include "game/minigames/BooksMinigame.h"
+#include "game/minigames/CodeMinigame.h"
+#include "game/minigames/CorrectButtons.h"
+#include "game/minigames/DomofonMinigame.h"
+#include "game/minigames/PhoneMinigame.h"
+#include "game/minigames/RotateCandyMinigame.h"
+#include "game/minigames/SequenceOfButtons.h"
 #include "quest/QuestData.h"
 #include "quest/scripts/ScriptData.h"
 #include "quest/scripts/ScriptRecords.h"
@@ -11,6 +19,12 @@
 namespace game {
 
 namespace {
+
+template <class Minigame>
+std::unique_ptr<qe::CMinigameBase> Make(const char*)
+{
+    return std::make_unique<Minigame>();
+}
 
 std::unique_ptr<qe::CMinigameBase> MakePlaceholder(const char*)
 {
@@ -45,22 +59,22 @@ const std::vector<MinigameEntry>& GetMinigameTable()
 {
     static const std::vector<MinigameEntry> table = {
         {"hog", nullptr},
-        {"phone_minigame", nullptr},
+        {"phone_minigame", &Make<CPhoneMinigame>},
         {"bull_puzzle_minigame", nullptr},
         {"path_minigame", nullptr},
-        {"sequence_minigame", nullptr},
-        {"code_minigame", nullptr},
+        {"sequence_minigame", &Make<CSequenceOfButtons>},
+        {"code_minigame", &Make<CCodeMinigame>},
         {"memory_minigame", nullptr},
         {"part_puzzle", nullptr},
-        {"domofon", nullptr},
+        {"domofon", &Make<CDomofonMinigame>},
         {"razgrebalka", nullptr},
         {"lock_mg", nullptr},
-        {"books_mg", nullptr},
-        {"anim_code_mg", nullptr},
+        {"books_mg", &Make<CBooksMinigame>},
+        {"anim_code_mg", &Make<CAnimCodeMinigame>},
         {"clock_race_mg", nullptr},
         {"dialog", nullptr},
         {"rotating_codes", nullptr},
-        {"correct_buttons", nullptr},
+        {"correct_buttons", &Make<CCorrectButtons>},
         {"back_35_mg", nullptr},
         {"photo_mg", nullptr},
         {"symmetry_mg", nullptr},
@@ -71,7 +85,7 @@ const std::vector<MinigameEntry>& GetMinigameTable()
         {"back_45_mg", nullptr},
         // The same class as "kristali_mg".
         {"back_47mg", nullptr},
-        {"ratate_candy", nullptr},
+        {"ratate_candy", &Make<CRotateCandyMinigame>},
         {"cast", nullptr},
         {"collection", nullptr},
         {"final_ce", nullptr},
