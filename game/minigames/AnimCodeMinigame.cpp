@@ -112,6 +112,9 @@ bool CAnimCodeMinigame::OnClick(const bf::CPoint& point)
     Wheel& wheel = m_Wheels[size_t(j)];
     wheel.Step();
     wheel.roll.Start();
+    // Rolling from the click on, so that a roll ending within the next
+    // update (a long frame) is still seen to end and checked.
+    m_Animating = true;
     return true;
 }
 

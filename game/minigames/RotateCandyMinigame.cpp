@@ -117,6 +117,9 @@ bool CRotateCandyMinigame::OnClick(const bf::CPoint& point)
         return false;
     CCandy& candy = m_Candies[size_t(k)];
     candy.turn.Start(candy.image->GetAngle());
+    // Turning from the click on, so that a turn ending within the next
+    // update (a long frame) is still seen to end and checked.
+    m_Turning = true;
     PlayClickSound(m_Sound);
     return true;
 }

@@ -7,9 +7,12 @@
 
 #include "game/minigames/MinigameArguments.h"
 #include "game/minigames/StandardMinigame.h"
+#include "graphics/TextureDeclarations.h"
+#include "graphics/TextureManager.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"
 #include "quest/scripts/MinigameRegistry.h"
+#include "tests/graphics/TextureBlob.h"
 #include "tests/play/PlayTestSupport.h"
 
 namespace game::test {
@@ -109,9 +112,9 @@ inline std::string Argument(const std::string& key, const std::string& value)
 
 // Level "L1": the start scene "S1" holds the given blocks and objects, with
 // the square "door" at x = 1200 that opens "T1" and "box" at x = 1100 that
-// opens the close-up "C1", which holds closeupBlocks.
+// opens the close-up "C1", which holds closeupBlocks and closeupObjects.
 inline std::string ProbeQuestXml(const std::string& blocks, const std::string& objects = "",
-                                 const std::string& closeupBlocks = "")
+                                 const std::string& closeupBlocks = "", const std::string& closeupObjects = "")
 {
     return "<quest><Structure><level id=\"L1\">"
            "<scene id=\"S1\" guid=\"S1\" flags=\"1\" size=\"1366 768\" work_area=\"0 0 1366 768\"/>"
@@ -124,8 +127,27 @@ inline std::string ProbeQuestXml(const std::string& blocks, const std::string& o
            "<scene_block guid=\"S1D\" id=\"S1D\" object=\"door\" scene=\"T1\"/>"
            "<scene_block guid=\"S1B\" id=\"S1B\" object=\"box\" scene=\"C1\"/>"
            "</scripts></scene_content>"
-           "<scene_content guid=\"C1\"><objects/><scripts>" +
+           "<scene_content guid=\"C1\"><objects>" + closeupObjects + "</objects><scripts>" +
            closeupBlocks + "</scripts></scene_content></quest>";
+}
+
+// A minigame block of the type, started with the level.
+inline std::string MinigameBlock(const std::string& guid, const std::string& type, const std::string& arguments)
+{
+    return "<minigame_block guid=\"" + guid + "\" id=\"" + guid + "\" minigame=\"" + type + "\"><arguments>" +
+           arguments + "</arguments></minigame_block>";
+}
+
+// An image object of a fixture scene, x and y its top-left corner.
+inline std::string Image(const std::string& id, const std::string& guid, int x, int y, int w, int h)
+{
+    return "<image id=\"" + id + "\" guid=\"" + guid + "\" image_id=\"plain\" offset=\"" + std::to_string(x + w / 2) +
+           " " + std::to_string(y + h / 2) + "\" size=\"" + std::to_string(w) + " " + std::to_string(h) + "\"/>";
+}
+
+inline std::string Group(const std::string& id, const std::string& guid, const std::string& children)
+{
+    return "<group id=\"" + id + "\" guid=\"" + guid + "\">" + children + "</group>";
 }
 
 class MinigameFixture : public PlayFixture {
@@ -150,14 +172,50 @@ protected:
         Frame();
         return *window;
     }
+    // The texture "plain" of the fixture images, 10 x 10 and opaque
+    // everywhere, so that the images' hit tests take every point on them.
+    void UsePlainTexture()
+    {
+        m_Blob = bf::test::MakeBlob({{"img/plain.png", 10, 10}}, {{"plain", 0}});
+        m_Textures = std::make_unique<bf::CTextureDeclarations>(m_Blob.data(), uint32_t(m_Blob.size()));
+        bf::CTextureManager::GetInstance().BuildTextures(*m_Textures);
+        bf::CTexture* plain = bf::CTextureManager::GetInstance().GetTexture("plain");
+        ASSERT_NE(plain, nullptr);
+        plain->AllocSystemCopy();
+        for (int y = 0; y < plain->GetHeight(); ++y)
+            for (int x = 0; x < plain->GetWidth(); ++x)
+                *plain->GetPixelAddress(x, y, 0) = 0xFFFFFFFFu;
+    }
     CMinigameManager& Manager() { return window->GetMinigameManager(); }
     CProbeMinigame& Held(int index) { return *static_cast<CProbeMinigame*>(Manager().GetHeld(index)); }
+    // The first held minigame as its class.
+    template <class Minigame>
+    Minigame& First()
+    {
+        return *static_cast<Minigame*>(Manager().GetHeld(0));
+    }
+    // A click at the point of the top scene, mapped to the screen by its
+    // view.
+    bool ClickScene(int x, int y)
+    {
+        const bf::CVector2 screen = window->GetTopView().SceneToScreen(bf::CVector2(float(x), float(y)));
+        return Click(int(screen.x + 0.5f), int(screen.y + 0.5f));
+    }
+    void HoverScene(int x, int y)
+    {
+        const bf::CVector2 screen = window->GetTopView().SceneToScreen(bf::CVector2(float(x), float(y)));
+        Hover(int(screen.x + 0.5f), int(screen.y + 0.5f));
+    }
     std::vector<std::string> TakeProbeLog()
     {
         std::vector<std::string> log;
         log.swap(ProbeLog());
         return log;
     }
+
+private:
+    std::vector<uint8_t> m_Blob;
+    std::unique_ptr<bf::CTextureDeclarations> m_Textures;
 };
 
 } // namespace game::test
