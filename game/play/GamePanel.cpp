@@ -160,6 +160,8 @@ void CGamePanel::LoadCaptions()
     m_SideRight = PanelTexture("gui_gamepanel_gp_side_r");
     m_Inventory.SetTaskButton(&m_TaskButton);
     m_Inventory.SetGuideButton(&m_GuideButton);
+    m_TaskButton.SetTaskList(&m_TaskList);
+    m_HelperButton.Init(&m_ActiveObject, &m_Hint);
 }
 
 void CGamePanel::Init(CSceneStack* sceneStack, void* sceneEffects)
@@ -168,6 +170,9 @@ void CGamePanel::Init(CSceneStack* sceneStack, void* sceneEffects)
     m_SceneEffects = sceneEffects;
     m_Inventory.Init(&m_ActiveObject, sceneStack);
     m_Weather.LoadSceneTable();
+    m_MenuButton.Init(sceneStack);
+    m_CollectionButton.Init(sceneStack);
+    m_GuideButton.Init(sceneStack);
 }
 
 void CGamePanel::OnLevelStart()
@@ -459,9 +464,12 @@ bool CGamePanel::OnMouseMove(const bf::CPoint& point)
 
 void CGamePanel::ClearHover()
 {
-    for (CPanelPartStandIn* part : {&m_DiaryButton, &m_MapButton, &m_Hint, &m_HelperButton, &m_MenuButton,
-                                    &m_GuideButton, &m_TaskButton, &m_CollectionButton})
+    for (CPanelPartStandIn* part : {&m_DiaryButton, &m_MapButton, &m_Hint})
         part->ClearHover();
+    m_HelperButton.ClearHover();
+    for (CPanelTextureButton* button :
+         std::initializer_list<CPanelTextureButton*>{&m_MenuButton, &m_GuideButton, &m_TaskButton, &m_CollectionButton})
+        button->ClearHover();
 }
 
 void CGamePanel::OnSceneChanged(qe::CSceneView* topView)
@@ -502,9 +510,15 @@ void CGamePanel::UpdateLayout()
 {
     m_Bubble.UpdateLayout();
     m_Inventory.UpdateLayout();
-    for (CPanelPartStandIn* part : {&m_HogInventory, &m_Hint, &m_HelperButton, &m_CollectionButton, &m_Map,
-                                    &m_DiaryButton, &m_MapButton, &m_Journal, &m_TaskList, &m_MenuButton,
-                                    &m_Tutorial, &m_AchievementPopup, &m_CollectPopup})
+    m_HogInventory.UpdateLayout();
+    m_Hint.UpdateLayout();
+    m_HelperButton.UpdateLayout();
+    m_CollectionButton.UpdateLayout();
+    for (CPanelPartStandIn* part : {&m_Map, &m_DiaryButton, &m_MapButton, &m_Journal})
+        part->UpdateLayout();
+    m_TaskList.UpdateLayout();
+    m_MenuButton.UpdateLayout();
+    for (CPanelPartStandIn* part : {&m_Tutorial, &m_AchievementPopup, &m_CollectPopup})
         part->UpdateLayout();
     const float half = static_cast<float>(DesignSize().x) / 2;
     m_SideLeftPosition = bf::CPoint(static_cast<int>(half - 540), kSideY);
@@ -521,8 +535,11 @@ int CGamePanel::GetStateSize() const
 void CGamePanel::SaveState(qe::CStateWriter& writer) const
 {
     m_Inventory.SaveState(writer);
-    for (const CPanelPartStandIn* part :
-         {&m_HogInventory, &m_Hint, &m_Map, &m_Journal, &m_TaskList, &m_HelperButton, &m_MapButton, &m_Tutorial})
+    for (const CPanelPartStandIn* part : {&m_HogInventory, &m_Hint, &m_Map, &m_Journal})
+        part->SaveState(writer);
+    m_TaskList.SaveState(writer);
+    m_HelperButton.SaveState(writer);
+    for (const CPanelPartStandIn* part : {&m_MapButton, &m_Tutorial})
         part->SaveState(writer);
 }
 
@@ -530,8 +547,12 @@ bool CGamePanel::LoadState(qe::CStateReader& reader, const qe::CQuest& quest)
 {
     if (!m_Inventory.LoadState(reader, quest))
         return false;
-    for (CPanelPartStandIn* part :
-         {&m_HogInventory, &m_Hint, &m_Map, &m_Journal, &m_TaskList, &m_HelperButton, &m_MapButton, &m_Tutorial})
+    for (CPanelPartStandIn* part : {&m_HogInventory, &m_Hint, &m_Map, &m_Journal})
+        if (!part->LoadState(reader))
+            return false;
+    if (!m_TaskList.LoadState(reader) || !m_HelperButton.LoadState(reader))
+        return false;
+    for (CPanelPartStandIn* part : {&m_MapButton, &m_Tutorial})
         if (!part->LoadState(reader))
             return false;
     return true;

@@ -21,9 +21,14 @@
 #include "core/Geometry.h"
 #include "game/play/ActiveObject.h"
 #include "game/play/BubbleHelp.h"
+#include "game/play/HelperButton.h"
+#include "game/play/ImageSequence.h"
 #include "game/play/Inventory.h"
+#include "game/play/MenuButton.h"
 #include "game/play/PanelPartStandIn.h"
 #include "game/play/WeatherEffects.h"
+#include "game/play/TaskButton.h"
+#include "game/play/TaskList.h"
 
 namespace bf {
 class CRenderer;
@@ -63,7 +68,11 @@ public:
     void Init(CSceneStack* sceneStack, void* sceneEffects);
     // The quest whose busy scripts keep the held item undrawn and hover
     // untaken; the play window sets it with each new level.
-    void SetQuest(const qe::CQuest* quest) { m_Quest = quest; }
+    void SetQuest(const qe::CQuest* quest)
+    {
+        m_Quest = quest;
+        m_HelperButton.SetQuest(quest);
+    }
     void OnLevelStart();
     void Update();
     void Draw(bf::CRenderer& renderer);
@@ -100,15 +109,18 @@ public:
     CActiveObject& GetActiveObject() { return m_ActiveObject; }
     const CActiveObject& GetActiveObject() const { return m_ActiveObject; }
     CPanelPartStandIn& GetNavigationArrows() { return m_NavigationArrows; }
-    CPanelPartStandIn& GetTaskList() { return m_TaskList; }
+    CTaskList& GetTaskList() { return m_TaskList; }
     CPanelPartStandIn& GetCollectPopup() { return m_CollectPopup; }
-    CPanelPartStandIn& GetImageSequence() { return m_ImageSequence; }
     CWeatherEffects& GetWeather() { return m_Weather; }
+    CImageSequence& GetImageSequence() { return m_ImageSequence; }
     CPanelPartStandIn& GetDiaryButton() { return m_DiaryButton; }
     CPanelPartStandIn& GetMapButton() { return m_MapButton; }
     CPanelPartStandIn& GetHint() { return m_Hint; }
-    CPanelPartStandIn& GetHelperButton() { return m_HelperButton; }
-    CPanelPartStandIn& GetTaskButton() { return m_TaskButton; }
+    CHelperButton& GetHelperButton() { return m_HelperButton; }
+    CTaskButton& GetTaskButton() { return m_TaskButton; }
+    CMenuButton& GetMenuButton() { return m_MenuButton; }
+    CCollectionButton& GetCollectionButton() { return m_CollectionButton; }
+    CGuideButton& GetGuideButton() { return m_GuideButton; }
     CPanelPartStandIn& GetTutorial() { return m_Tutorial; }
 
     // Each part the panel calls, by name and operation ("inventory.click"),
@@ -136,20 +148,20 @@ private:
     CPanelPartStandIn m_Journal{"journal", 9604};
     CActiveObject m_ActiveObject;
     CPanelPartStandIn m_NavigationArrows{"navigation_arrows", 0};
-    CPanelPartStandIn m_TaskList{"task_list", 388};
+    CTaskList m_TaskList;
     CPanelPartStandIn m_CollectPopup{"collect_popup", 0};
     CPanelPartStandIn m_AchievementPopup{"achievement_popup", 0};
     CWeatherEffects m_Weather;
-    CPanelPartStandIn m_ImageSequence{"image_sequence", 0};
+    CImageSequence m_ImageSequence;
     CItemLabel* m_CurrentLabel = nullptr;
     CPanelPartStandIn m_DiaryButton{"diary_button", 0};
     CPanelPartStandIn m_MapButton{"map_button", 4};
     CPanelPartStandIn m_Hint{"hint", 8};
-    CPanelPartStandIn m_HelperButton{"helper_button", 4};
-    CPanelPartStandIn m_GuideButton{"guide_button", 0};
-    CPanelPartStandIn m_MenuButton{"menu_button", 0};
-    CPanelPartStandIn m_CollectionButton{"collection_button", 0};
-    CPanelPartStandIn m_TaskButton{"task_button", 0};
+    CHelperButton m_HelperButton;
+    CGuideButton m_GuideButton;
+    CMenuButton m_MenuButton;
+    CCollectionButton m_CollectionButton;
+    CTaskButton m_TaskButton;
     CPanelPartStandIn m_Tutorial{"tutorial", 12};
     bf::CTexture* m_SideLeft = nullptr;
     bf::CTexture* m_SideRight = nullptr;

@@ -10,7 +10,7 @@
 #include "core/StringTable.h"
 #include "core/TimeManager.h"
 #include "game/play/ActiveObject.h"
-#include "game/play/PanelPartStandIn.h"
+#include "game/play/PanelTextureButton.h"
 #include "game/play/DesignSize.h"
 #include "game/play/PanelSupport.h"
 #include "game/play/SceneStack.h"
@@ -888,7 +888,7 @@ void CInventory::UpdateLayout()
     if (m_TaskButton)
         m_TaskButton->SetPosition(static_cast<int>(half - 325), 636);
     if (m_GuideButton)
-        m_GuideButton->SetPosition(static_cast<int>(half + 325) - m_GuideButton->GetWidth(), 636);
+        m_GuideButton->SetPosition(static_cast<int>(half + 325) - m_GuideButton->GetTextureWidth(), 636);
 }
 
 void CInventory::SaveState(qe::CStateWriter& writer) const

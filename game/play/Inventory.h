@@ -41,7 +41,7 @@ class CStateWriter;
 namespace game {
 
 class CActiveObject;
-class CPanelPartStandIn;
+class CPanelTextureButton;
 class CSceneStack;
 
 class CInventory {
@@ -84,8 +84,8 @@ public:
     CInventory();
 
     void Init(CActiveObject* activeObject, CSceneStack* sceneStack);
-    void SetTaskButton(CPanelPartStandIn* button) { m_TaskButton = button; }
-    void SetGuideButton(CPanelPartStandIn* button) { m_GuideButton = button; }
+    void SetTaskButton(CPanelTextureButton* button) { m_TaskButton = button; }
+    void SetGuideButton(CPanelTextureButton* button) { m_GuideButton = button; }
     // Level start: every cell and flight emptied, the window back at cell 0;
     // the lock, slide, arrows and caption stay.
     void Reset();
@@ -219,8 +219,8 @@ private:
     CItemLabel m_Label;
     CActiveObject* m_ActiveObject = nullptr;
     CSceneStack* m_SceneStack = nullptr;
-    CPanelPartStandIn* m_TaskButton = nullptr;
-    CPanelPartStandIn* m_GuideButton = nullptr;
+    CPanelTextureButton* m_TaskButton = nullptr;
+    CPanelTextureButton* m_GuideButton = nullptr;
     bf::CTexture* m_Back = nullptr;
     bf::CTexture* m_ArrowLeft = nullptr;
     bf::CTexture* m_ArrowRight = nullptr;

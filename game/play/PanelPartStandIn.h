@@ -45,10 +45,15 @@ public:
 
     const char* GetName() const { return m_Name; }
 
+    void Call(const std::string& call) { m_Recorded.push_back(call); }
+    const std::vector<std::string>& GetRecordedCalls() const { return m_Recorded; }
+    void ClearRecordedCalls() { m_Recorded.clear(); }
+
 private:
     const char* m_Name;
     int m_StateSize;
     bf::CPoint m_Position;
+    std::vector<std::string> m_Recorded;
 };
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "core/StringTable.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
+#include "gui/BaseWindow.h"
 #include "quest/SceneObject.h"
 #include "sound/AudioManager.h"
 
@@ -29,6 +30,20 @@ bf::CColor PanelWhite(int alpha)
 
 namespace {
 PanelSoundObserver g_SoundObserver = nullptr;
+PanelMessageObserver g_MessageObserver = nullptr;
+}
+
+void SetPanelMessageObserver(PanelMessageObserver observer)
+{
+    g_MessageObserver = observer;
+}
+
+void SendPanelMessage(bf::gui::CBaseWindow* window, const char* message)
+{
+    if (g_MessageObserver)
+        g_MessageObserver(message);
+    if (window)
+        window->OnMessage(message, nullptr);
 }
 
 void SetPanelSoundObserver(PanelSoundObserver observer)

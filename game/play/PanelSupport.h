@@ -10,6 +10,9 @@
 namespace bf {
 class CTexture;
 }
+namespace bf::gui {
+class CBaseWindow;
+}
 
 namespace qe {
 class CSceneObject;
@@ -27,6 +30,11 @@ bf::CColor PanelWhite(int alpha);
 void PlayPanelSound(const char* soundType);
 using PanelSoundObserver = void (*)(const char* soundType);
 void SetPanelSoundObserver(PanelSoundObserver observer);
+// A message to the play window's handler, without a sender (nothing without
+// a window); every message also goes to the observer when one is set.
+void SendPanelMessage(bf::gui::CBaseWindow* window, const char* message);
+using PanelMessageObserver = void (*)(const char* message);
+void SetPanelMessageObserver(PanelMessageObserver observer);
 // The string id of a hint text: a leading "$" is skipped and the decimal
 // digits that follow are read (none: 0).
 int HintStringId(const char* hint);

@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "game/play/commands/AnimationCommands.h"
 #include "game/play/commands/ItemCommands.h"
+#include "game/play/commands/PanelCommands.h"
 #include "game/play/commands/SceneFlowCommands.h"
 #include "game/play/commands/SoundCommands.h"
 #include "quest/QuestData.h"
@@ -57,10 +58,10 @@ const std::vector<CommandEntry>& GetCommandTable()
         {"take", Factory<CTakeCommand>()},
         {"take_complex", Factory<CTakeComplexCommand>()},
         {"take_part", Factory<CTakePartCommand>()},
-        {"say_bubble", nullptr},
-        {"say", nullptr},
-        {"say_down", nullptr},
-        {"add_note", nullptr},
+        {"say_bubble", Factory<CSayBubbleCommand>()},
+        {"say", Factory<CSayCommand>()},
+        {"say_down", Factory<CSayDownCommand>()},
+        {"add_note", Factory<CAddNoteCommand>()},
         {"hog_toggle", nullptr},
         {"cut_scene", Factory<CCutSceneCommand>()},
         {"remove", Factory<CRemoveCommand>()},
@@ -74,7 +75,7 @@ const std::vector<CommandEntry>& GetCommandTable()
         {"take_silent", Factory<CTakeSilentCommand>()},
         {"set_next_object", nullptr},
         {"take_hog", Factory<CTakeHogCommand>()},
-        {"img_sequence", nullptr},
+        {"img_sequence", Factory<CImageSequenceCommand>()},
         {"draw_attention", nullptr},
         {"start_shake_scene", nullptr},
         {"stop_shake_scene", nullptr},
@@ -85,17 +86,17 @@ const std::vector<CommandEntry>& GetCommandTable()
         {"map_set_page", nullptr},
         {"stop_sound", Factory<CStopSoundCommand>()},
         {"set_enable_bg_sound", Factory<CSetEnableBGSCommand>()},
-        {"add_task", nullptr},
-        {"remove_task", nullptr},
+        {"add_task", Factory<CAddTaskCommand>()},
+        {"remove_task", Factory<CRemoveTaskCommand>()},
         {"frame_anim", Factory<CFrameAnimCommand>()},
-        {"enable_helper", nullptr},
+        {"enable_helper", Factory<CEnableHelperCommand>()},
         {"play_onim", Factory<CPlayOnim>()},
         {"replace_predmet", Factory<CReplacePredmetCommand>()},
         {"play_stinger", Factory<CPlayStingerCommand>()},
-        {"say_double", nullptr},
-        {"achievement_unlock", nullptr},
+        {"say_double", Factory<CSayDoubleCommand>()},
+        {"achievement_unlock", Factory<CAchievementUnlockCommand>()},
         {"collect", Factory<CCollectCommand>()},
-        {"set_tutorial_state", nullptr},
+        {"set_tutorial_state", Factory<CSetTutorialState>()},
         {"rotate_object", Factory<CRotateObjectCommand>()},
         {"show_hog", nullptr},
         {"play_sound_delay", Factory<CSoundDelayCommand>()},
