@@ -162,6 +162,8 @@ void CGamePanel::LoadCaptions()
     m_Inventory.SetGuideButton(&m_GuideButton);
     m_TaskButton.SetTaskList(&m_TaskList);
     m_HelperButton.Init(&m_ActiveObject, &m_Hint);
+    m_DiaryButton.Init(this, &m_Journal);
+    m_MapButton.Init(&m_Map);
 }
 
 void CGamePanel::Init(CSceneStack* sceneStack, void* sceneEffects)
@@ -464,8 +466,9 @@ bool CGamePanel::OnMouseMove(const bf::CPoint& point)
 
 void CGamePanel::ClearHover()
 {
-    for (CPanelPartStandIn* part : {&m_DiaryButton, &m_MapButton, &m_Hint})
-        part->ClearHover();
+    m_DiaryButton.ClearHover();
+    m_MapButton.ClearHover();
+    m_Hint.ClearHover();
     m_HelperButton.ClearHover();
     for (CPanelTextureButton* button :
          std::initializer_list<CPanelTextureButton*>{&m_MenuButton, &m_GuideButton, &m_TaskButton, &m_CollectionButton})
@@ -514,12 +517,15 @@ void CGamePanel::UpdateLayout()
     m_Hint.UpdateLayout();
     m_HelperButton.UpdateLayout();
     m_CollectionButton.UpdateLayout();
-    for (CPanelPartStandIn* part : {&m_Map, &m_DiaryButton, &m_MapButton, &m_Journal})
-        part->UpdateLayout();
+    m_Map.UpdateLayout();
+    m_DiaryButton.UpdateLayout();
+    m_MapButton.UpdateLayout();
+    m_Journal.UpdateLayout();
     m_TaskList.UpdateLayout();
     m_MenuButton.UpdateLayout();
-    for (CPanelPartStandIn* part : {&m_Tutorial, &m_AchievementPopup, &m_CollectPopup})
-        part->UpdateLayout();
+    m_Tutorial.UpdateLayout();
+    m_AchievementPopup.UpdateLayout();
+    m_CollectPopup.UpdateLayout();
     const float half = static_cast<float>(DesignSize().x) / 2;
     m_SideLeftPosition = bf::CPoint(static_cast<int>(half - 540), kSideY);
     m_SideRightPosition = bf::CPoint(static_cast<int>(half + 395), kSideY);
@@ -539,8 +545,8 @@ void CGamePanel::SaveState(qe::CStateWriter& writer) const
         part->SaveState(writer);
     m_TaskList.SaveState(writer);
     m_HelperButton.SaveState(writer);
-    for (const CPanelPartStandIn* part : {&m_MapButton, &m_Tutorial})
-        part->SaveState(writer);
+    m_MapButton.SaveState(writer);
+    m_Tutorial.SaveState(writer);
 }
 
 bool CGamePanel::LoadState(qe::CStateReader& reader, const qe::CQuest& quest)
@@ -550,12 +556,8 @@ bool CGamePanel::LoadState(qe::CStateReader& reader, const qe::CQuest& quest)
     for (CPanelPartStandIn* part : {&m_HogInventory, &m_Hint, &m_Map, &m_Journal})
         if (!part->LoadState(reader))
             return false;
-    if (!m_TaskList.LoadState(reader) || !m_HelperButton.LoadState(reader))
-        return false;
-    for (CPanelPartStandIn* part : {&m_MapButton, &m_Tutorial})
-        if (!part->LoadState(reader))
-            return false;
-    return true;
+    return m_TaskList.LoadState(reader) && m_HelperButton.LoadState(reader) && m_MapButton.LoadState(reader) &&
+           m_Tutorial.LoadState(reader);
 }
 
 } // namespace game

@@ -19,8 +19,11 @@
 #include <vector>
 
 #include "core/Geometry.h"
+#include "game/play/AchievementPopup.h"
 #include "game/play/ActiveObject.h"
 #include "game/play/BubbleHelp.h"
+#include "game/play/CollectPopup.h"
+#include "game/play/DiaryButton.h"
 #include "game/play/HelperButton.h"
 #include "game/play/ImageSequence.h"
 #include "game/play/Inventory.h"
@@ -110,11 +113,13 @@ public:
     const CActiveObject& GetActiveObject() const { return m_ActiveObject; }
     CPanelPartStandIn& GetNavigationArrows() { return m_NavigationArrows; }
     CTaskList& GetTaskList() { return m_TaskList; }
-    CPanelPartStandIn& GetCollectPopup() { return m_CollectPopup; }
+    CCollectPopup& GetCollectPopup() { return m_CollectPopup; }
+    CAchievementPopup& GetAchievementPopup() { return m_AchievementPopup; }
+    void ShowAchievementPopup(const AchievementPopupRecord& record) { m_AchievementPopup.Show(record); }
     CWeatherEffects& GetWeather() { return m_Weather; }
     CImageSequence& GetImageSequence() { return m_ImageSequence; }
-    CPanelPartStandIn& GetDiaryButton() { return m_DiaryButton; }
-    CPanelPartStandIn& GetMapButton() { return m_MapButton; }
+    CDiaryButton& GetDiaryButton() { return m_DiaryButton; }
+    CMapButton& GetMapButton() { return m_MapButton; }
     CPanelPartStandIn& GetHint() { return m_Hint; }
     CHelperButton& GetHelperButton() { return m_HelperButton; }
     CTaskButton& GetTaskButton() { return m_TaskButton; }
@@ -149,13 +154,13 @@ private:
     CActiveObject m_ActiveObject;
     CPanelPartStandIn m_NavigationArrows{"navigation_arrows", 0};
     CTaskList m_TaskList;
-    CPanelPartStandIn m_CollectPopup{"collect_popup", 0};
-    CPanelPartStandIn m_AchievementPopup{"achievement_popup", 0};
+    CCollectPopup m_CollectPopup;
+    CAchievementPopup m_AchievementPopup;
     CWeatherEffects m_Weather;
     CImageSequence m_ImageSequence;
     CItemLabel* m_CurrentLabel = nullptr;
-    CPanelPartStandIn m_DiaryButton{"diary_button", 0};
-    CPanelPartStandIn m_MapButton{"map_button", 4};
+    CDiaryButton m_DiaryButton;
+    CMapButton m_MapButton;
     CPanelPartStandIn m_Hint{"hint", 8};
     CHelperButton m_HelperButton;
     CGuideButton m_GuideButton;

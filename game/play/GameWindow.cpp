@@ -657,6 +657,12 @@ void CGameWindow::UnlockAchievement(int index)
     if (index == kNoSkipAchievement && profile->GetCutsceneSkips() > 0)
         return;
     achievements.Unlock(index);
+    if (index < 0 || index >= CAchievementList::kCapacity)
+        return;
+    AchievementPopupRecord record;
+    record.pictureId = achievements.GetEntries()[index].m_Picture;
+    record.nameId = achievements.GetEntries()[index].m_NameId;
+    m_Panel.ShowAchievementPopup(record);
 }
 
 } // namespace game

@@ -15,33 +15,12 @@
 #include "game/play/PanelSupport.h"
 #include "quest/GroupObject.h"
 #include "quest/scripts/ScriptRecords.h"
+#include "tests/play/CommandTestSupport.h"
 #include "tests/play/PlayTestSupport.h"
 #include "tests/quest/QuestTestSupport.h"
 
 namespace game::test {
 namespace {
-
-using Arguments = std::vector<std::pair<std::string, std::string>>;
-
-// A named command node as the script compiler lays it out: 108 bytes of
-// header and one 192-byte argument slot at least.
-std::vector<uint8_t> Record(const char* name, const Arguments& arguments)
-{
-    const size_t slots = std::max<size_t>(arguments.size(), 1);
-    std::vector<uint8_t> bytes(108 + 192 * slots);
-    const int32_t size = int32_t(bytes.size()), kind = qe::scripts::CommandNamed, count = int32_t(arguments.size());
-    std::memcpy(&bytes[0], &size, 4);
-    std::memcpy(&bytes[4], &kind, 4);
-    const qe::RecordName recordName(name);
-    std::memcpy(&bytes[8], &recordName, 96);
-    std::memcpy(&bytes[104], &count, 4);
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const qe::RecordName key(arguments[i].first.c_str()), value(arguments[i].second.c_str());
-        std::memcpy(&bytes[108 + 192 * i], &key, 96);
-        std::memcpy(&bytes[108 + 192 * i + 96], &value, 96);
-    }
-    return bytes;
-}
 
 std::vector<std::string>& Sounds()
 {
@@ -141,7 +120,7 @@ TEST_F(GameCommandsTest, EveryNameIsRegisteredExactlyAsWritten)
     int placeholders = 0;
     for (const CommandEntry& entry : table)
         placeholders += entry.factory ? 0 : 1;
-    EXPECT_EQ(placeholders, 20);
+    EXPECT_EQ(placeholders, 0);
     for (const CommandEntry& entry : table)
         EXPECT_NE(Run(entry.name, {}), nullptr) << entry.name;
     EXPECT_EQ(Run("Take", {{"", "key"}}), nullptr);

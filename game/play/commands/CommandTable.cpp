@@ -5,7 +5,9 @@
 #include "core/Log.h"
 #include "core/MessageBox.h"
 #include "game/play/commands/AnimationCommands.h"
+#include "game/play/commands/EffectCommands.h"
 #include "game/play/commands/ItemCommands.h"
+#include "game/play/commands/MapHogCommands.h"
 #include "game/play/commands/PanelCommands.h"
 #include "game/play/commands/SceneFlowCommands.h"
 #include "game/play/commands/SoundCommands.h"
@@ -62,7 +64,7 @@ const std::vector<CommandEntry>& GetCommandTable()
         {"say", Factory<CSayCommand>()},
         {"say_down", Factory<CSayDownCommand>()},
         {"add_note", Factory<CAddNoteCommand>()},
-        {"hog_toggle", nullptr},
+        {"hog_toggle", Factory<CHogToggleCommand>()},
         {"cut_scene", Factory<CCutSceneCommand>()},
         {"remove", Factory<CRemoveCommand>()},
         {"open_scene", Factory<COpenSceneCommand>()},
@@ -73,17 +75,17 @@ const std::vector<CommandEntry>& GetCommandTable()
         {"no_blackout", Factory<CNoBlackoutCommand>()},
         {"no_scale", Factory<CNoScaleCommand>()},
         {"take_silent", Factory<CTakeSilentCommand>()},
-        {"set_next_object", nullptr},
+        {"set_next_object", Factory<CSetNextObjectCommand>()},
         {"take_hog", Factory<CTakeHogCommand>()},
         {"img_sequence", Factory<CImageSequenceCommand>()},
-        {"draw_attention", nullptr},
-        {"start_shake_scene", nullptr},
-        {"stop_shake_scene", nullptr},
+        {"draw_attention", Factory<CDrawAttentionCommand>()},
+        {"start_shake_scene", Factory<CStartShakeSceneCommand>()},
+        {"stop_shake_scene", Factory<CStopShakeSceneCommand>()},
         {"set_part_complex", Factory<CSetPartComplexCommand>()},
         {"move_object", Factory<CMoveObjectCommand>()},
-        {"map_scene_open", nullptr},
-        {"map_scene_close", nullptr},
-        {"map_set_page", nullptr},
+        {"map_scene_open", Factory<CMapSceneOpenCommand>()},
+        {"map_scene_close", Factory<CMapSceneCloseCommand>()},
+        {"map_set_page", Factory<CMapSetPage>()},
         {"stop_sound", Factory<CStopSoundCommand>()},
         {"set_enable_bg_sound", Factory<CSetEnableBGSCommand>()},
         {"add_task", Factory<CAddTaskCommand>()},
@@ -98,7 +100,7 @@ const std::vector<CommandEntry>& GetCommandTable()
         {"collect", Factory<CCollectCommand>()},
         {"set_tutorial_state", Factory<CSetTutorialState>()},
         {"rotate_object", Factory<CRotateObjectCommand>()},
-        {"show_hog", nullptr},
+        {"show_hog", Factory<CShowHogCommand>()},
         {"play_sound_delay", Factory<CSoundDelayCommand>()},
         {"ce_end", Factory<CCeEndCommand>()},
     };

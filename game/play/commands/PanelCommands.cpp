@@ -65,7 +65,7 @@ CAddNoteCommand::CAddNoteCommand(const CCommandRecord& node, qe::CScene* scene, 
     if (GetArgumentCount(node) != 1 || !panel)
         return;
     panel->GetJournal().Call(std::string("add_note ") + GetArgument(node, 0));
-    panel->GetDiaryButton().Call("on_note_added 1");
+    panel->GetDiaryButton().OnNoteAdded(true);
 }
 
 CAddTaskCommand::CAddTaskCommand(const CCommandRecord& node, qe::CScene* scene, void* gameContext)
