@@ -127,20 +127,9 @@ TEST_F(GameCommandsTest, EveryNameIsRegisteredExactlyAsWritten)
     EXPECT_EQ(Messages().back(), "Error: Command is not registered: 'Take'");
 }
 
-TEST_F(GameCommandsTest, PlaceholdersInTheQuestAreListedOnceAndDoNothing)
+TEST_F(GameCommandsTest, AQuestOfBuiltCommandsListsNoPlaceholder)
 {
-    platform::ClearRecordedMessageBoxes();
-    EXPECT_EQ(CheckPlaceholderCommands(), (std::vector<std::string>{"say in S1", "add_task in S1"}));
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Error: The quest uses commands this build does not have:\nsay in S1\nadd_task in S1");
-    auto say = Run("say", {{"text_id", "1"}});
-    EXPECT_TRUE(say->IsDone());
-
-    // A quest that uses none shows nothing.
-    LoadQuest("<quest><Structure><level id=\"L\"><scene id=\"A\" guid=\"1\" flags=\"1\" size=\"10 10\" "
-              "work_area=\"0 0 10 10\"/></level></Structure><scene_content guid=\"1\"><objects/><scripts>"
-              "<auto_action_block guid=\"x\" id=\"a\"><commands><take object=\"k\"/></commands></auto_action_block>"
-              "</scripts></scene_content></quest>");
+    // The fixture's script uses "say", "add_task" and "take", all built.
     platform::ClearRecordedMessageBoxes();
     EXPECT_TRUE(CheckPlaceholderCommands().empty());
     EXPECT_TRUE(Messages().empty());
