@@ -1,5 +1,6 @@
 #include "game/play/GamePanel.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "core/Log.h"
@@ -550,6 +551,20 @@ void CGamePanel::SaveState(qe::CStateWriter& writer) const
 }
 
 bool CGamePanel::LoadState(qe::CStateReader& reader, const qe::CQuest& quest)
+{
+    // A section refused part-way leaves the panel as it was: the parts read
+    // before the fault are put back from a snapshot.
+    qe::CStateWriter before;
+    before.Allocate(GetStateSize() + std::max(0, m_TaskList.GetSavedSize() - m_TaskList.GetStateSize()));
+    SaveState(before);
+    if (ReadState(reader, quest))
+        return true;
+    qe::CStateReader restore(before.GetData(), before.GetLength());
+    ReadState(restore, quest);
+    return false;
+}
+
+bool CGamePanel::ReadState(qe::CStateReader& reader, const qe::CQuest& quest)
 {
     if (!m_Inventory.LoadState(reader, quest))
         return false;

@@ -96,6 +96,7 @@ public:
 
     int GetStateSize() const;
     void SaveState(qe::CStateWriter& writer) const;
+    // False, the panel left as it was, for a section it refuses.
     bool LoadState(qe::CStateReader& reader, const qe::CQuest& quest);
 
     bool IsHidden() const { return m_Hidden; }
@@ -143,6 +144,7 @@ private:
     void DrawCommon(bf::CRenderer& renderer);
     void DrawSideTextures(bf::CRenderer& renderer);
     bool IsQuestBusy() const;
+    bool ReadState(qe::CStateReader& reader, const qe::CQuest& quest);
     void LoadCaptions();
 
     bool m_Hidden = false;

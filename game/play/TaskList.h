@@ -57,6 +57,8 @@ public:
     void UpdateLayout();
 
     int GetStateSize() const { return kStateSize; }
+    // The bytes SaveState writes now, past the reserve with five tasks or more.
+    int GetSavedSize() const { return 4 + 96 * GetTaskCount(); }
     void SaveState(qe::CStateWriter& writer) const;
     // Replaces the tasks with the saved ones; false for a bad count or a
     // name whose clip no longer loads.
