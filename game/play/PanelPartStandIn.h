@@ -4,7 +4,11 @@
 // reserves for it, takes no input, draws nothing, writes nothing and reads
 // nothing back, so the panel keeps its full order of calls and the size of
 // its save section. Main thread only.
+#include <string>
+#include <vector>
+
 #include "core/Geometry.h"
+#include "quest/QuestRecords.h"
 
 namespace bf {
 class CRenderer;
@@ -38,6 +42,17 @@ public:
     bool Take(qe::CSceneObject*, bool) { return false; }
     bool Remove(const qe::CSceneObject*) { return false; }
     void Show(int, int, bool) {}
+
+    // What the hint asks the hidden-object item panel: the cells shown in
+    // the current list, the object taken into a cell (null when none), a
+    // cell's centre on the screen, whether a scene has a list with items
+    // left, and the paths of the taken objects of every list's shown cells.
+    void AddHintUse() {}
+    int GetShownCount() const { return 0; }
+    qe::CSceneObject* GetTakenObject(int) const { return nullptr; }
+    bf::CVector2 GetCellScreenPosition(int) const { return bf::CVector2(); }
+    bool HasHog(const qe::RecordName&) const { return false; }
+    std::vector<qe::RecordName> GetTakenPaths() const { return {}; }
 
     int GetStateSize() const { return m_StateSize; }
     void SaveState(qe::CStateWriter&) const {}
