@@ -13,12 +13,30 @@
 #include "core/SystemServices.h"
 #include "core/Thread.h"
 #include "core/ThreadPool.h"
+#include "core/TimeManager.h"
+#include "platform/TestHooks.h"
 
 namespace bf::core {
 
 namespace {
 
 const char* const kChannel = "app";
+
+// Under the tests' fixed frame step the root clock reads a source that moves
+// by exactly that step each frame; otherwise it keeps the wall clock.
+void StepTestClock()
+{
+    static const uint32_t step = platform::testhooks::FrameStepMs();
+    if (step == 0)
+        return;
+    static CManualTimeSource* const source = [] {
+        CTimeManager& time = CTimeManager::GetInstance();
+        auto* manual = new CManualTimeSource(time.GetRawTime());
+        time.SetTimeSource(*manual);
+        return manual;
+    }();
+    source->Advance(step);
+}
 const char16_t* const kDefaultCompany = u"Morvik Brenmoor";
 
 CApplication* g_Application = nullptr;
@@ -260,6 +278,7 @@ void CApplication::FrameUpdate()
         CInputReplayer::GetInstance().Update(*m_GuiManager);
         m_GuiManager->Update();
     }
+    StepTestClock();
     CTimeManager::GetInstance().Update();
     CallHook(MediaHooks().updateSounds);
     CallHook(MediaHooks().updateTextures);

@@ -18,6 +18,7 @@ struct Settings {
     std::vector<uint32_t> frames; // ascending
     std::string folder;
     bool replayKeys = false;
+    uint32_t frameStepMs = 0;
 };
 
 const Settings& Read()
@@ -38,6 +39,12 @@ const Settings& Read()
         }
         if (const char* folder = std::getenv("BF_TEST_FRAME_DIR"); folder && *folder)
             s.folder = std::string(folder) + "/";
+        if (const char* step = std::getenv("BF_TEST_FRAME_MS")) {
+            char* end = nullptr;
+            const unsigned long ms = std::strtoul(step, &end, 10);
+            if (end != step && *end == 0 && ms >= 1 && ms <= 1000)
+                s.frameStepMs = static_cast<uint32_t>(ms);
+        }
         if (const char* keys = std::getenv("BF_TEST_REPLAY_KEYS"))
             s.replayKeys = std::string(keys) == "1";
         return s;
@@ -74,6 +81,8 @@ bool CountPresent(uint32_t& frame)
     frame = ++g_Presents;
     return std::binary_search(frames.begin(), frames.end(), frame);
 }
+
+uint32_t FrameStepMs() { return Read().frameStepMs; }
 
 void WriteFrame(uint32_t frame, uint32_t width, uint32_t height, const uint32_t* pixels)
 {

@@ -12,6 +12,11 @@
 //                            asked to quit, as when its window is closed.
 //   BF_TEST_FRAME_DIR=path   folder for those pictures (the current folder
 //                            when unset).
+//   BF_TEST_FRAME_MS=N       the root clock moves exactly N ms (1 to 1000)
+//                            each frame instead of following the wall clock,
+//                            so that a replay's events and the written
+//                            frames meet the same game time however slowly
+//                            the machine runs.
 //   BF_TEST_REPLAY_KEYS=1    Ctrl+Alt+P is pressed once, as SDL key events,
 //                            when the main window has been shown: the program
 //                            plays the recording "replay" in its folder.
@@ -28,6 +33,9 @@ bool CountPresent(uint32_t& frame);
 // quit when it was the last frame asked for. A picture that cannot be
 // written is logged.
 void WriteFrame(uint32_t frame, uint32_t width, uint32_t height, const uint32_t* pixels);
+
+// The fixed frame step in ms, 0 when the root clock follows the wall clock.
+uint32_t FrameStepMs();
 
 // Queues the presses of the replay keys once, for the SDL window of that
 // id, when asked to.

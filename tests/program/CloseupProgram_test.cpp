@@ -35,8 +35,7 @@ TEST(CloseupProgram, TheBoxOpensFramedAndTheWindowFullScreen)
     std::vector<std::string> records;
     AppendNewGame(records);
     // The study shows for some seconds after its fade-in, each close-up for
-    // ten: the frames are counted, the replay is timed, and a build runs at
-    // 20 to 60 frames a second on a loaded machine.
+    // ten; frame N is at 16 N ms of the game's clock.
     records.push_back(Record(25000, kMouseMove, 0, 0, Point(kBoxX, kBoxY)));
     AppendClick(records, 26000, kBoxX, kBoxY);
     AppendClick(records, 36000, 60, 640);

@@ -167,6 +167,10 @@ ProgramResult RunGame(const ProgramRun& run)
         // the same way on a machine without any.
         {"ALSOFT_DRIVERS", "null"},
         {"BF_TEST_FRAME_DIR", frames},
+        // The root clock moves one frame period (60 a second) each frame, so
+        // that the replay's times and the frame numbers meet alike on a
+        // loaded machine.
+        {"BF_TEST_FRAME_MS", "16"},
     };
     for (const auto& [name, file] : {std::pair{"LSAN_OPTIONS", leaks}, std::pair{"TSAN_OPTIONS", races}}) {
         const char* options = std::getenv(name);
