@@ -44,6 +44,7 @@ void CMinigame::ReportSolvedToQuest()
         return;
     m_ReportedToQuest = true;
     qe::CMinigameBase::ReportSolved();
+    StartCommands();
 }
 
 } // namespace game

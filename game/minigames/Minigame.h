@@ -5,7 +5,9 @@
 // every event), and the one way to tell the quest that the puzzle is
 // solved: ReportSolvedToQuest reaches the block at most once and never once
 // the block is done, so a skip followed by a win in the same frame cannot
-// hold the scripts busy twice.
+// hold the scripts busy twice; the same report starts the block's own
+// commands (its closing commands), which run while the scene still shows
+// the solution.
 //
 // A minigame is built by its creator (defaults only), gets its block and
 // Init from the registry, and is then owned by the play window's
@@ -55,7 +57,8 @@ public:
     virtual bool LoadState(qe::CStateReader& reader);
 
 protected:
-    // Marks the block solved, once; nothing after the block is done.
+    // Marks the block solved and starts its commands, once; nothing after
+    // the block is done.
     void ReportSolvedToQuest();
 
 private:

@@ -140,6 +140,26 @@ TEST_F(MinigameManagerTest, SkipThenAWinInOneFrameReportsOnceAndLeavesTheScripts
     EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
 }
 
+TEST_F(MinigameManagerTest, TheBlocksOwnCommandsRunOnceAtTheWinAndHoldTheScriptsBusy)
+{
+    const std::string commands = "<sequence><mark v=\"closing\"/><wait n=\"3\"/></sequence>";
+    for (const bool skipped : {false, true}) {
+        StartQuest(ProbeQuestXml(ProbeBlock("m1", Argument("wins", "1"), commands)));
+        TakeLog();
+        if (skipped)
+            Manager().SkipActive(window->GetTopView().GetScene());
+        Manager().OnClick(bf::CPoint(10, 10));
+        EXPECT_EQ(TakeLog(), (Log{"mark closing"})) << skipped;
+        Frame();
+        EXPECT_EQ(Manager().GetHeldCount(), 0) << skipped;
+        EXPECT_TRUE(window->GetQuest()->IsBusy()) << "the tree still waits";
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_FALSE(window->GetQuest()->IsBusy()) << skipped;
+        EXPECT_TRUE(TakeLog().empty()) << "run once";
+    }
+}
+
 TEST_F(MinigameManagerTest, AQuickWinByPlayUnlocksTheAchievementASlowOneDoesNot)
 {
     UseEdition(kCollectorsEdition);

@@ -98,11 +98,13 @@ inline std::unique_ptr<qe::CMinigameBase> MakeProbe(const char*)
     return std::make_unique<CProbeMinigame>();
 }
 
-// A minigame block of the probe type, started when the level starts.
-inline std::string ProbeBlock(const std::string& guid, const std::string& arguments)
+// A minigame block of the probe type, started when the level starts, with
+// its own command tree when commands is not empty.
+inline std::string ProbeBlock(const std::string& guid, const std::string& arguments,
+                              const std::string& commands = "")
 {
     return "<minigame_block guid=\"" + guid + "\" id=\"" + guid + "\" minigame=\"probe\"><arguments>" + arguments +
-           "</arguments></minigame_block>";
+           "</arguments>" + (commands.empty() ? "" : "<commands>" + commands + "</commands>") + "</minigame_block>";
 }
 
 inline std::string Argument(const std::string& key, const std::string& value)
