@@ -6,9 +6,13 @@
 #include "core/MessageBox.h"
 #include "game/minigames/AnimCodeMinigame.h"
 #include "game/minigames/BooksMinigame.h"
+#include "game/minigames/CalcMinigame.h"
+#include "game/minigames/ClockRaceMinigame.h"
 #include "game/minigames/CodeMinigame.h"
 #include "game/minigames/CorrectButtons.h"
 #include "game/minigames/DomofonMinigame.h"
+#include "game/minigames/LampsNWires.h"
+#include "game/minigames/MemoryMinigame.h"
 #include "game/minigames/PhoneMinigame.h"
 #include "game/minigames/RotateCandyMinigame.h"
 #include "game/minigames/SequenceOfButtons.h"
@@ -64,25 +68,25 @@ const std::vector<MinigameEntry>& GetMinigameTable()
         {"path_minigame", nullptr},
         {"sequence_minigame", &Make<CSequenceOfButtons>},
         {"code_minigame", &Make<CCodeMinigame>},
-        {"memory_minigame", nullptr},
+        {"memory_minigame", &Make<CMemoryMinigame>},
         {"part_puzzle", nullptr},
         {"domofon", &Make<CDomofonMinigame>},
         {"razgrebalka", nullptr},
         {"lock_mg", nullptr},
         {"books_mg", &Make<CBooksMinigame>},
         {"anim_code_mg", &Make<CAnimCodeMinigame>},
-        {"clock_race_mg", nullptr},
+        {"clock_race_mg", &Make<CClockRaceMinigame>},
         {"dialog", nullptr},
         {"rotating_codes", nullptr},
         {"correct_buttons", &Make<CCorrectButtons>},
         {"back_35_mg", nullptr},
         {"photo_mg", nullptr},
         {"symmetry_mg", nullptr},
-        {"calc_mg", nullptr},
+        {"calc_mg", &Make<CCalcMinigame>},
         {"tubes_mg", nullptr},
         {"tabletki_mg", nullptr},
         {"kristali_mg", nullptr},
-        {"back_45_mg", nullptr},
+        {"back_45_mg", &Make<CLampsNWires>},
         // The same class as "kristali_mg".
         {"back_47mg", nullptr},
         {"ratate_candy", &Make<CRotateCandyMinigame>},
