@@ -90,6 +90,7 @@ public:
 
     int GetState() const { return m_State; }
     int GetStage() const { return m_Stage; }
+    float GetProgress() const { return m_Progress; }
     const Lamp& GetLamp(int lamp) const { return m_Lamps[size_t(lamp)]; }
     std::pair<int, int> GetHoveredWire() const { return {m_HoverA, m_HoverB}; }
     const Button& GetBeacon() const { return m_Beacon; }
