@@ -365,7 +365,9 @@ public:
         if (!m_Started)
             return false;
         SDL_Window* sdl = SdlOf(window);
-        if (sdl && SDL_GetMouseFocus() == sdl) {
+        // A driver without a screen has no pointer outside our window: its
+        // "global" state is the window-relative one, where a warp put it.
+        if (sdl && (SDL_GetMouseFocus() == sdl || !DriverHasScreen())) {
             const Rect client = ClientArea(*window);
             SDL_GetMouseState(&point.x, &point.y);
             point.x += client.left;

@@ -140,6 +140,19 @@ TEST_F(WindowSdl, WindowTitleSizeAndEvents)
     EXPECT_EQ(g_Messages.back(), WM_DESTROY);
 }
 
+TEST_F(WindowSdl, TheCursorIsReadBackWhereItWasPut)
+{
+    WindowHandle w = Make(320, 200);
+    ASSERT_NE(w, nullptr);
+    Point origin{0, 0};
+    ASSERT_TRUE(ClientToScreen(w, origin));
+    ASSERT_TRUE(SetCursorPos(origin.x + 100, origin.y + 50));
+    Point back;
+    ASSERT_TRUE(GetCursorPos(back));
+    EXPECT_EQ(back.x, origin.x + 100);
+    EXPECT_EQ(back.y, origin.y + 50);
+}
+
 TEST_F(WindowSdl, ClipboardDisplayAndHeldWindow)
 {
     ASSERT_TRUE(SetClipboardText("copied \xE2\x82\xAC"));

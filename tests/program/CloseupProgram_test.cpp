@@ -27,8 +27,6 @@ constexpr int kWindowX = 300, kWindowY = 270;
 // full-screen close-up's, in the top-right corner of the screen.
 constexpr int kBoxButtonX = 233 + 900, kBoxButtonY = 79;
 constexpr int kButtonX = 1366 - 32, kButtonY = 32;
-// The middle of the study's flame, which both close-ups cover.
-constexpr int kFlameX = 960, kFlameY = 650;
 
 TEST(CloseupProgram, TheBoxOpensFramedAndTheWindowFullScreen)
 {

@@ -66,6 +66,8 @@ inline void AppendClick(std::vector<std::string>& records, int time, int x, int 
 // middle of the design area, and their OK buttons.
 constexpr int kDifficultyOkX = (1366 - 520) / 2 + 80 + 75, kDifficultyOkY = (768 - 400) / 2 + 290 + 25;
 constexpr int kNoticeOkX = 683, kNoticeOkY = (768 - 300) / 2 + 200 + 25;
+// The middle of the study's flame ("tk_flame" in quest.xml), above the panel.
+constexpr int kFlameX = 960, kFlameY = 596;
 
 // From the start to a new main story: clicks through the five logos, the
 // click-to-continue invitation and the intro, then Play, the difficulty and
@@ -123,23 +125,48 @@ inline Picture ReadDemoPicture(const std::string& path)
     return picture;
 }
 
-// The share of the lit pixels of the picture (its transparent ones read as
-// black), drawn with its middle at (x, y) in design coordinates, that the
-// frame shows as they are.
-inline double ShareShowing(const Picture& frame, const Picture& picture, int x, int y)
+// The picture's pixel of the given colour and opacity drawn over a frame's
+// 0xRRGGBB pixel, as the renderer blends it.
+inline uint32_t BlendOver(uint32_t colour, uint8_t alpha, uint32_t under)
+{
+    uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const uint32_t top = (colour >> shift) & 0xFF, below = (under >> shift) & 0xFF;
+        out |= ((top * alpha + below * (255u - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// The share of the picture's pixels, drawn with its middle at (x, y) in
+// design coordinates, that the frame shows as they are. Without `under`,
+// the pixels counted are the opaque ones that are not near black (those
+// that stand out on a dark scene). With `under`, a frame of the same place
+// without the picture, every pixel that visibly changes what is under it
+// counts, half-transparent ones blended over it.
+inline double ShareShowing(const Picture& frame, const Picture& picture, int x, int y,
+                           const Picture* under = nullptr)
 {
     const float scale = float(frame.width) / 1366.0f;
     int lit = 0, matching = 0;
     for (uint32_t py = 1; py + 1 < picture.height; py += 2)
         for (uint32_t px = 1; px + 1 < picture.width; px += 2) {
-            const uint32_t colour = picture.At(px, py);
-            if (Distance(colour, 0) < 60)
-                continue;
             const float fx = (float(x) - float(picture.width) / 2 + float(px)) * scale;
             const float fy = (float(y) - float(picture.height) / 2 + float(py)) * scale;
+            const bool inside = fx >= 0 && fy >= 0 && fx < float(frame.width) && fy < float(frame.height);
+            uint32_t expected = picture.At(px, py);
+            if (under) {
+                if (!inside)
+                    continue;
+                const uint32_t below = under->At(uint32_t(fx), uint32_t(fy));
+                expected = BlendOver(picture.StraightAt(px, py), picture.AlphaAt(px, py), below);
+                if (Distance(expected, below) <= 40)
+                    continue;
+            } else if (picture.AlphaAt(px, py) < 255 || Distance(expected, 0) < 60) {
+                continue;
+            }
             ++lit;
-            if (fx >= 0 && fy >= 0 && fx < float(frame.width) && fy < float(frame.height))
-                matching += Distance(colour, frame.At(uint32_t(fx), uint32_t(fy))) <= 40;
+            if (inside)
+                matching += Distance(expected, frame.At(uint32_t(fx), uint32_t(fy))) <= 40;
         }
     return lit ? double(matching) / lit : 0;
 }

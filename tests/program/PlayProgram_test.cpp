@@ -21,9 +21,8 @@ namespace {
 
 constexpr int kMouseMove = 2;
 
-// Where the demo's study holds the flame to take (its middle) and the shelf
-// to look at.
-constexpr int kFlameX = 960, kFlameY = 650;
+// Where the demo's study holds the shelf to look at (the flame's place is
+// in MenuLayout.h).
 constexpr int kShelfX = 712, kShelfY = 330;
 // The click that takes the flame comes long after the first captures.
 constexpr int kTakeTime = 30000;
@@ -34,13 +33,14 @@ struct Place {
     int x = 0, y = 0;
 };
 // middle) within the distance of a point.
-Place BestPlace(const Picture& frame, const Picture& picture, int nearX, int nearY, int distance)
+Place BestPlace(const Picture& frame, const Picture& picture, int nearX, int nearY, int distance,
+                const Picture* under = nullptr)
 {
     double best = -1;
     Place place;
     for (int y = std::max(0, nearY - distance); y < std::min(768, nearY + distance); ++y)
         for (int x = std::max(0, nearX - distance); x < std::min(1366, nearX + distance); ++x) {
-            const double share = ShareShowing(frame, picture, x, y);
+            const double share = ShareShowing(frame, picture, x, y, under);
             if (share > best) {
                 best = share;
                 place = Place{x, y};
@@ -64,17 +64,20 @@ TEST(PlayProgram, NewGameDrawsTheStudyAndItsObjectsAnswerThePointer)
     const Picture magnifier = ReadDemoPicture("cursors/gui_cursors_magnifier.png");
     // The study with the flame in its place and the fist as the cursor
     // until the click; then the flame is gone and the cursor, over the
-    // shelf, is the looking glass. The drawn cursor stands at the system
-    // pointer, which the replayer moves to its points by an offset of the
-    // window's: found from the first frame's fist over the flame.
-    const Place fistPlace = BestPlace(result.frames.begin()->second, fist, kFlameX, kFlameY, 200);
-    const Place glassPlace{kShelfX + fistPlace.x - kFlameX, kShelfY + fistPlace.y - kFlameY};
+    // shelf, is the looking glass. A drawn cursor stands at the pointer by
+    // its own hot spot, not its middle: each is looked for close to its
+    // point, the fist in the first frame and the glass in the last. The
+    // glass is dark ink round a half-clear lens, so it is compared as drawn
+    // over the first frame's shelf, where no cursor stands.
+    const Picture& first = result.frames.begin()->second;
+    const Place fistPlace = BestPlace(first, fist, kFlameX, kFlameY, 24);
+    const Place glassPlace = BestPlace(result.frames.rbegin()->second, magnifier, kShelfX, kShelfY, 24, &first);
     int before = 0, after = 0;
     for (const auto& [number, frame] : result.frames) {
         SCOPED_TRACE(number);
         const double flameShare = ShareShowing(frame, flame, kFlameX, kFlameY);
         const double fistShare = ShareShowing(frame, fist, fistPlace.x, fistPlace.y);
-        const double glassShare = ShareShowing(frame, magnifier, glassPlace.x, glassPlace.y);
+        const double glassShare = ShareShowing(frame, magnifier, glassPlace.x, glassPlace.y, &first);
         const bool flameShown = flameShare > 0.5;
         const bool fistShown = fistShare > 0.6;
         const bool glassShown = glassShare > 0.4;

@@ -103,12 +103,26 @@ uint32_t Picture::At(uint32_t x, uint32_t y) const
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
+uint32_t Picture::StraightAt(uint32_t x, uint32_t y) const
+{
+    if (rgba.empty())
+        return At(x, y);
+    const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+uint8_t Picture::AlphaAt(uint32_t x, uint32_t y) const
+{
+    return rgba.empty() ? 255 : rgba[(size_t(y) * width + x) * 4 + 3];
+}
+
 bool ReadPng(const std::string& path, Picture& picture)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))
         return false;
+    const bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = PNG_FORMAT_RGB;
     picture.width = image.width;
     picture.height = image.height;
@@ -117,6 +131,23 @@ bool ReadPng(const std::string& path, Picture& picture)
         png_image_free(&image);
         return false;
     }
+    picture.rgba.clear();
+    if (!hasAlpha)
+        return true;
+    // A second pass for the colours as stored and their alpha: the colours
+    // above stay as libpng composes them on black, which the reference
+    // comparisons rely on.
+    png_image withAlpha{};
+    withAlpha.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&withAlpha, path.c_str()))
+        return false;
+    withAlpha.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(withAlpha));
+    if (!png_image_finish_read(&withAlpha, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&withAlpha);
+        return false;
+    }
+    picture.rgba = std::move(rgba);
     return true;
 }
 

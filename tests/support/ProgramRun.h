@@ -26,10 +26,15 @@ namespace bf::test {
 struct Picture {
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<uint8_t> rgb; // top row first
+    std::vector<uint8_t> rgb;  // top row first; a file's alpha composed on black
+    std::vector<uint8_t> rgba; // the file's colours and alpha when it has alpha, else empty
 
     // The pixel's red, green and blue packed as 0xRRGGBB.
     uint32_t At(uint32_t x, uint32_t y) const;
+    // The pixel's colour as stored, before its alpha is applied, and its
+    // opacity (255 for a picture without alpha).
+    uint32_t StraightAt(uint32_t x, uint32_t y) const;
+    uint8_t AlphaAt(uint32_t x, uint32_t y) const;
 };
 
 struct ProgramRun {
