@@ -15,11 +15,15 @@
 
 namespace game {
 
+bf::CVector2 SceneVector(const qe::CSceneView* view, const bf::CPoint& screen)
+{
+    const bf::CVector2 point(float(screen.x), float(screen.y));
+    return view ? view->ScreenToScene(point) : point;
+}
+
 bf::CPoint ScenePoint(const qe::CSceneView* view, const bf::CPoint& screen)
 {
-    if (!view)
-        return screen;
-    const bf::CVector2 scene = view->ScreenToScene(bf::CVector2(float(screen.x), float(screen.y)));
+    const bf::CVector2 scene = SceneVector(view, screen);
     return bf::CPoint(int(scene.x), int(scene.y));
 }
 
@@ -128,7 +132,7 @@ float CQuarterTurn::Step(int delta)
 {
     if (m_Progress <= 0)
         return m_Start;
-    m_Progress = std::min(m_Progress + float(delta) / kTurnTime, 1.0f);
+    m_Progress = std::min(m_Progress + float(delta) / m_TurnTime, 1.0f);
     const float angle = m_Start + m_Progress * kQuarter;
     if (m_Progress < 1.0f)
         return angle;
@@ -137,6 +141,11 @@ float CQuarterTurn::Step(int delta)
     if (m_Start >= kFullTurn)
         m_Start = 0;
     return m_Start;
+}
+
+void CTurnWatch::ShowAngle(qe::CSceneObject* image, float angle)
+{
+    image->SetAngle(angle);
 }
 
 CViewDrawScope::CViewDrawScope(bf::CRenderer& renderer, const qe::CSceneView& view) : m_Renderer(renderer)

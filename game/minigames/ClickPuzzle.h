@@ -24,8 +24,9 @@ namespace game {
 
 class CMinigame;
 
-// The screen point in scene coordinates of the view, truncated; the point
-// itself without a view.
+// The screen point in scene coordinates of the view; the point itself
+// without a view. ScenePoint truncates it to whole units.
+bf::CVector2 SceneVector(const qe::CSceneView* view, const bf::CPoint& screen);
 bf::CPoint ScenePoint(const qe::CSceneView* view, const bf::CPoint& screen);
 // Sets the hand cursor when over is true; answers over, so a mouse move
 // handler can return it.
@@ -101,15 +102,17 @@ private:
     int m_Progress = 0;
 };
 
-// A quarter turn over kTurnTime ms in 32-bit floats: each step's angle is
-// start + progress x kQuarter, and the start angle wraps to exactly 0 after
-// the fourth quarter, so a piece that starts a quarter off stands at 0.0f
-// after three turns.
+// A quarter turn over kTurnTime ms (or the time given) in 32-bit floats:
+// each step's angle is start + progress x kQuarter, and the start angle
+// wraps to exactly 0 after the fourth quarter, so a piece that starts a
+// quarter off stands at 0.0f after three turns.
 class CQuarterTurn {
 public:
     static constexpr float kQuarter = 1.57075f;
     static constexpr float kFullTurn = 6.283f;
     static constexpr float kTurnTime = 250;
+
+    explicit CQuarterTurn(float turnTime = kTurnTime) : m_TurnTime(turnTime) {}
 
     bool IsTurning() const { return m_Progress > 0; }
     void Start(float angle);
@@ -118,9 +121,42 @@ public:
     float Step(int delta);
 
 private:
+    float m_TurnTime;
     float m_Progress = 0;
     float m_Start = 0;
 };
+
+// The quarter turns of a puzzle's pieces, watched for the update in which
+// the last running one ends. A turn counts as running from its start on, so
+// one that ends within the next update (a long frame) is still seen to end.
+class CTurnWatch {
+public:
+    void Reset() { m_Turning = false; }
+    void Started() { m_Turning = true; }
+    // Steps the turn of every piece (its turn and image) and shows its
+    // angle; true when the last running turn ended in this step.
+    template <class Pieces>
+    bool Step(Pieces& pieces, int delta);
+
+private:
+    static void ShowAngle(qe::CSceneObject* image, float angle);
+
+    bool m_Turning = false;
+};
+
+template <class Pieces>
+bool CTurnWatch::Step(Pieces& pieces, int delta)
+{
+    const bool wasTurning = m_Turning;
+    m_Turning = false;
+    for (auto& piece : pieces) {
+        if (!piece.turn.IsTurning())
+            continue;
+        ShowAngle(piece.image, piece.turn.Step(delta));
+        m_Turning = m_Turning || piece.turn.IsTurning();
+    }
+    return wasTurning && !m_Turning;
+}
 
 // While it lives, the renderer draws scene coordinates where the view shows
 // them: a close-up's place on the screen, then the view's offset and scale.

@@ -12,10 +12,14 @@
 #include "game/minigames/CorrectButtons.h"
 #include "game/minigames/DomofonMinigame.h"
 #include "game/minigames/LampsNWires.h"
+#include "game/minigames/LockMinigame.h"
 #include "game/minigames/MemoryMinigame.h"
+#include "game/minigames/PartsPuzzleMinigame.h"
 #include "game/minigames/PhoneMinigame.h"
 #include "game/minigames/RotateCandyMinigame.h"
+#include "game/minigames/RotatingCodes.h"
 #include "game/minigames/SequenceOfButtons.h"
+#include "game/minigames/TubesMinigame.h"
 #include "quest/QuestData.h"
 #include "quest/scripts/ScriptData.h"
 #include "quest/scripts/ScriptRecords.h"
@@ -69,21 +73,21 @@ const std::vector<MinigameEntry>& GetMinigameTable()
         {"sequence_minigame", &Make<CSequenceOfButtons>},
         {"code_minigame", &Make<CCodeMinigame>},
         {"memory_minigame", &Make<CMemoryMinigame>},
-        {"part_puzzle", nullptr},
+        {"part_puzzle", &Make<CPartsPuzzleMinigame>},
         {"domofon", &Make<CDomofonMinigame>},
         {"razgrebalka", nullptr},
-        {"lock_mg", nullptr},
+        {"lock_mg", &Make<CLockMinigame>},
         {"books_mg", &Make<CBooksMinigame>},
         {"anim_code_mg", &Make<CAnimCodeMinigame>},
         {"clock_race_mg", &Make<CClockRaceMinigame>},
         {"dialog", nullptr},
-        {"rotating_codes", nullptr},
+        {"rotating_codes", &Make<CRotatingCodes>},
         {"correct_buttons", &Make<CCorrectButtons>},
         {"back_35_mg", nullptr},
         {"photo_mg", nullptr},
         {"symmetry_mg", nullptr},
         {"calc_mg", &Make<CCalcMinigame>},
-        {"tubes_mg", nullptr},
+        {"tubes_mg", &Make<CTubesMinigame>},
         {"tabletki_mg", nullptr},
         {"kristali_mg", nullptr},
         {"back_45_mg", &Make<CLampsNWires>},

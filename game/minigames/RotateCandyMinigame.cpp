@@ -23,7 +23,7 @@ void CRotateCandyMinigame::Init()
         candy.turn.Stop();
     }
     m_Solved = false;
-    m_Turning = false;
+    m_Turns.Reset();
 }
 
 qe::CSceneObject* CRotateCandyMinigame::GetHintObject(const qe::RecordName&)
@@ -50,13 +50,13 @@ void CRotateCandyMinigame::Skip()
         candy.turn.Stop();
         candy.image->SetAngle(0);
     }
-    m_Turning = false;
+    m_Turns.Reset();
 }
 
 void CRotateCandyMinigame::Activate(qe::CSceneView& view)
 {
     m_View = &view;
-    m_Turning = false;
+    m_Turns.Reset();
     for (CCandy& candy : m_Candies) {
         candy.image->SetAngle(CQuarterTurn::kQuarter);
         candy.turn.Stop();
@@ -69,16 +69,7 @@ void CRotateCandyMinigame::Update()
 {
     if (m_Solved)
         return;
-    const bool wasTurning = m_Turning;
-    m_Turning = false;
-    const int delta = bf::CTimeManager::GetInstance().GetFrameDelta();
-    for (CCandy& candy : m_Candies) {
-        if (!candy.turn.IsTurning())
-            continue;
-        candy.image->SetAngle(candy.turn.Step(delta));
-        m_Turning = m_Turning || candy.turn.IsTurning();
-    }
-    if (!wasTurning || m_Turning)
+    if (!m_Turns.Step(m_Candies, bf::CTimeManager::GetInstance().GetFrameDelta()))
         return;
     for (int k = 0; k < kCandies; ++k)
         if (!IsUpright(k))
@@ -117,9 +108,7 @@ bool CRotateCandyMinigame::OnClick(const bf::CPoint& point)
         return false;
     CCandy& candy = m_Candies[size_t(k)];
     candy.turn.Start(candy.image->GetAngle());
-    // Turning from the click on, so that a turn ending within the next
-    // update (a long frame) is still seen to end and checked.
-    m_Turning = true;
+    m_Turns.Started();
     PlayClickSound(m_Sound);
     return true;
 }

@@ -43,7 +43,7 @@ private:
 
     qe::RecordName m_Sound;
     std::array<CCandy, kCandies> m_Candies;
-    bool m_Turning = false;
+    CTurnWatch m_Turns;
     bool m_Solved = false;
     qe::CSceneView* m_View = nullptr;
 };

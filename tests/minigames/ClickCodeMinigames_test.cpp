@@ -33,15 +33,6 @@ int Left(int n)
     return 20 + n * 80;
 }
 
-// The block that logs "mark won" once the minigame's block is done.
-const std::string kWon = "<auto_action_block guid=\"won\" id=\"won\"><commands><mark v=\"won\"/></commands>"
-                         "<unblock_inputs><i guid=\"mg\"/></unblock_inputs></auto_action_block>";
-
-std::string Numbered(const std::string& prefix, int n, const std::string& suffix = "")
-{
-    return prefix + std::to_string(n) + suffix;
-}
-
 // n areas of the row named first, first + 1, ... with the prefix.
 std::string RowAreas(const std::string& prefix, int first, int n, const std::string& guid)
 {
@@ -67,13 +58,6 @@ protected:
         MinigameFixture::SetUp();
         UsePlainTexture();
     }
-    // The level's start scene holds the objects and a block of the type.
-    void StartPuzzle(const std::string& type, const std::string& arguments, const std::string& objects)
-    {
-        StartQuest(ProbeQuestXml(MinigameBlock("mg", type, arguments) + kWon, objects));
-        ASSERT_EQ(Manager().GetHeldCount(), 1);
-        ASSERT_EQ(Manager().GetActiveCount(), 1);
-    }
     // The n-th object of the row clicked at its middle, then frames
     // enough for a press to end.
     bool Press(int n, int settle = 300)
@@ -82,17 +66,6 @@ protected:
         Frame(settle);
         return taken;
     }
-    // Frames until the block completes; whether it logged its win.
-    bool Won()
-    {
-        for (int i = 0; i < 3; ++i)
-            Frame();
-        const Log log = TakeLog();
-        return std::find(log.begin(), log.end(), "mark won") != log.end() && Manager().GetHeldCount() == 0 &&
-               !window->GetQuest()->IsBusy();
-    }
-    void Skip() { Manager().SkipActive(window->GetTopView().GetScene()); }
-    void Reactivate() { window->OnSceneChanged(); }
 };
 
 // --- code wheels -------------------------------------------------------

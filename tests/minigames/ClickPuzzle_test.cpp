@@ -120,15 +120,6 @@ TEST(PressLookTest, EndsOnceItReachesItsLength)
     EXPECT_TRUE(look.Step(1, 101));
 }
 
-// A view at twice the size, showing the scene from (100, 50).
-class ScaledView : public qe::CSceneView {
-public:
-    bf::CVector2 ScreenToScene(const bf::CVector2& p) const override
-    {
-        return bf::CVector2(p.x / 2 + 100, p.y / 2 + 50);
-    }
-};
-
 TEST(ScenePointTest, ThroughTheViewAndTruncated)
 {
     ScaledView view;

@@ -2,6 +2,8 @@
 // The minigame suites' kit: the play suites' window and clock, a probe
 // minigame registered as "probe" that records what the manager calls on
 // it, and fixture quests whose scenes hold probe minigame blocks.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
 #include "quest/StateReader.h"
+#include "quest/SceneView.h"
 #include "quest/StateWriter.h"
 #include "quest/scripts/MinigameRegistry.h"
 #include "tests/graphics/TextureBlob.h"
@@ -140,6 +143,16 @@ inline std::string MinigameBlock(const std::string& guid, const std::string& typ
            arguments + "</arguments></minigame_block>";
 }
 
+// The block that logs "mark won" once the minigame block "mg" is done.
+inline const std::string kWon = "<auto_action_block guid=\"won\" id=\"won\"><commands><mark v=\"won\"/></commands>"
+                                "<unblock_inputs><i guid=\"mg\"/></unblock_inputs></auto_action_block>";
+
+// prefix, n in decimal, suffix: the numbered names of fixture objects.
+inline std::string Numbered(const std::string& prefix, int n, const std::string& suffix = "")
+{
+    return prefix + std::to_string(n) + suffix;
+}
+
 // An image object of a fixture scene, x and y its top-left corner.
 inline std::string Image(const std::string& id, const std::string& guid, int x, int y, int w, int h)
 {
@@ -151,6 +164,34 @@ inline std::string Group(const std::string& id, const std::string& guid, const s
 {
     return "<group id=\"" + id + "\" guid=\"" + guid + "\">" + children + "</group>";
 }
+
+// A view that shows the scene scale times its size from the scene point
+// origin (by default twice the size, from (100, 50)).
+class ScaledView : public qe::CSceneView {
+public:
+    explicit ScaledView(float scale = 2, const bf::CVector2& origin = bf::CVector2(100, 50))
+        : m_Scale(scale), m_Origin(origin)
+    {
+    }
+    bf::CVector2 ScreenToScene(const bf::CVector2& p) const override
+    {
+        return bf::CVector2(p.x / m_Scale + m_Origin.x, p.y / m_Scale + m_Origin.y);
+    }
+    bf::CVector2 SceneToScreen(const bf::CVector2& p) const override
+    {
+        return bf::CVector2((p.x - m_Origin.x) * m_Scale, (p.y - m_Origin.y) * m_Scale);
+    }
+    // The screen pixel nearest to the scene point.
+    bf::CPoint Screen(float x, float y) const
+    {
+        const bf::CVector2 screen = SceneToScreen(bf::CVector2(x, y));
+        return bf::CPoint(int(std::lround(screen.x)), int(std::lround(screen.y)));
+    }
+
+private:
+    float m_Scale;
+    bf::CVector2 m_Origin;
+};
 
 class MinigameFixture : public PlayFixture {
 protected:
@@ -188,6 +229,29 @@ protected:
             for (int x = 0; x < plain->GetWidth(); ++x)
                 *plain->GetPixelAddress(x, y, 0) = 0xFFFFFFFFu;
     }
+    // The level's start scene holds the objects, the block "mg" of the type
+    // and the block that logs its win.
+    void StartPuzzle(const std::string& type, const std::string& arguments, const std::string& objects)
+    {
+        StartQuest(ProbeQuestXml(MinigameBlock("mg", type, arguments) + kWon, objects));
+        ASSERT_EQ(Manager().GetHeldCount(), 1);
+        ASSERT_EQ(Manager().GetActiveCount(), 1);
+    }
+    // Frames until the block completes; whether it logged its win and the
+    // scripts are idle again.
+    bool Won()
+    {
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        const std::vector<std::string> log = TakeLog();
+        return std::find(log.begin(), log.end(), "mark won") != log.end() && Manager().GetHeldCount() == 0 &&
+               !window->GetQuest()->IsBusy();
+    }
+    // The hint's skip of the top scene's minigames.
+    void Skip() { Manager().SkipActive(window->GetTopView().GetScene()); }
+    // The top view changes to itself: every minigame of it is deactivated
+    // and activated again.
+    void Reactivate() { window->OnSceneChanged(); }
     CMinigameManager& Manager() { return window->GetMinigameManager(); }
     CProbeMinigame& Held(int index) { return *static_cast<CProbeMinigame*>(Manager().GetHeld(index)); }
     // The first held minigame as its class.
