@@ -139,3 +139,32 @@ sox -n -r $rate -c 2 "$tmp/clank.wav" synth 0.12 square 740 synth 0.12 pinknoise
 sox -n -r $rate -c 2 "$tmp/rattle.wav" synth 0.5 pinknoise tremolo 18 90 bandpass 3800 1200 fade 0.01 0.5 0.3 gain -8
 sox "$tmp/clank.wav" "$tmp/rattle.wav" "$tmp/chain.wav" reverb 20 norm -4
 encode "$tmp/chain.wav" 03_chain2.ogg
+
+# The game panel.
+# Paper: a short brushed rustle (the map's note, the task form sliding).
+sox -n -r $rate -c 2 "$tmp/rustle.wav" synth 0.25 pinknoise bandpass 4200 2400 tremolo 40 60 fade 0.01 0.25 0.15 gain -10
+encode "$tmp/rustle.wav" note_open.ogg
+sox -n -r $rate -c 2 "$tmp/slide.wav" synth 0.35 brownnoise highpass 900 fade 0.05 0.35 0.2 gain -6
+encode "$tmp/slide.wav" take_paper.ogg
+# A switch: a dry double tick.
+sox -n -r $rate -c 2 "$tmp/s1.wav" synth 0.03 sine 2600 synth 0.03 brownnoise mix fade 0 0.03 0.025 gain -6
+sox -n -r $rate -c 2 "$tmp/s0.wav" synth 0.04 sine 0 gain -60
+sox "$tmp/s1.wav" "$tmp/s0.wav" "$tmp/s1.wav" "$tmp/switch.wav"
+encode "$tmp/switch.wav" switch.ogg
+# The diary opening: a cover's thump and a page turned.
+sox -n -r $rate -c 2 "$tmp/thump.wav" synth 0.08 sine 140 fade 0 0.08 0.06 gain -4
+sox -n -r $rate -c 2 "$tmp/page.wav" synth 0.3 pinknoise bandpass 3000 1800 fade 0.02 0.3 0.2 gain -10
+sox "$tmp/thump.wav" "$tmp/page.wav" "$tmp/diary.wav" norm -4
+encode "$tmp/diary.wav" open_diary2.ogg
+# A task noted: two soft bell notes, falling.
+sox -n -r $rate -c 2 "$tmp/k1.wav" synth 0.15 pluck G5 fade 0 0.15 0.06 gain -6
+sox -n -r $rate -c 2 "$tmp/k2.wav" synth 0.45 pluck D5 fade 0 0.45 0.35 gain -6
+sox "$tmp/k1.wav" "$tmp/k2.wav" "$tmp/task.wav" reverb 30 norm -5
+encode "$tmp/task.wav" task_take.ogg
+# A collectible found: a quick sparkle of four high notes.
+for n in 1 2 3 4; do
+    note=$(echo "C6 E6 G6 C7" | cut -d' ' -f$n)
+    sox -n -r $rate -c 2 "$tmp/c$n.wav" synth 0.08 pluck "$note" fade 0 0.08 0.03 gain -8
+done
+sox "$tmp/c1.wav" "$tmp/c2.wav" "$tmp/c3.wav" "$tmp/c4.wav" "$tmp/coll.wav" reverb 45 norm -5
+encode "$tmp/coll.wav" take_coll.ogg

@@ -100,3 +100,108 @@ side() { # <name> <flop>
 }
 side gui_gamepanel_gp_side_l "" 41
 side gui_gamepanel_gp_side_r "-flop" 43
+
+# The panel's buttons, popups and task form. Captions are set in DejaVu.
+serif=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
+# A wooden tab with a caption: <name> <w> <h> <caption> <top> <bottom> <rim> <ink>
+tab() {
+    $im -size "$2x$3" xc:none \
+        \( -size "$2x$3" gradient:"$5"-"$6" $(grain "$2" "$3" 17) -compose Overlay -composite \
+           \( -size "$2x$3" xc:black -fill white -draw "roundrectangle 0,0 $(($2 - 1)),$(($3 - 1)) 10,10" \) \
+           -alpha off -compose copy_opacity -composite \) -compose over -composite \
+        -fill none -stroke "$7" -strokewidth 2 -draw "roundrectangle 1,1 $(($2 - 2)),$(($3 - 2)) 9,9" \
+        -stroke none -fill "$8" -font "$serif" -pointsize 17 -gravity center -annotate +0+0 "$4" \
+        miff:- | png "$1"
+}
+tab local_gp_menu_def 110 36 "Menu" '#8a5a30' '#3e2412' '#d8aa58' '#f4dc98'
+tab local_gp_menu_sel 110 36 "Menu" '#b47a40' '#5a3418' '#f8d890' '#fff4c8'
+tab local_gp_task_def 130 45 "Tasks" '#8a5a30' '#3e2412' '#d8aa58' '#f4dc98'
+tab local_gp_task_sel 130 45 "Tasks" '#b47a40' '#5a3418' '#f8d890' '#fff4c8'
+tab local_gp_guide_def 110 45 "Guide" '#8a5a30' '#3e2412' '#d8aa58' '#f4dc98'
+tab local_gp_guide_sel 110 45 "Guide" '#b47a40' '#5a3418' '#f8d890' '#fff4c8'
+
+# The collection button, 61 x 74: a brass casket; lit when hovered.
+casket() { # <name> <light>
+    $im -size 61x74 xc:none -fill '#00000050' -draw "ellipse 30,68 26,5 0,360" \
+        -fill "$2" -stroke '#4a2c10' -strokewidth 2 -draw "roundrectangle 6,28 54,64 5,5" \
+        -draw "path 'M 6,34 C 6,12 54,12 54,34 Z'" \
+        -stroke '#f8e0a0' -strokewidth 1 -draw "line 8,36 52,36" \
+        -fill '#3a2208' -stroke none -draw "rectangle 27,38 33,48" \
+        miff:- | png "$1"
+}
+casket gui_gamepanel_gp_collection_def '#b08840'
+casket gui_gamepanel_gp_collection_sel '#e8c060'
+
+# The first companion's portrait, 53 x 60: the helper's face in a brass
+# oval; the hover look has a warm glow.
+portrait() { # <name> <rim>
+    $im -size 53x60 xc:none -fill '#2a1a0c' -stroke "$2" -strokewidth 3 -draw "ellipse 26,30 24,27 0,360" \
+        -stroke none -fill '#f2c9a0' -draw "circle 26,36 26,22" \
+        -fill '#302018' -draw "circle 21,35 21,33" -draw "circle 31,35 31,33" \
+        -stroke '#803020' -strokewidth 1.5 -fill none -draw "arc 20,38 32,45 20,160" \
+        -stroke none -fill '#a83a28' -draw "polygon 12,26 40,26 26,6" \
+        miff:- | png "$1"
+}
+portrait gui_gamepanel_gp_tobin_def '#c8a050'
+portrait gui_gamepanel_gp_tobin_sel '#fff0a0'
+
+# The diary, 70 x 56: a leather book with a clasp; lit, and open.
+book() { # <name> <cover> <edge>
+    $im -size 70x56 xc:none -fill '#00000050' -draw "ellipse 36,52 32,4 0,360" \
+        -fill '#f0e4c0' -stroke none -draw "rectangle 8,8 66,50" \
+        -fill "$2" -stroke "$3" -strokewidth 2 -draw "roundrectangle 3,3 62,48 4,4" \
+        -stroke '#e8c060' -strokewidth 1 -fill none -draw "roundrectangle 9,9 56,42 3,3" \
+        -fill '#e8c060' -stroke none -draw "rectangle 58,20 66,30" \
+        miff:- | png "$1"
+}
+book gui_gamepanel_dnev '#7a2a20' '#3a0e08'
+book gui_gamepanel_dnev_sel '#a83a28' '#fff0a0'
+$im -size 70x56 xc:none -fill '#00000050' -draw "ellipse 35,52 34,4 0,360" \
+    -fill '#f6ecd0' -stroke '#7a2a20' -strokewidth 2 -draw "path 'M 35,10 C 24,4 10,4 2,8 L 2,48 C 10,44 24,44 35,50 Z'" \
+    -draw "path 'M 35,10 C 46,4 60,4 68,8 L 68,48 C 60,44 46,44 35,50 Z'" \
+    -stroke '#a89070' -strokewidth 1 -draw "line 8,18 28,18" -draw "line 8,26 28,26" -draw "line 42,18 62,18" \
+    miff:- | png gui_gamepanel_dnev_open
+
+# The compass, 34 x 34: a brass rose; lit, and greyed when disabled.
+compass() { # <name> <rim> <needle>
+    $im -size 34x34 xc:none -fill '#f0e0b0' -stroke "$2" -strokewidth 3 -draw "circle 17,17 17,2" \
+        -stroke none -fill "$3" -draw "polygon 17,4 21,17 17,30 13,17" \
+        -fill '#403020' -draw "polygon 4,17 17,14 30,17 17,20" -fill "$2" -draw "circle 17,17 17,15" \
+        miff:- | png "$1"
+}
+compass gui_gamepanel_compas '#a07830' '#c03020'
+compass gui_gamepanel_compas_sel '#f8d070' '#ff5030'
+compass gui_gamepanel_compas_dis '#707070' '#909090'
+
+# The popups' background, 490 x 180, the achievement's frame, 100 x 100.
+$im -size 490x180 xc:none \
+    \( -size 490x180 gradient:'#4a3018'-'#20140a' $(grain 490 180 29) -compose Overlay -composite \
+       \( -size 490x180 xc:black -fill white -draw "roundrectangle 0,0 489,179 16,16" \) \
+       -alpha off -compose copy_opacity -composite \) -compose over -composite \
+    -fill none -stroke '#d8aa58' -strokewidth 3 -draw "roundrectangle 2,2 487,177 14,14" \
+    -stroke '#8a6028' -strokewidth 1 -draw "line 150,66 470,66" \
+    miff:- | png ach_bkg
+$im -size 100x100 xc:none -fill none -stroke '#e8c060' -strokewidth 5 -draw "roundrectangle 3,3 96,96 8,8" \
+    -stroke '#6a4618' -strokewidth 1 -draw "roundrectangle 7,7 92,92 6,6" \
+    miff:- | png ach_ramka
+
+# The task form, 736 x 260: a sheet of paper with ruled lines.
+$im -size 736x260 xc:none \
+    \( -size 736x260 gradient:'#fbf2d8'-'#e0cc98' $(grain 736 260 31) -compose SoftLight -composite \
+       \( -size 736x260 xc:black -fill white -draw "roundrectangle 0,0 735,259 12,12" \) \
+       -alpha off -compose copy_opacity -composite \) -compose over -composite \
+    -fill none -stroke '#9a7a48' -strokewidth 2 -draw "roundrectangle 1,1 734,258 11,11" \
+    -stroke '#c8a878' -strokewidth 1 -draw "line 40,70 696,70" -draw "line 40,100 696,100" \
+    miff:- | png gui_gamepanel_task_task_form
+# The notice behind a new or finished task, 360 x 60.
+$im -size 360x60 xc:none -fill '#2a1a0cd0' -stroke '#e8c060' -strokewidth 2 -draw "roundrectangle 1,1 358,58 12,12" \
+    miff:- | png gui_gamepanel_task_notice
+
+# A glint that flares and fades in six frames of 64 x 64 (an image sequence).
+i=1
+for r in 6 14 24 30 20 8; do
+    $im -size 64x64 xc:none -fill '#fff4c060' -draw "circle 32,32 32,$((32 - r))" \
+        -fill '#fffbe8' -draw "polygon 32,$((32 - r)) 35,29 $((32 + r)),32 35,35 32,$((32 + r)) 29,35 $((32 - r)),32 29,29" \
+        miff:- | png "gui_glint_0$i"
+    i=$((i + 1))
+done
