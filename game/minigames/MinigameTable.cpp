@@ -15,10 +15,13 @@
 #include "game/minigames/LockMinigame.h"
 #include "game/minigames/MemoryMinigame.h"
 #include "game/minigames/PartsPuzzleMinigame.h"
+#include "game/minigames/PathMinigame.h"
 #include "game/minigames/PhoneMinigame.h"
+#include "game/minigames/Razgrebalka.h"
 #include "game/minigames/RotateCandyMinigame.h"
 #include "game/minigames/RotatingCodes.h"
 #include "game/minigames/SequenceOfButtons.h"
+#include "game/minigames/SymmetryMinigame.h"
 #include "game/minigames/TubesMinigame.h"
 #include "quest/QuestData.h"
 #include "quest/scripts/ScriptData.h"
@@ -69,13 +72,13 @@ const std::vector<MinigameEntry>& GetMinigameTable()
         {"hog", nullptr},
         {"phone_minigame", &Make<CPhoneMinigame>},
         {"bull_puzzle_minigame", nullptr},
-        {"path_minigame", nullptr},
+        {"path_minigame", &Make<CPathMinigame>},
         {"sequence_minigame", &Make<CSequenceOfButtons>},
         {"code_minigame", &Make<CCodeMinigame>},
         {"memory_minigame", &Make<CMemoryMinigame>},
         {"part_puzzle", &Make<CPartsPuzzleMinigame>},
         {"domofon", &Make<CDomofonMinigame>},
-        {"razgrebalka", nullptr},
+        {"razgrebalka", &Make<CRazgrebalka>},
         {"lock_mg", &Make<CLockMinigame>},
         {"books_mg", &Make<CBooksMinigame>},
         {"anim_code_mg", &Make<CAnimCodeMinigame>},
@@ -85,7 +88,7 @@ const std::vector<MinigameEntry>& GetMinigameTable()
         {"correct_buttons", &Make<CCorrectButtons>},
         {"back_35_mg", nullptr},
         {"photo_mg", nullptr},
-        {"symmetry_mg", nullptr},
+        {"symmetry_mg", &Make<CSymmetryMinigame>},
         {"calc_mg", &Make<CCalcMinigame>},
         {"tubes_mg", &Make<CTubesMinigame>},
         {"tabletki_mg", nullptr},
