@@ -3,10 +3,15 @@
 // script compiler lays them out.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/play/GameWindow.h"
+#include "quest/Quest.h"
+#include "quest/scripts/CommandBase.h"
+#include "quest/scripts/CommandRegistry.h"
 #include "quest/scripts/ScriptRecords.h"
 
 namespace game::test {
@@ -31,6 +36,19 @@ inline std::vector<uint8_t> Record(const char* name, const Arguments& arguments)
         std::memcpy(&bytes[108 + 192 * i + 96], &value, 96);
     }
     return bytes;
+}
+
+// The registered command of that name built from a record of the arguments
+// on a scene of the window's quest, as a block builds it; `record` holds the
+// bytes the command reads and must outlive it.
+inline std::unique_ptr<qe::scripts::CCommandBase> MakeCommand(CGameWindow& window, const char* sceneName,
+                                                              const char* name, const Arguments& arguments,
+                                                              std::vector<uint8_t>& record)
+{
+    record = Record(name, arguments);
+    qe::CScene* scene = window.GetQuest()->FindScene(qe::RecordName(sceneName));
+    return qe::scripts::CCommandRegistry::GetInstance().Create(
+        *reinterpret_cast<const qe::scripts::CCommandRecord*>(record.data()), scene, &window);
 }
 
 } // namespace game::test

@@ -60,10 +60,7 @@ protected:
     CGamePanel& Panel() { return window->GetGamePanel(); }
     std::unique_ptr<qe::scripts::CCommandBase> Run(const char* name, const Arguments& arguments)
     {
-        m_Record = Record(name, arguments);
-        qe::CScene* scene = window->GetQuest()->FindScene(qe::RecordName("SL1"));
-        return qe::scripts::CCommandRegistry::GetInstance().Create(
-            *reinterpret_cast<const qe::scripts::CCommandRecord*>(m_Record.data()), scene, window.get());
+        return MakeCommand(*window, "SL1", name, arguments, m_Record);
     }
     static std::vector<std::string> TakeSounds()
     {

@@ -125,6 +125,26 @@ inline Picture ReadDemoPicture(const std::string& path)
     return picture;
 }
 
+// The mean red, green and blue of a rectangle of a frame given in design
+// coordinates.
+struct Mean {
+    int red = 0, green = 0, blue = 0;
+};
+inline Mean MeanColour(const Picture& frame, int x, int y, int width, int height)
+{
+    const float scale = float(frame.width) / 1366.0f;
+    long red = 0, green = 0, blue = 0, count = 0;
+    for (int py = y; py < y + height; py += 3)
+        for (int px = x; px < x + width; px += 3) {
+            const uint32_t c = frame.At(uint32_t(float(px) * scale), uint32_t(float(py) * scale));
+            red += (c >> 16) & 0xFF;
+            green += (c >> 8) & 0xFF;
+            blue += c & 0xFF;
+            ++count;
+        }
+    return count ? Mean{int(red / count), int(green / count), int(blue / count)} : Mean{};
+}
+
 // The picture's pixel of the given colour and opacity drawn over a frame's
 // 0xRRGGBB pixel, as the renderer blends it.
 inline uint32_t BlendOver(uint32_t colour, uint8_t alpha, uint32_t under)

@@ -44,21 +44,6 @@ constexpr int kContinueX = kPauseLeft + 100 + 110, kContinueY = kPauseTop + 95 +
 constexpr int kCameraX = 380, kCameraY = 470;
 constexpr int kKnobX = 1169, kKnobY = 340;
 
-// The mean red, green and blue of a rectangle in design coordinates.
-uint32_t MeanColour(const Picture& frame, int x, int y, int width, int height)
-{
-    const float scale = float(frame.width) / 1366.0f;
-    uint32_t sums[3] = {0, 0, 0}, count = 0;
-    for (int py = y; py < y + height; py += 2)
-        for (int px = x; px < x + width; px += 2) {
-            const uint32_t c = frame.At(uint32_t(float(px) * scale), uint32_t(float(py) * scale));
-            for (int i = 0; i < 3; ++i)
-                sums[i] += (c >> (16 - 8 * i)) & 0xFF;
-            ++count;
-        }
-    return count ? (sums[0] / count) << 16 | (sums[1] / count) << 8 | sums[2] / count : 0;
-}
-
 // A new game with the recording's steps; frames are captured around each
 // time asked for (five frames, 4 apart, from 8 before), and written into the
 // folder BF_PANEL_BUTTONS_DIR names when it is set.
@@ -99,14 +84,14 @@ Captured Play(std::vector<std::string> records, const std::vector<int>& times, c
 // The task list's paper above the strip (design coordinates) is bright.
 bool FormShown(const Picture& frame)
 {
-    return ((MeanColour(frame, 330, 548, 700, 40) >> 16) & 0xFF) > 200;
+    return MeanColour(frame, 330, 548, 700, 40).red > 200;
 }
 
 // The study's window (its middle) is bright blue unless the view has closed
 // in on the door, which pushes it off the left edge.
 int WindowBlue(const Picture& frame)
 {
-    return int(MeanColour(frame, 200, 150, 200, 250) & 0xFF);
+    return MeanColour(frame, 200, 150, 200, 250).blue;
 }
 
 TEST(PanelButtonsProgram, TaskListHelperPopupAndAttention)
@@ -186,7 +171,7 @@ TEST(PanelButtonsProgram, TaskListHelperPopupAndAttention)
 // Parchment shows where the pause menu stands, left of its title.
 bool PauseMenuShown(const Picture& frame)
 {
-    return ((MeanColour(frame, kPauseLeft + 30, kPauseTop + 60, 60, 30) >> 16) & 0xFF) > 180;
+    return MeanColour(frame, kPauseLeft + 30, kPauseTop + 60, 60, 30).red > 180;
 }
 
 TEST(PanelButtonsProgram, TheMenuButtonPausesAndContinueResumes)
