@@ -4,8 +4,8 @@
 // task list with the task on its form and a click elsewhere closes it; the
 // companion's portrait puts the companion at the cursor; a collectible
 // shows its popup; the knob of the door glints and the view closes in on
-// the door; and the menu button opens the pause menu, whose Continue
-// resumes the game.
+// the door; and the menu button opens the pause menu, which hosts the
+// options and the difficulty dialogs, and whose Continue resumes the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +40,11 @@ constexpr int kHelperX = 683 + 397 + 26, kHelperY = 708 + 30;
 // button (220 x 50 from (100, 95) in it).
 constexpr int kPauseLeft = (1366 - 420) / 2, kPauseTop = (768 - 420) / 2 - 80;
 constexpr int kContinueX = kPauseLeft + 100 + 110, kContinueY = kPauseTop + 95 + 25;
+constexpr int kOptionsX = kContinueX, kOptionsY = kContinueY + 75;
+constexpr int kDifficultyX = kContinueX, kDifficultyY = kContinueY + 150;
+// The options window (540 x 520) over it, centred 80 above the middle, and
+// its Cancel button (180 x 50 from (290, 420) in it).
+constexpr int kOptionsCancelX = (1366 - 540) / 2 + 290 + 90, kOptionsCancelY = (768 - 520) / 2 - 80 + 420 + 25;
 // In the study: the camera piece by the window and the door's knob.
 constexpr int kCameraX = 380, kCameraY = 470;
 constexpr int kKnobX = 1169, kKnobY = 340;
@@ -81,10 +86,17 @@ Captured Play(std::vector<std::string> records, const std::vector<int>& times, c
     return run;
 }
 
-// The task list's paper above the strip (design coordinates) is bright.
+// Whether a rectangle (design coordinates) shows paper or parchment: the
+// task form and the dialogs are bright, the study behind them dark.
+bool PaperAt(const Picture& frame, int x, int y, int width, int height)
+{
+    return MeanColour(frame, x, y, width, height).red > 180;
+}
+
+// The task list's form above the strip.
 bool FormShown(const Picture& frame)
 {
-    return MeanColour(frame, 330, 548, 700, 40).red > 200;
+    return PaperAt(frame, 330, 548, 700, 40);
 }
 
 // The study's window (its middle) is bright blue unless the view has closed
@@ -168,10 +180,19 @@ TEST(PanelButtonsProgram, TaskListHelperPopupAndAttention)
     EXPECT_GT(WindowBlue(run.At(29500)), 90);
 }
 
-// Parchment shows where the pause menu stands, left of its title.
+// The pause menu, left of its title; the options window, above the menu;
+// the difficulty dialog, below it.
 bool PauseMenuShown(const Picture& frame)
 {
-    return MeanColour(frame, kPauseLeft + 30, kPauseTop + 60, 60, 30).red > 180;
+    return PaperAt(frame, kPauseLeft + 30, kPauseTop + 60, 60, 30);
+}
+bool OptionsShown(const Picture& frame)
+{
+    return PaperAt(frame, 500, 60, 300, 30);
+}
+bool DifficultyShown(const Picture& frame)
+{
+    return PaperAt(frame, 500, 535, 300, 30);
 }
 
 TEST(PanelButtonsProgram, TheMenuButtonPausesAndContinueResumes)
@@ -180,19 +201,41 @@ TEST(PanelButtonsProgram, TheMenuButtonPausesAndContinueResumes)
     AppendNewGame(records);
     records.push_back(Record(14000, kMouseMove, 0, 0, Point(kMenuX, kMenuY)));
     AppendClick(records, 14500, kMenuX, kMenuY);
-    records.push_back(Record(16000, kMouseMove, 0, 0, Point(kContinueX, kContinueY)));
-    AppendClick(records, 17000, kContinueX, kContinueY);
+    // The options over the menu, left by Cancel; the difficulty (the third
+    // button of the standard edition), left by its OK.
+    AppendClick(records, 16000, kOptionsX, kOptionsY);
+    AppendClick(records, 18000, kOptionsCancelX, kOptionsCancelY);
+    AppendClick(records, 20000, kDifficultyX, kDifficultyY);
+    AppendClick(records, 22000, kDifficultyOkX, kDifficultyOkY);
+    records.push_back(Record(23500, kMouseMove, 0, 0, Point(kContinueX, kContinueY)));
+    AppendClick(records, 24000, kContinueX, kContinueY);
     // Play goes on: the task button opens the task list.
-    records.push_back(Record(18000, kMouseMove, 0, 0, Point(683, 760)));
-    records.push_back(Record(18600, kMouseMove, 0, 0, Point(kTaskX, kTaskY)));
-    AppendClick(records, 19000, kTaskX, kTaskY);
-    const Captured run = Play(records, {13800, 15500, 16500, 18500, 20000}, "pause");
+    records.push_back(Record(25500, kMouseMove, 0, 0, Point(683, 760)));
+    records.push_back(Record(26000, kMouseMove, 0, 0, Point(kTaskX, kTaskY)));
+    AppendClick(records, 26500, kTaskX, kTaskY);
+    const Captured run = Play(records, {13800, 15500, 17000, 19000, 21000, 23000, 25000, 27500}, "pause");
     ASSERT_FALSE(run.result.frames.empty());
-    EXPECT_FALSE(PauseMenuShown(run.At(13800)));
-    EXPECT_TRUE(PauseMenuShown(run.At(15500)));
-    EXPECT_TRUE(PauseMenuShown(run.At(16500)));
-    EXPECT_FALSE(PauseMenuShown(run.At(18500)));
-    EXPECT_TRUE(FormShown(run.At(20000)));
+    struct Seen {
+        int time;
+        bool menu, options, difficulty;
+    };
+    const Seen seen[] = {
+        {13800, false, false, false},
+        {15500, true, false, false},
+        {17000, true, true, false},
+        {19000, true, false, false},
+        {21000, true, false, true},
+        {23000, true, false, false},
+        {25000, false, false, false},
+    };
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.time);
+        const Picture& frame = run.At(s.time);
+        EXPECT_EQ(PauseMenuShown(frame), s.menu);
+        EXPECT_EQ(OptionsShown(frame), s.options);
+        EXPECT_EQ(DifficultyShown(frame), s.difficulty);
+    }
+    EXPECT_TRUE(FormShown(run.At(27500)));
 }
 
 } // namespace
