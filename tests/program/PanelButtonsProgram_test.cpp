@@ -6,6 +6,8 @@
 // shows its popup; the knob of the door glints and the view closes in on
 // the door; and the menu button opens the pause menu, which hosts the
 // options and the difficulty dialogs, and whose Continue resumes the game.
+// The collector's edition adds the collection and guide buttons and shows
+// an achievement's popup when the door's opening unlocks it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,7 +65,8 @@ struct Captured {
     Picture empty;
 };
 
-Captured Play(std::vector<std::string> records, const std::vector<int>& times, const std::string& prefix)
+Captured Play(std::vector<std::string> records, const std::vector<int>& times, const std::string& prefix,
+              bool collectorsEdition = false)
 {
     std::vector<uint32_t> frames;
     for (int time : times)
@@ -73,6 +76,7 @@ Captured Play(std::vector<std::string> records, const std::vector<int>& times, c
     ProgramRun program;
     program.recording = RecordingFile(records);
     program.userFiles = NewGameUserFiles();
+    program.collectorsEdition = collectorsEdition;
     program.frames = frames;
     program.timeoutSeconds = 300;
     run.result = RunGame(program);
@@ -236,6 +240,46 @@ TEST(PanelButtonsProgram, TheMenuButtonPausesAndContinueResumes)
         EXPECT_EQ(DifficultyShown(frame), s.difficulty);
     }
     EXPECT_TRUE(FormShown(run.At(27500)));
+}
+
+TEST(PanelButtonsProgram, TheCollectorsEditionAddsItsButtonsAndTheAchievementPopup)
+{
+    // Play opens the chooser (690 x 420 in the middle) whose main story
+    // panel (290 x 300 from (46, 72) in it) starts the new game.
+    std::vector<std::string> records;
+    for (int i = 0; i < 5; ++i)
+        AppendClick(records, 300 + 200 * i, 683, 384);
+    AppendClick(records, 1800, 683, 384);
+    const Button play = LayoutButton(ReadFileBytes(FixturePath("../../data/properties/mm_layout.xml")), "Play");
+    AppendClick(records, 10000, play.left + 20, play.top + 20);
+    AppendClick(records, 10800, (1366 - 690) / 2 + 46 + 145, (768 - 420) / 2 + 72 + 150);
+    AppendClick(records, 11600, kDifficultyOkX, kDifficultyOkY);
+    AppendClick(records, 12400, kNoticeOkX, kNoticeOkY);
+    // The key into the strip, to the cursor and onto the door, whose
+    // opening unlocks the first achievement.
+    const auto press = [&](int time, int x, int y) {
+        records.push_back(Record(time - 300, kMouseMove, 0, 0, Point(x, y)));
+        AppendClick(records, time, x, y);
+    };
+    press(15000, 420, 600);
+    press(17000, 683, 400);
+    records.push_back(Record(18200, kMouseMove, 0, 0, Point(683, 760)));
+    press(19000, 683 - 404 + 60 + 48, 768 - 135 + 88);
+    press(20000, 1100, 335);
+    const Captured run = Play(records, {14500, 18800, 22500}, "edition", true);
+    ASSERT_FALSE(run.result.frames.empty());
+    const auto picture = [](const std::string& path) { return ReadDemoPicture(path + ".png"); };
+    // The collection button beside the portrait; the guide button on the
+    // strip, right of its tab, while the strip is up.
+    EXPECT_GT(ShareShowing(run.At(14500), picture("gui/gamepanel/gui_gamepanel_gp_collection_def"), 683 + 446 + 30,
+                           694 + 37),
+              0.6);
+    EXPECT_GT(ShareShowing(run.At(18800), picture("gui/gamepanel/local_gp_guide_def"), 683 + 325 - 55, 636 + 22),
+              0.6);
+    // In the hall, the achievement's picture in its frame in the top-left
+    // corner.
+    EXPECT_GT(ShareShowing(run.At(22500), picture("gui/achievements/ach_pic_0"), 90, 90), 0.6);
+    EXPECT_GT(ShareShowing(run.At(22500), picture("gui/gamepanel/ach_ramka"), 90, 90), 0.6);
 }
 
 } // namespace
