@@ -1,0 +1,129 @@
+// The mirror board in the game program, through the input replayer: from a
+// new game's study, the key opens the door to the hall, the hall's arch
+// leads to the puzzle hall and its floor hatch down to the walkers' room,
+// whose second plaque opens the board; the key marker is walked along the
+// mirror route dot by dot, and the solved board closes and lights its
+// lamp in the room.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "MenuLayout.h"
+#include "support/ProgramRun.h"
+#include "support/Recording.h"
+
+namespace bf::test {
+namespace {
+
+constexpr int kMouseMove = 2;
+
+// The lattice dot (row, column) of the mirror board, which fills the screen.
+struct Spot {
+    int x, y;
+};
+Spot Dot(int row, int column)
+{
+    if (row % 2 == 0)
+        return {242 + 89 * column, 51 + 88 * (row / 2)};
+    return {287 + 89 * column, 94 + 88 * ((row - 1) / 2)};
+}
+
+// The route from the top-right dot, which the marker starts on.
+const int kRoute[][2] = {{1, 4},  {2, 4},  {1, 3},  {0, 3},  {1, 2},  {2, 3},  {3, 2},  {2, 2},  {1, 1},  {2, 1},
+                         {3, 0},  {4, 0},  {5, 0},  {6, 1},  {5, 1},  {6, 2},  {7, 2},  {6, 3},  {8, 3},  {8, 2},
+                         {8, 1},  {10, 1}, {9, 1},  {10, 2}, {11, 2}, {12, 3}, {10, 3}, {9, 3},  {8, 4},  {9, 4},
+                         {10, 4}, {11, 4}, {12, 5}};
+
+// Frame n is at 16 n ms of the game's clock.
+uint32_t FrameAt(int ms)
+{
+    return uint32_t(ms / 16);
+}
+
+// Pixels of the board's left half in the gold of the line the minigame
+// draws (the lattice's own dots are darker).
+int LinePixels(const Picture& frame)
+{
+    const float scale = float(frame.width) / 1366.0f;
+    int gold = 0;
+    for (int y = 40; y < 590; y += 2)
+        for (int x = 230; x < 745; x += 2)
+            gold += Distance(frame.At(uint32_t(float(x) * scale), uint32_t(float(y) * scale)), 0xF0D070) <= 40;
+    return gold;
+}
+
+// The walkers' room: the brown rails of its ladder below the plaques.
+bool ShowsRoom(const Picture& frame)
+{
+    const Mean rails = MeanColour(frame, 80, 420, 16, 80);
+    return rails.red > rails.blue + 10;
+}
+
+void Press(std::vector<std::string>& records, int time, int x, int y)
+{
+    records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
+    AppendClick(records, time + 100, x, y);
+}
+
+TEST(WalkerProgram, TheMirrorBoardIsSolvedAlongItsRouteAndLightsItsLamp)
+{
+    std::vector<std::string> records;
+    AppendNewGame(records);
+    // The key into its found box and back to the strip, then to the
+    // cursor and onto the door; the hall's arch; the hatch; the plaque.
+    int time = 14000;
+    const int kCellY = 768 - 135 + 88, kCell0X = 683 - 404 + 60 + 48;
+    Press(records, time, 420, 600);
+    Press(records, time += 2000, 683, 400);
+    records.push_back(Record(time += 1300, kMouseMove, 0, 0, Point(683, 760)));
+    Press(records, time += 700, kCell0X, kCellY);
+    Press(records, time += 2000, 1100, 335);
+    Press(records, time += 4000, 1286, 370);
+    Press(records, time += 4000, 683, 545);
+    Press(records, time += 4000, 685, 290);
+    const int boardOpen = time += 3000;
+    for (const auto& step : kRoute) {
+        const Spot at = Dot(step[0], step[1]);
+        Press(records, time += 400, at.x, at.y);
+    }
+    const int solved = time + 3000;
+    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
+
+    ProgramRun run;
+    run.recording = RecordingFile(records);
+    run.userFiles = NewGameUserFiles();
+    for (int ms = 14000; ms <= solved + 2000; ms += 1000)
+        run.frames.push_back(FrameAt(ms));
+    run.timeoutSeconds = 300;
+    const ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;
+    if (const char* dir = std::getenv("BF_WALKER_PROGRAM_DIR"))
+        for (const auto& [number, frame] : result.frames)
+            WritePng(std::string(dir) + "/walker-" + std::to_string(number) + ".png", frame);
+
+    // What each frame shows: the room with its second lamp dark ("room") or
+    // lit ("lit"), the board with a line drawn ("line"); in this order.
+    const Picture lamp = ReadDemoPicture("puzzles/pz_lamp_on.png");
+    std::string order, last;
+    for (const auto& [number, frame] : result.frames) {
+        std::string shown;
+        if (ShowsRoom(frame))
+            shown = ShareShowing(frame, lamp, 685, 431) > 0.8 ? "lit" : "room";
+        else if (number > FrameAt(boardOpen) && LinePixels(frame) > 300)
+            shown = "line";
+        if (!shown.empty() && shown != last)
+            order += (order.empty() ? "" : " ") + shown;
+        if (!shown.empty())
+            last = shown;
+    }
+    EXPECT_EQ(order, "room line lit");
+    // The board's closing commands ran: its lamp, and the view back.
+    EXPECT_TRUE(LogHasLines(result.log, {"app init complete..."}));
+    EXPECT_EQ(result.log.find("commands this build does not have"), std::string::npos);
+}
+
+} // namespace
+} // namespace bf::test
