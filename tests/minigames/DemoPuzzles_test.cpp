@@ -1,10 +1,12 @@
-// The demo's puzzle hall on the demo quest itself: each plaque's close-up
-// starts its minigame with every object it looks up found, and the phone,
-// dialled by clicks, lights its plaque's lamp and closes.
+// The demo's puzzle hall and its annex on the demo quest itself: each
+// plaque's close-up starts its minigame with every object it looks up
+// found; the phone, dialled by clicks, and the equations, solved by clicks,
+// light their plaques' lamps and close.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "game/minigames/CalcMinigame.h"
 #include "game/minigames/PhoneMinigame.h"
 #include "game/play/MinisceneView.h"
 #include "support/TestSupport.h"
@@ -76,6 +78,49 @@ TEST_F(DemoPuzzles, ThePhoneDialledByClicksLightsItsLampAndCloses)
     Settle();
     EXPECT_TRUE(lamp->IsDrawn());
     EXPECT_EQ(TopScene(), "Puzzle_Hall");
+}
+
+TEST_F(DemoPuzzles, EachAnnexCloseUpStartsItsMinigameWithAllItsObjects)
+{
+    window->OpenSceneByName("Puzzle_Annex");
+    Settle();
+    ASSERT_EQ(TopScene(), "Puzzle_Annex");
+    for (const char* name : {"Closeup_Equation", "Closeup_Lamps", "Closeup_Pairs", "Closeup_Clock"}) {
+        SCOPED_TRACE(name);
+        window->OpenSceneByName(name);
+        Settle();
+        ASSERT_EQ(TopScene(), name);
+        ASSERT_EQ(Manager().GetActiveCount(), 1);
+        EXPECT_EQ(Manager().GetActive(0)->GetScene(), window->GetTopView().GetScene());
+        EXPECT_EQ(LookupErrors(), 0);
+        window->OpenSceneByName("Puzzle_Annex");
+        Settle();
+    }
+}
+
+TEST_F(DemoPuzzles, TheEquationsSolvedByClicksLightTheirLampAndClose)
+{
+    window->OpenSceneByName("Puzzle_Annex");
+    Settle();
+    qe::CSceneObject* lamp = window->GetTopView().GetScene()->GetImageObject("done_1");
+    ASSERT_FALSE(lamp->IsDrawn());
+    window->OpenSceneByName("Closeup_Equation");
+    Settle();
+    ASSERT_EQ(TopScene(), "Closeup_Equation");
+    qe::CScene& board = *window->GetTopView().GetScene();
+    const int turns[3][3] = {{1, 3, 5}, {4, 7, 2}, {4, 4, 9}};
+    for (const auto& level : turns) {
+        for (int j = 0; j < 3; ++j) {
+            const bf::CVector2 wheel = board.GetGroupObject("areas")->GetAreaObject(std::to_string(j + 1).c_str())->GetPosition();
+            for (int k = 0; k < level[j]; ++k)
+                ClickScene(int(wheel.x), int(wheel.y));
+        }
+        for (int i = 0; i < 40; ++i)
+            Frame();
+    }
+    Settle();
+    EXPECT_TRUE(lamp->IsDrawn());
+    EXPECT_EQ(TopScene(), "Puzzle_Annex");
 }
 
 } // namespace
