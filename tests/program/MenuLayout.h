@@ -95,18 +95,17 @@ inline std::vector<std::pair<std::string, std::string>> NewGameUserFiles()
 }
 
 // Runs the program on the recording after a new game's player files were
-// placed, the replay kept on to the end, capturing every step-th present
-// from first to last; with the environment variable set, the frames are
-// written into the folder it names as <prefix>-<present>.png.
-inline ProgramResult RunNewGame(std::vector<std::string> records, uint32_t first, uint32_t last, uint32_t step,
+// placed, the replay kept on to the end, capturing the presents listed;
+// with the environment variable set, the frames are written into the
+// folder it names as <prefix>-<present>.png.
+inline ProgramResult RunNewGame(std::vector<std::string> records, const std::vector<uint32_t>& frames,
                                 const char* dumpVariable, const std::string& prefix)
 {
     records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
     ProgramRun run;
     run.recording = RecordingFile(records);
     run.userFiles = NewGameUserFiles();
-    for (uint32_t frame = first; frame <= last; frame += step)
-        run.frames.push_back(frame);
+    run.frames = frames;
     run.timeoutSeconds = 300;
     ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -115,6 +114,16 @@ inline ProgramResult RunNewGame(std::vector<std::string> records, uint32_t first
         for (const auto& [number, frame] : result.frames)
             WritePng(std::string(dir) + "/" + prefix + "-" + std::to_string(number) + ".png", frame);
     return result;
+}
+
+// The same, capturing every step-th present from first to last.
+inline ProgramResult RunNewGame(std::vector<std::string> records, uint32_t first, uint32_t last, uint32_t step,
+                                const char* dumpVariable, const std::string& prefix)
+{
+    std::vector<uint32_t> frames;
+    for (uint32_t frame = first; frame <= last; frame += step)
+        frames.push_back(frame);
+    return RunNewGame(std::move(records), frames, dumpVariable, prefix);
 }
 
 // A PNG picture of the demo data.
