@@ -61,7 +61,7 @@ constexpr int kEquations = 29000;
 constexpr int kLamps = 42500;
 constexpr int kPairs = 50000;
 constexpr int kClock = 54500;
-constexpr int kAnnexBefore = 27500, kDialling = 30200, kSliding = 31250, kThirdEquation = 35800, kAnnexAfter = 41500;
+constexpr int kHall = 25500, kAnnexBefore = 27500, kDialling = 30200, kSliding = 31250, kThirdEquation = 35800, kAnnexAfter = 41500;
 constexpr int kWirePreview = 46250, kStagePassed = 47200, kSecondStage = 48300;
 constexpr int kPairsBefore = 50800, kPairOpen = 52100;
 constexpr int kClockHover = 55560, kRacing = 57600;
@@ -124,7 +124,7 @@ TEST(StagedPuzzlesProgram, TheEquationsAreSolvedAndTheOtherPuzzlesPlayed)
     records.push_back(Record(kClockHover + 500, kMouseMove, 0, 0, Point(400, 312)));
 
     const std::vector<uint32_t> frames = {
-        FrameAt(kAnnexBefore), FrameAt(kDialling),   FrameAt(kSliding),     FrameAt(kThirdEquation),
+        FrameAt(kHall),        FrameAt(kAnnexBefore), FrameAt(kDialling),   FrameAt(kSliding),     FrameAt(kThirdEquation),
         FrameAt(kAnnexAfter),  FrameAt(kWirePreview), FrameAt(kStagePassed), FrameAt(kSecondStage),
         FrameAt(kPairsBefore), FrameAt(kPairOpen),   FrameAt(kClockHover),  FrameAt(kRacing),
     };
@@ -132,6 +132,8 @@ TEST(StagedPuzzlesProgram, TheEquationsAreSolvedAndTheOtherPuzzlesPlayed)
     ASSERT_EQ(result.frames.size(), frames.size()) << result.output;
     const auto frame = [&](int ms) -> const Picture& { return result.frames.at(FrameAt(ms)); };
 
+    // The puzzle hall's hatch to the annex.
+    EXPECT_GT(ShareShowing(frame(kHall), ReadDemoPicture("puzzles/pz_annex_hatch.png"), 160, 575), 0.8);
     // The annex's first lamp lights once the equations are solved.
     const Picture lamp = ReadDemoPicture("puzzles/pz_lamp_on.png");
     EXPECT_LT(ShareShowing(frame(kAnnexBefore), lamp, 200, 470), 0.5);
