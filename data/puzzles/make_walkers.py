@@ -88,7 +88,7 @@ MIRROR = 760  # the pattern to copy is the route mirrored about x = 760
 def draw_pictures(studs):
     # The room: a cellar wall with three plaques and the ladder back up.
     plaques = []
-    for i, (x, sign) in enumerate([(300, "o-o"), (610, "/\\/"), (920, "***")]):
+    for i, (x, sign) in enumerate([(300, "o-o"), (610, "/\\/"), (920, "***"), (1150, "[#]")]):
         plaques += ["-fill", "#2a1a0a", "-draw", f"roundrectangle {x},190 {x + 150},390 12,12",
                     "-fill", "#8ab0c0", "-draw", f"roundrectangle {x + 8},198 {x + 142},382 8,8",
                     "-fill", "#1a2a34", "-draw", f"roundrectangle {x + 16},206 {x + 134},374 6,6",
@@ -167,6 +167,28 @@ def draw_pictures(studs):
     png("wk_line_d1.png", "-size", "45x44", "xc:none", "-stroke", "#f0d070", "-strokewidth", "4", "-draw", "line 0,43 44,0")
     png("wk_line_d2.png", "-size", "45x44", "xc:none", "-stroke", "#f0d070", "-strokewidth", "4", "-draw", "line 0,0 44,43")
 
+    # The tile picture, 500 x 300: a lake under hills at sunset, cut into
+    # fifteen tiles of 100 x 100; the loose look has a raised rim, the
+    # placed look none, so a finished picture shows no seams.
+    jpeg("wk_tiles_whole.jpg", "-size", "500x150", "gradient:#f0a060-#60407a", "(", "-size", "500x150",
+         "gradient:#305a7a-#102030", ")", "-append", "-fill", "#ffe0a0", "-draw", "circle 350,120 350,90",
+         "-fill", "#2a3a2a", "-draw", "polygon 0,150 80,70 170,150", "-draw", "polygon 120,150 250,40 380,150",
+         "-fill", "#1a2a1a", "-draw", "polygon 300,150 420,80 500,130 500,150",
+         "-fill", "#ffd090", "-draw", "rectangle 330,160 370,164", "-draw", "rectangle 320,180 380,183",
+         "-fill", "#c0d0e0", "-font", FONT, "-pointsize", "18", "-draw", "text 20,290 'evening at the lake'")
+    whole = os.path.join(HERE, "wk_tiles_whole.jpg")
+    for k in range(15):
+        x, y = (k % 5) * 100, (k // 5) * 100
+        png(f"wk_tile_{k + 1}.png", whole, "-crop", f"100x100+{x}+{y}", "+repage")
+        png(f"wk_tile_{k + 1}_loose.png", whole, "-crop", f"100x100+{x}+{y}", "+repage", "-fill", "none",
+            "-stroke", "#fff0c0a0", "-strokewidth", "3", "-draw", "rectangle 1,1 98,98", "-stroke", "#00000090",
+            "-draw", "line 2,97 97,97", "-draw", "line 97,2 97,97")
+    os.remove(whole)
+    png("wk_tile_shadow.png", "-size", "100x100", "xc:none", "-fill", "#00000080", "-draw", "roundrectangle 4,8 99,99 6,6")
+    jpeg("wk_tiles_panel.jpg", "-size", "600x400", "gradient:#3a4a5a-#1a222a", "-fill", "#0a1016",
+         "-draw", "rectangle 46,46 554,354", "-fill", "none", "-stroke", "#c8a050", "-strokewidth", "6",
+         "-draw", "roundrectangle 8,8 591,391 18,18")
+
     # The tray: sand in a wooden frame, the mosaic under the leaves.
     jpeg("wk_tray.jpg", "-size", "1366x768", "gradient:#3a2a1a-#1a1208", "-fill", "#5a3a1a",
          "-draw", "roundrectangle 170,70 1196,590 20,20", "-fill", "#c8b080",
@@ -214,10 +236,12 @@ def quest_text(studs):
     for i, x in enumerate([375, 685, 995], 1):
         out.append("      " + image(f"done_{i}", f"WHo{i}", "pz_lamp_on", x, 431, 72, 72, flags=2))
         out.append("      " + area(f"plaque_{i}", f"WHo{i + 3}", x, 290, 150, 200))
+    out.append("      " + image("done_4", "WHo9", "pz_lamp_on", 1225, 431, 72, 72, flags=2))
+    out.append("      " + area("plaque_4", "WHo10", 1225, 290, 150, 200))
     out.append("      " + area("to_puzzles", "WHo7", 130, 310, 140, 500))
     out.append("      " + image("background", "WHo8", "wk_hall", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
-    for i, scene in enumerate(["Closeup_Path", "Closeup_Symmetry", "Closeup_Leaves"], 1):
+    for i, scene in enumerate(["Closeup_Path", "Closeup_Symmetry", "Closeup_Leaves", "Closeup_Tiles"], 1):
         out.append(f'      <scene_block guid="WHs{i}" id="open_{scene.lower()}" object="plaque_{i}" scene="{scene}"/>')
     out.append('      <scene_block guid="WHh" id="walkers_to_puzzles" object="to_puzzles" scene="Puzzle_Hall"/>')
     out.append("    </scripts>\n  </scene_content>")
@@ -283,6 +307,22 @@ def quest_text(studs):
     out.append('      <minigame_block guid="WLm" id="leaf_tray" minigame="razgrebalka"><arguments>'
                '<argument key="count" value="24"/></arguments></minigame_block>')
     out.append("      " + won("WLm", "leaf_tray", "done_3", "Closeup_Leaves"))
+    out.append("    </scripts>\n  </scene_content>")
+    # The tile picture in a framed close-up: loose tiles at their homes
+    # (the minigame scrambles them), placed looks, the glide's shadow.
+    loose = "".join(image(str(k + 1), f"WTl{k + 1}", f"wk_tile_{k + 1}_loose", 100 + (k % 5) * 100,
+                          100 + (k // 5) * 100, 100, 100) for k in range(15))
+    placed = "".join(image(str(k + 1), f"WTp{k + 1}", f"wk_tile_{k + 1}", 100 + (k % 5) * 100,
+                           100 + (k // 5) * 100, 100, 100) for k in range(15))
+    out.append('  <scene_content guid="WT">\n    <objects>')
+    out.append(f'      <group id="plitki" guid="WTgl">{loose}</group>')
+    out.append(f'      <group id="plitki2" guid="WTgp">{placed}</group>')
+    out.append("      " + image("shadow", "WTs", "wk_tile_shadow", 300, 200, 100, 100, flags=2))
+    out.append("      " + image("background", "WTo1", "wk_tiles_panel", 300, 200, 600, 400, flags=1))
+    out.append("    </objects>\n    <scripts>")
+    out.append('      <minigame_block guid="WTm" id="tile_picture" minigame="bull_puzzle_minigame"><arguments>'
+               '<argument key="bt_sound" value="click"/></arguments></minigame_block>')
+    out.append("      " + won("WTm", "tile_picture", "done_4", "Closeup_Tiles"))
     out.append("    </scripts>\n  </scene_content>")
     return "\n".join(out) + "\n"
 

@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "game/minigames/AnimCodeMinigame.h"
 #include "game/minigames/BooksMinigame.h"
+#include "game/minigames/BullPuzzleMinigame.h"
 #include "game/minigames/CalcMinigame.h"
 #include "game/minigames/ClockRaceMinigame.h"
 #include "game/minigames/CodeMinigame.h"
@@ -71,7 +72,7 @@ const std::vector<MinigameEntry>& GetMinigameTable()
     static const std::vector<MinigameEntry> table = {
         {"hog", nullptr},
         {"phone_minigame", &Make<CPhoneMinigame>},
-        {"bull_puzzle_minigame", nullptr},
+        {"bull_puzzle_minigame", &Make<CBullPuzzleMinigame>},
         {"path_minigame", &Make<CPathMinigame>},
         {"sequence_minigame", &Make<CSequenceOfButtons>},
         {"code_minigame", &Make<CCodeMinigame>},

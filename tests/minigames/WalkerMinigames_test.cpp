@@ -187,12 +187,17 @@ TEST_F(PathTest, TheChainInOrderSolvesAndAQuickSolveUnlocksTheAchievement)
             // The last move solves it as it ends; the block is then done.
             EXPECT_TRUE(Walk(CPathMinigame::kNodes - 1));
             EXPECT_TRUE(Won());
+            // The play window keeps achievements in the collector's edition.
+            EXPECT_EQ(Profile().GetAchievements().IsUnlocked(CPathMinigame::kQuickSolveAchievement),
+                      wait == 0 && edition == kCollectorsEdition)
+                << edition << " " << wait;
         }
     }
 }
 
 TEST_F(PathTest, ASkipNeverUnlocksAndAnActivationStartsOver)
 {
+    UseEdition(kCollectorsEdition);
     Start();
     Walk(1);
     Walk(2);

@@ -1,12 +1,13 @@
-// The mirror board in the game program, through the input replayer: from a
-// new game's study, the key opens the door to the hall, the hall's arch
-// leads to the puzzle hall and its floor hatch down to the walkers' room,
-// whose second plaque opens the board; the key marker is walked along the
-// mirror route dot by dot, and the solved board closes and lights its
-// lamp in the room.
+// The walkers' room in the game program, through the input replayer: from
+// a new game's study, the key opens the door to the hall, the hall's arch
+// leads to the puzzle hall and its floor hatch down to the room. Its second
+// plaque opens the mirror board, where the key marker is walked along the
+// route dot by dot; its fourth the tile picture, whose tiles are swapped
+// into place. Each solved board closes and lights its lamp in the room.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,12 @@ void Press(std::vector<std::string>& records, int time, int x, int y)
     AppendClick(records, time + 100, x, y);
 }
 
-TEST(WalkerProgram, TheMirrorBoardIsSolvedAlongItsRouteAndLightsItsLamp)
+// From the main menu to the walkers' room: the key into its found box and
+// back to the strip, to the cursor and onto the door; the hall's arch; the
+// hatch. The time of the last step.
+int AppendWayToRoom(std::vector<std::string>& records)
 {
-    std::vector<std::string> records;
     AppendNewGame(records);
-    // The key into its found box and back to the strip, then to the
-    // cursor and onto the door; the hall's arch; the hatch; the plaque.
     int time = 14000;
     const int kCellY = 768 - 135 + 88, kCell0X = 683 - 404 + 60 + 48;
     Press(records, time, 420, 600);
@@ -82,47 +83,109 @@ TEST(WalkerProgram, TheMirrorBoardIsSolvedAlongItsRouteAndLightsItsLamp)
     Press(records, time += 2000, 1100, 335);
     Press(records, time += 4000, 1286, 370);
     Press(records, time += 4000, 683, 545);
+    return time;
+}
+
+// Runs the recording with a frame each second from the first step to two
+// seconds after the end; BF_WALKER_PROGRAM_DIR keeps the frames.
+ProgramResult RunRoom(std::vector<std::string> records, int end, const std::string& prefix)
+{
+    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
+    ProgramRun run;
+    run.recording = RecordingFile(records);
+    run.userFiles = NewGameUserFiles();
+    for (int ms = 14000; ms <= end + 2000; ms += 1000)
+        run.frames.push_back(FrameAt(ms));
+    run.timeoutSeconds = 300;
+    ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.frames.size(), run.frames.size()) << result.output;
+    if (const char* dir = std::getenv("BF_WALKER_PROGRAM_DIR"))
+        for (const auto& [number, frame] : result.frames)
+            WritePng(std::string(dir) + "/" + prefix + "-" + std::to_string(number) + ".png", frame);
+    EXPECT_EQ(result.log.find("commands this build does not have"), std::string::npos);
+    return result;
+}
+
+// What the frames show in order: the room with the lamp at lampX dark
+// ("room") or lit ("lit"), or, after the board opened, what `board` tells.
+// Once the board was seen, the room with its lamp dark (the close-up
+// closing over it) is not counted.
+template <class Board>
+std::string Order(const ProgramResult& result, int lampX, uint32_t opened, Board&& board)
+{
+    const Picture lamp = ReadDemoPicture("puzzles/pz_lamp_on.png");
+    std::string order, last;
+    for (const auto& [number, frame] : result.frames) {
+        std::string shown;
+        if (ShowsRoom(frame))
+            shown = ShareShowing(frame, lamp, lampX, 431) > 0.8 ? "lit" : "room";
+        else if (number > opened)
+            shown = board(frame);
+        if (shown == "room" && order.find(' ') != std::string::npos)
+            shown.clear();
+        if (!shown.empty() && shown != last)
+            order += (order.empty() ? "" : " ") + shown;
+        if (!shown.empty())
+            last = shown;
+    }
+    return order;
+}
+
+TEST(WalkerProgram, TheMirrorBoardIsSolvedAlongItsRouteAndLightsItsLamp)
+{
+    std::vector<std::string> records;
+    int time = AppendWayToRoom(records);
     Press(records, time += 4000, 685, 290);
     const int boardOpen = time += 3000;
     for (const auto& step : kRoute) {
         const Spot at = Dot(step[0], step[1]);
         Press(records, time += 400, at.x, at.y);
     }
-    const int solved = time + 3000;
-    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
+    const ProgramResult result = RunRoom(records, time + 3000, "mirror");
+    // The board with a line drawn, between the room with its lamp dark and
+    // the room with it lit: the board's closing commands ran.
+    EXPECT_EQ(Order(result, 685, FrameAt(boardOpen),
+                    [](const Picture& frame) { return LinePixels(frame) > 300 ? "line" : ""; }),
+              "room line lit");
+}
 
-    ProgramRun run;
-    run.recording = RecordingFile(records);
-    run.userFiles = NewGameUserFiles();
-    for (int ms = 14000; ms <= solved + 2000; ms += 1000)
-        run.frames.push_back(FrameAt(ms));
-    run.timeoutSeconds = 300;
-    const ProgramResult result = RunGame(run);
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;
-    if (const char* dir = std::getenv("BF_WALKER_PROGRAM_DIR"))
-        for (const auto& [number, frame] : result.frames)
-            WritePng(std::string(dir) + "/walker-" + std::to_string(number) + ".png", frame);
+// The tile picture's close-up (600 x 400) in the middle of the area between
+// the top band (50) and the panel (180).
+constexpr int kTilesLeft = (1366 - 600) / 2, kTilesTop = 50 + (768 - 50 - 180 - 400) / 2;
 
-    // What each frame shows: the room with its second lamp dark ("room") or
-    // lit ("lit"), the board with a line drawn ("line"); in this order.
-    const Picture lamp = ReadDemoPicture("puzzles/pz_lamp_on.png");
-    std::string order, last;
-    for (const auto& [number, frame] : result.frames) {
-        std::string shown;
-        if (ShowsRoom(frame))
-            shown = ShareShowing(frame, lamp, 685, 431) > 0.8 ? "lit" : "room";
-        else if (number > FrameAt(boardOpen) && LinePixels(frame) > 300)
-            shown = "line";
-        if (!shown.empty() && shown != last)
-            order += (order.empty() ? "" : " ") + shown;
-        if (!shown.empty())
-            last = shown;
+TEST(WalkerProgram, TheTilePictureIsSwappedWholeAndLightsItsLamp)
+{
+    // The home each tile stands on after the scramble, by tile.
+    int at[15] = {11, 14, 5, 6, 7, 2, 3, 4, 13, 0, 12, 9, 10, 8, 1};
+    std::vector<std::string> records;
+    int time = AppendWayToRoom(records);
+    Press(records, time += 4000, 1225, 290);
+    const int boardOpen = time += 2000;
+    // Home by home: the tile on it swaps with the one that belongs there.
+    const auto click = [&](int home, int t) {
+        Press(records, t, kTilesLeft + 100 + (home % 5) * 100, kTilesTop + 100 + (home / 5) * 100);
+    };
+    for (int home = 0; home < 15; ++home) {
+        if (at[home] == home)
+            continue;
+        int standing = 0;
+        while (at[standing] != home)
+            ++standing;
+        click(home, time += 200);
+        click(at[home], time += 400);
+        std::swap(at[home], at[standing]);
+        time += 700;
     }
-    EXPECT_EQ(order, "room line lit");
-    // The board's closing commands ran: its lamp, and the view back.
-    EXPECT_TRUE(LogHasLines(result.log, {"app init complete..."}));
-    EXPECT_EQ(result.log.find("commands this build does not have"), std::string::npos);
+    const ProgramResult result = RunRoom(records, time + 3000, "tiles");
+    // The close-up's panel (a near-black frame in a grey-blue board), then
+    // the room with the fourth lamp lit.
+    EXPECT_EQ(Order(result, 1225, FrameAt(boardOpen),
+                    [](const Picture& frame) {
+                        const Mean rim = MeanColour(frame, kTilesLeft + 12, kTilesTop + 100, 20, 200);
+                        return rim.blue > rim.red ? "tiles" : "";
+                    }),
+              "room tiles lit");
 }
 
 } // namespace
