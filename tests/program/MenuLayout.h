@@ -69,16 +69,22 @@ constexpr int kNoticeOkX = 683, kNoticeOkY = (768 - 300) / 2 + 200 + 25;
 // The middle of the study's flame ("tk_flame" in quest.xml), above the panel.
 constexpr int kFlameX = 960, kFlameY = 596;
 
-// From the start to a new main story: clicks through the five logos, the
-// click-to-continue invitation and the intro, then Play, the difficulty and
-// its notice; the game runs from about 12 s on.
-inline void AppendNewGame(std::vector<std::string>& records)
+// From the start to the main menu's Play: clicks through the five logos,
+// the click-to-continue invitation and the intro, then Play at 10 s.
+inline void AppendPlay(std::vector<std::string>& records)
 {
     for (int i = 0; i < 5; ++i)
         AppendClick(records, 300 + 200 * i, 683, 384);
     AppendClick(records, 1800, 683, 384);
     const Button play = LayoutButton(ReadFileBytes(FixturePath("../../data/properties/mm_layout.xml")), "Play");
     AppendClick(records, 10000, play.left + 20, play.top + 20);
+}
+
+// From the start to a new main story: Play, then the difficulty and its
+// notice; the game runs from about 12 s on.
+inline void AppendNewGame(std::vector<std::string>& records)
+{
+    AppendPlay(records);
     AppendClick(records, 10800, kDifficultyOkX, kDifficultyOkY);
     AppendClick(records, 11600, kNoticeOkX, kNoticeOkY);
 }

@@ -247,11 +247,7 @@ TEST(PanelButtonsProgram, TheCollectorsEditionAddsItsButtonsAndTheAchievementPop
     // Play opens the chooser (690 x 420 in the middle) whose main story
     // panel (290 x 300 from (46, 72) in it) starts the new game.
     std::vector<std::string> records;
-    for (int i = 0; i < 5; ++i)
-        AppendClick(records, 300 + 200 * i, 683, 384);
-    AppendClick(records, 1800, 683, 384);
-    const Button play = LayoutButton(ReadFileBytes(FixturePath("../../data/properties/mm_layout.xml")), "Play");
-    AppendClick(records, 10000, play.left + 20, play.top + 20);
+    AppendPlay(records);
     AppendClick(records, 10800, (1366 - 690) / 2 + 46 + 145, (768 - 420) / 2 + 72 + 150);
     AppendClick(records, 11600, kDifficultyOkX, kDifficultyOkY);
     AppendClick(records, 12400, kNoticeOkX, kNoticeOkY);

@@ -48,11 +48,7 @@ ProgramResult RunWith(std::vector<std::string> records, const std::vector<std::p
 std::vector<std::string> Continue()
 {
     std::vector<std::string> records;
-    for (int i = 0; i < 5; ++i)
-        AppendClick(records, 300 + 200 * i, 683, 384);
-    AppendClick(records, 1800, 683, 384);
-    const Button play = LayoutButton(ReadFileBytes(FixturePath("../../data/properties/mm_layout.xml")), "Play");
-    AppendClick(records, 10000, play.left + 20, play.top + 20);
+    AppendPlay(records);
     return records;
 }
 
