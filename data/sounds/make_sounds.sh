@@ -168,3 +168,19 @@ for n in 1 2 3 4; do
 done
 sox "$tmp/c1.wav" "$tmp/c2.wav" "$tmp/c3.wav" "$tmp/c4.wav" "$tmp/coll.wav" reverb 45 norm -5
 encode "$tmp/coll.wav" take_coll.ogg
+
+# The workshop's turning puzzles.
+# A glass piece settling into its frame: a bright clink.
+sox -n -r $rate -c 2 "$tmp/clink.wav" synth 0.35 sine 2400 sine 3600 fade 0 0.35 0.32 gain -12
+encode "$tmp/clink.wav" 23_put_element.ogg
+# A stone ring turning, a second of grinding that loops without a seam.
+sox -n -r $rate -c 2 "$tmp/grind.wav" synth 1.0 brownnoise synth 1.0 sine amod 9 60 lowpass 700 gain -14
+encode "$tmp/grind.wav" rotate_circle.ogg
+# The lock's pin moving on: a low double clack.
+sox -n -r $rate -c 2 "$tmp/k1.wav" synth 0.06 square 220 synth 0.06 brownnoise mix fade 0 0.06 0.05 gain -8
+sox -n -r $rate -c 2 "$tmp/k2.wav" synth 0.1 square 165 synth 0.1 brownnoise mix fade 0 0.1 0.09 gain -8
+sox "$tmp/k1.wav" "$tmp/k2.wav" "$tmp/clack.wav" reverb 25 norm -4
+encode "$tmp/clack.wav" right_combination.ogg
+# Two rings swapping places: a rumble that swells and settles.
+sox -n -r $rate -c 2 "$tmp/swap.wav" synth 0.8 pinknoise lowpass 500 fade q 0.3 0.8 0.4 gain -10
+encode "$tmp/swap.wav" codes_turn.ogg

@@ -1,13 +1,21 @@
-// The demo's puzzle hall and its annex on the demo quest itself: each
-// plaque's close-up starts its minigame with every object it looks up
+// The demo's puzzle hall, its annex and its workshop on the demo quest
+// itself: each close-up starts its minigame with every object it looks up
 // found; the phone, dialled by clicks, and the equations, solved by clicks,
-// light their plaques' lamps and close.
+// light their plaques' lamps and close; the ring row and the ring lock,
+// played on their pictures' places, light their stations' lamps through
+// their blocks' own commands. (The pieces that are hit-tested on their
+// pictures are played by the whole-program suite, which has the pictures.)
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/minigames/CalcMinigame.h"
+#include "game/minigames/LockMinigame.h"
 #include "game/minigames/PhoneMinigame.h"
+#include "game/minigames/RotatingCodes.h"
 #include "game/play/MinisceneView.h"
 #include "support/TestSupport.h"
 #include "tests/minigames/MinigameTestSupport.h"
@@ -37,8 +45,30 @@ protected:
     {
         int count = 0;
         for (const platform::RecordedMessageBox& box : platform::GetRecordedMessageBoxes())
-            count += box.text.find("Can't find object") != std::string::npos;
+            count += box.text.find("Can't find object") != std::string::npos ||
+                     box.text.find("has no group") != std::string::npos;
         return count;
+    }
+    // The workshop's close-up opened over the workshop; its station's lamp.
+    qe::CSceneObject* OpenStation(const char* closeup, const char* lamp)
+    {
+        window->OpenSceneByName("Puzzle_Workshop");
+        Settle();
+        qe::CSceneObject* done = window->GetTopView().GetScene()->GetImageObject(lamp);
+        EXPECT_FALSE(done->IsDrawn());
+        window->OpenSceneByName(closeup);
+        Settle();
+        EXPECT_EQ(TopScene(), closeup);
+        EXPECT_EQ(Manager().GetActiveCount(), 1);
+        return done;
+    }
+    // The lamp lights and the close-up closes once the puzzle is solved.
+    void ExpectStationDone(qe::CSceneObject* lamp)
+    {
+        Settle();
+        EXPECT_TRUE(lamp->IsDrawn());
+        EXPECT_EQ(TopScene(), "Puzzle_Workshop");
+        EXPECT_FALSE(window->GetQuest()->IsBusy());
     }
 };
 
@@ -80,21 +110,27 @@ TEST_F(DemoPuzzles, ThePhoneDialledByClicksLightsItsLampAndCloses)
     EXPECT_EQ(TopScene(), "Puzzle_Hall");
 }
 
-TEST_F(DemoPuzzles, EachAnnexCloseUpStartsItsMinigameWithAllItsObjects)
+TEST_F(DemoPuzzles, EachCloseUpOfTheAnnexAndTheWorkshopStartsItsMinigameWithAllItsObjects)
 {
-    window->OpenSceneByName("Puzzle_Annex");
-    Settle();
-    ASSERT_EQ(TopScene(), "Puzzle_Annex");
-    for (const char* name : {"Closeup_Equation", "Closeup_Lamps", "Closeup_Pairs", "Closeup_Clock"}) {
-        SCOPED_TRACE(name);
-        window->OpenSceneByName(name);
+    const std::pair<const char*, std::vector<const char*>> rooms[] = {
+        {"Puzzle_Annex", {"Closeup_Equation", "Closeup_Lamps", "Closeup_Pairs", "Closeup_Clock"}},
+        {"Puzzle_Workshop", {"Closeup_Tubes", "Closeup_Glass", "Closeup_Codes", "Closeup_Lock"}},
+    };
+    for (const auto& [room, closeups] : rooms) {
+        window->OpenSceneByName(room);
         Settle();
-        ASSERT_EQ(TopScene(), name);
-        ASSERT_EQ(Manager().GetActiveCount(), 1);
-        EXPECT_EQ(Manager().GetActive(0)->GetScene(), window->GetTopView().GetScene());
-        EXPECT_EQ(LookupErrors(), 0);
-        window->OpenSceneByName("Puzzle_Annex");
-        Settle();
+        ASSERT_EQ(TopScene(), room);
+        for (const char* name : closeups) {
+            SCOPED_TRACE(name);
+            window->OpenSceneByName(name);
+            Settle();
+            ASSERT_EQ(TopScene(), name);
+            ASSERT_EQ(Manager().GetActiveCount(), 1);
+            EXPECT_EQ(Manager().GetActive(0)->GetScene(), window->GetTopView().GetScene());
+            EXPECT_EQ(LookupErrors(), 0);
+            window->OpenSceneByName(room);
+            Settle();
+        }
     }
 }
 
@@ -121,6 +157,45 @@ TEST_F(DemoPuzzles, TheEquationsSolvedByClicksLightTheirLampAndClose)
     Settle();
     EXPECT_TRUE(lamp->IsDrawn());
     EXPECT_EQ(TopScene(), "Puzzle_Annex");
+}
+
+TEST_F(DemoPuzzles, TheRingRowSwappedIntoOrderLightsItsLamp)
+{
+    qe::CSceneObject* lamp = OpenStation("Closeup_Codes", "done_3");
+    auto& codes = *static_cast<CRotatingCodes*>(Manager().GetActive(0));
+    // A swap at each pair out of order, from the left, until none is (the
+    // minigame goes with its block once they are in order).
+    for (int n = 0; n < 20 && Manager().GetActiveCount() > 0; ++n) {
+        int k = 0;
+        while (codes.GetRing(k).code < codes.GetRing(k + 1).code)
+            ++k;
+        const bf::CVector2 left = codes.RestPlace(k), right = codes.RestPlace(k + 1);
+        ClickScene(int((left.x + right.x) / 2), int(left.y) + 30);
+        for (int f = 0; f < 52; ++f)
+            Frame();
+    }
+    ExpectStationDone(lamp);
+}
+
+TEST_F(DemoPuzzles, TheRingLockLedRoundByThePointerOpensAndLightsItsLamp)
+{
+    qe::CSceneObject* lamp = OpenStation("Closeup_Lock", "done_4");
+    auto& lock = *static_cast<CLockMinigame*>(Manager().GetActive(0));
+    const float radius[3] = {64, 113, 160};
+    for (int i : {2, 1, 0}) {
+        SCOPED_TRACE(i);
+        const bf::CVector2 centre = lock.GetRing(i).image->GetPosition();
+        float angle = lock.GetRing(i).angle;
+        const float home = angle > 3.14159f ? 2 * 3.14159265f : 0;
+        for (int n = 0; n < 200 && !lock.GetRing(i).locked; ++n) {
+            HoverScene(int(std::lround(centre.x - radius[i] * std::sin(angle))),
+                       int(std::lround(centre.y + radius[i] * std::cos(angle))));
+            Frame();
+            angle += std::fmax(-0.08f, std::fmin(0.08f, home - angle));
+        }
+        ASSERT_TRUE(lock.GetRing(i).locked);
+    }
+    ExpectStationDone(lamp);
 }
 
 } // namespace
