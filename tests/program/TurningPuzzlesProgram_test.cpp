@@ -193,13 +193,17 @@ TEST(TurningPuzzlesProgram, ThePipesAndTheGlassAreSolvedAndLightTheirLamps)
     }
     EXPECT_LT(time, kGlassDone - 1000);
 
-    const std::vector<uint32_t> frames = {FrameAt(kWorkshop + 1500), FrameAt(kTubes - 100), FrameAt(halfway),
+    const std::vector<uint32_t> frames = {FrameAt(kWorkshop - 200),  FrameAt(kWorkshop + 1500), FrameAt(kTubes - 100),
+                                          FrameAt(halfway),
                                           FrameAt(kTubesDone),       FrameAt(kGlass - 100), FrameAt(carried),
                                           FrameAt(kGlassDone)};
     const ProgramResult result = RunNewGame(records, frames, "BF_TURNING_PROGRAM_DIR", "pipes-glass");
     ASSERT_EQ(result.frames.size(), frames.size());
     ExpectLampsLit(result, {kWorkshop + 1500, kTubesDone, kGlassDone}, {kTubesDone, kGlassDone, 0, 0});
-    // The pipes' board is open before the first click.
+    // The puzzle hall shows its sign to the workshop; the pipes' board is
+    // open before the first click.
+    const Picture sign = ReadDemoPicture("puzzles/pw_to_workshop.png");
+    EXPECT_GT(ShareShowing(result.frames.at(FrameAt(kWorkshop - 200)), sign, 683, 110), 0.8);
     const Picture straight = ReadDemoPicture("puzzles/pw_tube_straight.png");
     EXPECT_GT(ShareShowing(result.frames.at(FrameAt(kTubes - 100)), straight, TileX(1), TileY(1)), 0.8);
 }
