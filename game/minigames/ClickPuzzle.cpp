@@ -27,6 +27,14 @@ bf::CPoint ScenePoint(const qe::CSceneView* view, const bf::CPoint& screen)
     return bf::CPoint(int(scene.x), int(scene.y));
 }
 
+bool IsStrictlyInside(const qe::CSceneObject& object, const bf::CPoint& point)
+{
+    const bf::CVector2 at = object.GetPosition();
+    const bf::CVector2 half = object.GetSize().Multiply(0.5f);
+    const float x = float(point.x), y = float(point.y);
+    return at.x - half.x < x && x < at.x + half.x && at.y - half.y < y && y < at.y + half.y;
+}
+
 bool ShowHandIf(bool over)
 {
     if (over)

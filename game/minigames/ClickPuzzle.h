@@ -28,6 +28,9 @@ class CMinigame;
 // without a view. ScenePoint truncates it to whole units.
 bf::CVector2 SceneVector(const qe::CSceneView* view, const bf::CPoint& screen);
 bf::CPoint ScenePoint(const qe::CSceneView* view, const bf::CPoint& screen);
+// Whether the point lies strictly inside the object's rectangle (its
+// position the centre; points on the edge miss), whatever its pixels.
+bool IsStrictlyInside(const qe::CSceneObject& object, const bf::CPoint& point);
 // Sets the hand cursor when over is true; answers over, so a mouse move
 // handler can return it.
 bool ShowHandIf(bool over);

@@ -12,7 +12,14 @@ void CLoopingSoundCountdown::OnMove()
         return;
     }
     m_Count = 2;
-    PlayClickSound(m_Sound);
+    if (!m_RepeatForever) {
+        PlayClickSound(m_Sound);
+        return;
+    }
+    using Audio = bf::sound::CAudioManager;
+    if (Audio* audio = m_Sound.IsEmpty() ? nullptr : Audio::GetInstance())
+        audio->PlaySound(Audio::Name(m_Sound.Chars()), bf::sound::kKeepValueF, bf::sound::kKeepValueF,
+                         bf::sound::kKeepValue, -1);
 }
 
 void CLoopingSoundCountdown::Step()

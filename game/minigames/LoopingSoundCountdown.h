@@ -10,7 +10,13 @@ namespace game {
 
 class CLoopingSoundCountdown {
 public:
-    void SetSound(const qe::RecordName& name) { m_Sound = name; }
+    // With repeatForever the sound is started looping whatever its type
+    // declares; otherwise at the type's declared settings.
+    void SetSound(const qe::RecordName& name, bool repeatForever = false)
+    {
+        m_Sound = name;
+        m_RepeatForever = repeatForever;
+    }
     const qe::RecordName& GetSound() const { return m_Sound; }
     int GetCount() const { return m_Count; }
     bool IsPlaying() const { return m_Count > 0; }
@@ -24,6 +30,7 @@ private:
 
     qe::RecordName m_Sound;
     int m_Count = 0;
+    bool m_RepeatForever = false;
 };
 
 } // namespace game

@@ -5,6 +5,9 @@
 #include "core/Log.h"
 #include "core/MessageBox.h"
 #include "game/minigames/AnimCodeMinigame.h"
+#include "game/minigames/Back35MG.h"
+#include "game/minigames/Back47MG.h"
+#include "game/minigames/Back51MG.h"
 #include "game/minigames/BooksMinigame.h"
 #include "game/minigames/BullPuzzleMinigame.h"
 #include "game/minigames/CalcMinigame.h"
@@ -87,16 +90,16 @@ const std::vector<MinigameEntry>& GetMinigameTable()
         {"dialog", nullptr},
         {"rotating_codes", &Make<CRotatingCodes>},
         {"correct_buttons", &Make<CCorrectButtons>},
-        {"back_35_mg", nullptr},
+        {"back_35_mg", &Make<Back35MG>},
         {"photo_mg", nullptr},
         {"symmetry_mg", &Make<CSymmetryMinigame>},
         {"calc_mg", &Make<CCalcMinigame>},
         {"tubes_mg", &Make<CTubesMinigame>},
-        {"tabletki_mg", nullptr},
-        {"kristali_mg", nullptr},
+        {"tabletki_mg", &Make<Back51MG>},
+        {"kristali_mg", &Make<Back47MG>},
         {"back_45_mg", &Make<CLampsNWires>},
         // The same class as "kristali_mg".
-        {"back_47mg", nullptr},
+        {"back_47mg", &Make<Back47MG>},
         {"ratate_candy", &Make<CRotateCandyMinigame>},
         {"cast", nullptr},
         {"collection", nullptr},
