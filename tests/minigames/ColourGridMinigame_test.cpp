@@ -60,7 +60,7 @@ protected:
         UsePlainTexture();
         UseEdition(kCollectorsEdition);
     }
-    void Start(const std::string& arguments = Argument("bt_sound", "slide") + Argument("bt_sound2", "stop"))
+    void Start(const std::string& arguments = Argument("bt_sound2", "stop") + Argument("bt_sound", "slide"))
     {
         StartPuzzle("kristali_mg", arguments, GridScene());
     }
@@ -70,7 +70,7 @@ protected:
     {
         EXPECT_TRUE(Pick(a));
         EXPECT_TRUE(Pick(b));
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 20 && !Grid().IsSolved(); ++i)
             Frame();
         EXPECT_FALSE(Grid().IsSwapping());
     }
@@ -107,6 +107,7 @@ TEST_F(ColourGridTest, SwapsWithinColumnsCompleteTheRowsAndSolve)
         EXPECT_EQ(Grid().PieceIn(b).select->GetPosition().y, float(Cell(b).y));
         EXPECT_EQ(sounds.Started(), (Log{"slide", "stop"}));
     }
+    EXPECT_TRUE(Grid().IsSolved());
     EXPECT_EQ(Marked().size(), size_t(Back47MG::kCells));
     EXPECT_TRUE(Won());
     EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(Back47MG::kQuickSolveAchievement));
