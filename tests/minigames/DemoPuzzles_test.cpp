@@ -72,24 +72,6 @@ protected:
     }
 };
 
-TEST_F(DemoPuzzles, EachCloseUpStartsItsMinigameWithAllItsObjects)
-{
-    const char* closeups[] = {"Closeup_Wheels", "Closeup_Intercom", "Closeup_Toggles", "Closeup_Rolls",
-                              "Closeup_Books",  "Closeup_Sequence", "Closeup_Phone",   "Closeup_Candy"};
-    EXPECT_EQ(LookupErrors(), 0);
-    for (const char* name : closeups) {
-        SCOPED_TRACE(name);
-        window->OpenSceneByName(name);
-        Settle();
-        ASSERT_EQ(TopScene(), name);
-        ASSERT_EQ(Manager().GetActiveCount(), 1);
-        EXPECT_EQ(Manager().GetActive(0)->GetScene(), window->GetTopView().GetScene());
-        EXPECT_EQ(LookupErrors(), 0);
-        window->OpenSceneByName("Puzzle_Hall");
-        Settle();
-    }
-}
-
 TEST_F(DemoPuzzles, ThePhoneDialledByClicksLightsItsLampAndCloses)
 {
     qe::CScene& hall = *window->GetTopView().GetScene();
@@ -110,9 +92,13 @@ TEST_F(DemoPuzzles, ThePhoneDialledByClicksLightsItsLampAndCloses)
     EXPECT_EQ(TopScene(), "Puzzle_Hall");
 }
 
-TEST_F(DemoPuzzles, EachCloseUpOfTheAnnexAndTheWorkshopStartsItsMinigameWithAllItsObjects)
+TEST_F(DemoPuzzles, EachCloseUpStartsItsMinigameWithAllItsObjects)
 {
+    EXPECT_EQ(LookupErrors(), 0);
     const std::pair<const char*, std::vector<const char*>> rooms[] = {
+        {"Puzzle_Hall",
+         {"Closeup_Wheels", "Closeup_Intercom", "Closeup_Toggles", "Closeup_Rolls", "Closeup_Books",
+          "Closeup_Sequence", "Closeup_Phone", "Closeup_Candy"}},
         {"Puzzle_Annex", {"Closeup_Equation", "Closeup_Lamps", "Closeup_Pairs", "Closeup_Clock"}},
         {"Puzzle_Workshop", {"Closeup_Tubes", "Closeup_Glass", "Closeup_Codes", "Closeup_Lock"}},
     };
