@@ -35,6 +35,9 @@ vp8=(-c:v libvpx -auto-alt-ref 0 -deadline good -cpu-used 4 -b:v 200k -pix_fmt y
 # 64 x 48, 10 frames at 10 per second, a key frame every fourth frame (0, 4, 8).
 "${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=10:duration=1" \
     -cluster_time_limit 300 "${vp8[@]}" -frames:v 10 -g 4 -keyint_min 4 "$out/opaque.webm"
+# The same picture for 0.3 s (three frames): a clip shorter than half a second.
+"${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=10:duration=0.3" \
+    "${vp8[@]}" -frames:v 3 -g 4 "$out/short.webm"
 # The alpha partner: a grey horizontal ramp of the same size and length.
 "${ff[@]}" -f lavfi -i "nullsrc=size=64x48:rate=10:duration=1,geq=lum=X*4:cb=128:cr=128" \
     "${vp8[@]}" -frames:v 10 -g 4 -keyint_min 4 "$out/alpha.webm"

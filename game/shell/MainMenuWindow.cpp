@@ -181,6 +181,7 @@ CMainMenuWindow::CMainMenuWindow() : CBaseWindow(bf::CPooledString(bf::CFixedStr
 
     InitBackgroundBlinks();
     LoadLayout();
+    m_Cutscenes.Reset();
     Relayout();
     UpdateLayout();
     UpdateProfileGreeting();
@@ -244,6 +245,7 @@ void CMainMenuWindow::Relayout()
     m_ClickClip.SetSize(clip);
     m_ClickClip.SetPosition(bf::CVector2(static_cast<float>(design.x) / 2, static_cast<float>(design.y) / 2));
     m_Bubble.UpdateLayout();
+    m_Cutscenes.UpdateLayout();
     // An open menu window is placed again for the new size.
     bf::gui::CBaseWindow* child = GetChildWindow().get();
     if (auto* options = dynamic_cast<COptionsWindow*>(child))
@@ -299,6 +301,8 @@ CMainMenuWindow::EState CMainMenuWindow::GetState() const
         return kClickToContinue;
     if (m_VideoPlaying)
         return kIntroVideo;
+    if (m_Cutscenes.IsPlaying())
+        return kGalleryCutscene;
     return kMenu;
 }
 
@@ -355,12 +359,18 @@ void CMainMenuWindow::OnUpdate()
             StartIntroVideo(false);
         return;
     }
+    case kGalleryCutscene:
     case kMenu:
         break;
     }
     const int delta = bf::CTimeManager::GetInstance().GetFrameDelta();
     for (BlinkSprite& sprite : m_Blinks)
         sprite.Update(delta);
+    // The gallery waits under its cut-scene: no child window runs meanwhile.
+    if (m_Cutscenes.IsPlaying()) {
+        m_Cutscenes.Update();
+        return;
+    }
     m_Bubble.Update();
     bf::CCursorManager::GetInstance().SetCursor(kPointerCursor);
     CBaseWindow::OnUpdate();
@@ -387,6 +397,9 @@ void CMainMenuWindow::Draw(bf::CRenderer& renderer)
             DrawMenu(renderer, 1.0f - m_IntroFade);
         return;
     }
+    case kGalleryCutscene:
+        m_Cutscenes.Draw(renderer);
+        return;
     case kMenu:
         DrawMenu(renderer, 1.0f);
         m_Bubble.Draw(renderer);
@@ -445,6 +458,8 @@ bool CMainMenuWindow::OnMouseMove(const bf::CPoint& point, int modifiers, bool b
     const EState state = GetState();
     if (state == kIntroVideo || state == kClickToContinue)
         return true;
+    if (state == kGalleryCutscene)
+        return m_Cutscenes.OnMouseMove(point);
     if (CBaseWindow::OnMouseMove(point, modifiers, broadcast))
         return true;
     UpdateHover(point);
@@ -462,6 +477,11 @@ bool CMainMenuWindow::OnMouseDown(const bf::CPoint& point, int button, int modif
         // The same press meets the video in its second pass.
         m_ClickToContinueShown = false;
         StartIntroVideo(true);
+        return false;
+    case kGalleryCutscene:
+        // Both passes leave the press to others.
+        if (!broadcast)
+            m_Cutscenes.OnClick(point);
         return false;
     case kMenu:
         break;
@@ -698,8 +718,7 @@ void CMainMenuWindow::PlayGalleryCutscene(const char* cutsceneId)
     bf::sound::CAudioManager* audio = bf::sound::CAudioManager::GetInstance();
     audio->StopSoundsOfType(SoundName("mm_loop"), kGalleryStopFadeMs);
     audio->StopSound(m_MenuSound, kGalleryStopFadeMs);
-    bf::CLog::GetInstance().Print("game", 2, "main menu: the cut-scene player is not part of this build; \"%s\" is "
-                                  "not played", cutsceneId ? cutsceneId : "");
+    m_Cutscenes.PlayFromGallery(qe::RecordName(cutsceneId ? cutsceneId : ""));
 }
 
 } // namespace game

@@ -2,7 +2,8 @@
 // The root window outside play. Its first instance runs the logo splash,
 // then waits for a click on the click-to-continue animation, then plays the
 // intro video over which the menu fades in; later instances show the menu
-// at once with its music. The menu screen is drawn from plain records: the
+// at once with its music. The video gallery's cut-scenes play on the
+// window's own cut-scene player, in place of the menu while they run. The menu screen is drawn from plain records: the
 // background, twenty pulsing light and drop sprites, the logos, the greeting
 // of the current profile and five image buttons laid out by
 // "properties/mm_layout.xml", all in a 1366 x 768 picture kept centred on
@@ -15,6 +16,7 @@
 #include "core/FixedString.h"
 #include "core/Geometry.h"
 #include "game/play/BubbleHelp.h"
+#include "game/play/CutscenePlayer.h"
 #include "game/shell/MoreGamesLinks.h"
 #include "graphics/WebmVideo.h"
 #include "gui/BaseWindow.h"
@@ -38,7 +40,7 @@ public:
     // The buttons in their fixed order.
     enum EButton { kPlay, kOptions, kProfiles, kExtrasOrGuide, kExit, kButtonCount };
     // What the window shows, tested in this order.
-    enum EState { kSplash, kClickToContinue, kIntroVideo, kMenu };
+    enum EState { kSplash, kClickToContinue, kIntroVideo, kGalleryCutscene, kMenu };
 
     struct LayoutButton {
         int state = 0; // 0 normal, 1 highlighted
@@ -104,9 +106,10 @@ public:
 
     // The menu's speech bubble, through which its child windows speak.
     CBubbleHelp& GetBubbleHelp() { return m_Bubble; }
-    // Stops the menu music and plays the gallery's cut-scene; without a
-    // cut-scene player in this build it returns as if the video had ended.
+    // Stops the menu music and plays the gallery's cut-scene, every video of
+    // it skippable at once.
     void PlayGalleryCutscene(const char* cutsceneId);
+    CCutscenePlayer& GetCutscenePlayer() { return m_Cutscenes; }
 
 private:
     void LoadLayout();
@@ -168,6 +171,7 @@ private:
     float m_Offset = 0.0f;
     float m_IntroFade = 1.0f;
     CBubbleHelp m_Bubble;
+    CCutscenePlayer m_Cutscenes;
 };
 
 } // namespace game

@@ -231,11 +231,12 @@ inline CCursorDescriptor CursorEntry(int id, const char* image, const char* icon
 // Every letter a to z and the space advance 10 pixels; a line is 20 high
 // with a gap of 4; no padding. Held by the process's font manager over a
 // stand-in glyph texture (so a label with it measures but is never drawn).
-inline graphics::CFont* GridFont() {
+// Another id declares the same font under that name.
+inline graphics::CFont* GridFont(const char* id = "grid") {
     static FakeSurface surface;
     static FakeTexture texture;
     core::CFontManager& fonts = core::CFontManager::GetInstance();
-    if (graphics::CFont* font = fonts.FindFont("grid")) return font;
+    if (graphics::CFont* font = fonts.FindFont(id)) return font;
     surface.width = surface.height = 256;
     texture.surface = &surface;
     texture.width = texture.height = 256;
@@ -252,7 +253,8 @@ inline graphics::CFont* GridFont() {
     ScopedCurrentDir cd(dir.Path());
     EXPECT_TRUE(WriteFileBytes("gui_grid.xml", description));
     const std::string xml =
-        "<?xml version=\"1.0\"?><fonts><font id=\"grid\" image=\"glyphs\" file=\"gui_grid.xml\"/></fonts>";
+        "<?xml version=\"1.0\"?><fonts><font id=\"" + std::string(id) +
+        "\" image=\"glyphs\" file=\"gui_grid.xml\"/></fonts>";
     CDeclarationGroup root;
     root.Parse(xml.data(), xml.size());
     fonts.SetTextureLookup([](const char* image) {
@@ -260,7 +262,7 @@ inline graphics::CFont* GridFont() {
     });
     fonts.LoadGroup(root, nullptr);
     fonts.SetTextureLookup(nullptr);
-    return fonts.FindFont("grid");
+    return fonts.FindFont(id);
 }
 
 // ---- textures and the frame clock --------------------------------------------

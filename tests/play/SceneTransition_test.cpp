@@ -1,7 +1,7 @@
 // The play window's scene changes through black and the black fades around
 // cut-scenes, on the hand-moved clock: the phases and the overlay, input
 // refused throughout, the one-shot no-blackout, the panel's modes left for
-// a main scene, the cut-scene fades with the stand-in player, the gallery
+// a main scene, the cut-scene fades around the player, the gallery
 // unlock, and the ambient sounds stopped and brought back.
 #include "PlaySoundsTestSupport.h"
 
@@ -25,6 +25,11 @@ protected:
             gameDir + "/properties/background_sounds.xml",
             "<?xml version=\"1.0\"?><ambient><level id=\"L1\"><sound id=\"wind\" play_from_start=\"true\">"
             "<scene id=\"SL1\" vol=\"1\"/></sound></level></ambient>"));
+        ASSERT_TRUE(bf::test::WriteCutscenes(gameDir, "<cutscene id=\"TM_R6\"><video path=\"video/one.webm\"/><video path=\"video/one.webm\"/>"
+                                "<video path=\"video/one.webm\"/></cutscene>"
+                                "<cutscene id=\"quiet\" bgsound=\"1\" no_black_in=\"1\" no_black_out=\"1\">"
+                                "<video path=\"video/one.webm\"/></cutscene>"
+                                "<cutscene id=\"loud\" bgsound=\"1\"><video path=\"video/one.webm\"/></cutscene>"));
         Start();
     }
     // The alpha of the black quad drawn last in a frame of the window; -1
@@ -137,17 +142,19 @@ TEST_F(SceneTransition, ACutsceneFadesInAndOutAndUnlocksItsGalleryVideo)
     EXPECT_EQ(Alpha(), 127);
     Frame(300);
     EXPECT_EQ(Alpha(), 254) << "each frame's step is truncated";
-    EXPECT_TRUE(window->GetCutscenePlayer().GetPlayed().empty());
+    CCutscenePlayer& player = window->GetCutscenePlayer();
+    EXPECT_FALSE(player.IsPlaying());
     Frame(16);
-    EXPECT_EQ(window->GetCutscenePlayer().GetPlayed(), std::vector<qe::RecordName>{qe::RecordName("TM_R6")});
-    window->GetCutscenePlayer().SetPlaying(true);
+    EXPECT_TRUE(player.IsPlaying()) << "played at black";
+    EXPECT_EQ(player.GetCutsceneId(), qe::RecordName("TM_R6"));
     for (int i = 0; i < 10; ++i) {
         Frame(200);
         sounds->Update();
     }
     EXPECT_EQ(Alpha(), 0);
     EXPECT_EQ(sounds->PlayingOne("wind"), 0) << "the sounds faded out over 1800 ms";
-    window->GetCutscenePlayer().SetPlaying(false);
+    EXPECT_EQ(player.GetCurrentIndex(), 2) << "three videos of one second";
+    player.Stop();
     window->OnCutsceneEnding();
     Started();
     Frame(700);
@@ -161,15 +168,10 @@ TEST_F(SceneTransition, ACutsceneFadesInAndOutAndUnlocksItsGalleryVideo)
 TEST_F(SceneTransition, CutsceneFlagsKeepTheSoundsAndSkipTheBlack)
 {
     CCutscenePlayer& player = window->GetCutscenePlayer();
-    CCutscenePlayer::Flags flags;
-    flags.m_BackgroundSound = true;
-    flags.m_NoBlackIn = true;
-    flags.m_NoBlackOut = true;
-    player.Declare(qe::RecordName("quiet"), flags);
     const int wind = sounds->PlayingOne("wind");
     Started();
     window->PlayCutscene(qe::RecordName("quiet"));
-    EXPECT_EQ(player.GetPlayed(), std::vector<qe::RecordName>{qe::RecordName("quiet")}) << "played at once";
+    EXPECT_TRUE(player.IsPlaying()) << "played at once";
     EXPECT_EQ(Alpha(), 0);
     window->OnCutsceneEnding();
     for (int i = 0; i < 5; ++i) {
@@ -179,8 +181,6 @@ TEST_F(SceneTransition, CutsceneFlagsKeepTheSoundsAndSkipTheBlack)
     EXPECT_EQ(Alpha(), 0) << "no black after it";
     EXPECT_EQ(sounds->PlayingOne("wind"), wind);
     EXPECT_TRUE(Started().empty());
-    flags.m_NoBlackIn = flags.m_NoBlackOut = false;
-    player.Declare(qe::RecordName("loud"), flags);
     window->PlayCutscene(qe::RecordName("loud"));
     Frame(700);
     window->OnCutsceneEnding();

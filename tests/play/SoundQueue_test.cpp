@@ -70,12 +70,13 @@ TEST_F(SoundQueue, ATwentyFirstWaitingRequestIsDroppedAPlayedEntryIsReused)
 
 TEST_F(SoundQueue, ThePlayWindowHoldsItWhileACutsceneOrAMenuRuns)
 {
+    ASSERT_TRUE(bf::test::WriteCutscenes(gameDir, "<cutscene id=\"hold\"><video path=\"video/one.webm\"/></cutscene>"));
     Start();
     window->GetSoundQueue().Add(CSoundQueue::Name("a"), 100);
-    window->GetCutscenePlayer().SetPlaying(true);
+    window->GetCutscenePlayer().Play(qe::RecordName("hold"));
     Frame(200);
     EXPECT_TRUE(Started().empty());
-    window->GetCutscenePlayer().SetPlaying(false);
+    window->GetCutscenePlayer().Stop();
     window->OnMessage("menu_button", nullptr);
     ASSERT_TRUE(window->IsMenuWindowOpen());
     Frame(200);

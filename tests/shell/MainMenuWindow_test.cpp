@@ -184,6 +184,29 @@ TEST_F(MainMenu, UnreadableLayoutSaysSoAndLeavesNoButtons)
     EXPECT_FALSE(menu->OnMouseDown(CPoint(150, 520), 0, 0, true));
 }
 
+TEST_F(MainMenu, AGalleryCutscenePlaysInPlaceOfTheMenuUntilItEnds)
+{
+    UseEdition(game::kStandardEdition, false);
+    ASSERT_TRUE(WriteCutscenes(m_Dir.Path(), "<cutscene id=\"clip\"><video path=\"video/one.webm\"/></cutscene>"));
+    boost::intrusive_ptr<CMainMenuWindow> menu(new CMainMenuWindow());
+    menu->PlayGalleryCutscene("clip");
+    EXPECT_EQ(menu->GetState(), CMainMenuWindow::kGalleryCutscene);
+    EXPECT_TRUE(menu->GetCutscenePlayer().IsFromGallery());
+    // Neither pass of a press is consumed; the menu's buttons do not see it.
+    EXPECT_FALSE(menu->OnMouseDown(CPoint(150, 120), 0, 0, false));
+    EXPECT_FALSE(menu->OnMouseDown(CPoint(150, 120), 0, 0, true));
+    EXPECT_TRUE(menu->OnMouseMove(CPoint(150, 120), 0, false));
+    EXPECT_EQ(menu->GetButton(CMainMenuWindow::kPlay).state, 0);
+    for (int i = 0; i < 9; ++i) {
+        Advance(100);
+        menu->UpdateTree();
+    }
+    EXPECT_EQ(menu->GetState(), CMainMenuWindow::kGalleryCutscene);
+    Advance(100);
+    menu->UpdateTree();
+    EXPECT_EQ(menu->GetState(), CMainMenuWindow::kMenu);
+}
+
 TEST_F(MainMenu, BlinkSpritesSwingBetweenTheirTargets)
 {
     CMainMenuWindow::BlinkSprite sprite;

@@ -71,4 +71,14 @@ std::string FixturePath(const std::string& name) {
 #endif
 }
 
+bool WriteCutscenes(const std::string& gameDir, const std::string& cutscenes) {
+    std::error_code error;
+    std::filesystem::create_directories(gameDir + "/video", error);
+    std::filesystem::create_directories(gameDir + "/properties", error);
+    return WriteFileBytes(gameDir + "/video/one.webm", ReadFileBytes(FixturePath("video/opaque.webm"))) &&
+           WriteFileBytes(gameDir + "/video/short.webm", ReadFileBytes(FixturePath("video/short.webm"))) &&
+           WriteFileBytes(gameDir + "/properties/cutscenes.xml",
+                          "<?xml version=\"1.0\"?><cutscenes>" + cutscenes + "</cutscenes>");
+}
+
 } // namespace bf::test

@@ -45,4 +45,9 @@ std::string ReadFileBytes(const std::string& path);
 // Folder of the committed test fixtures.
 std::string FixturePath(const std::string& name);
 
+// A cut-scene list ("cutscene" elements) as the game folder's
+// "properties/cutscenes.xml", with the fixture clips it may name:
+// "video/one.webm" (1 s of 64 x 48) and "video/short.webm" (0.3 s).
+bool WriteCutscenes(const std::string& gameDir, const std::string& cutscenes);
+
 } // namespace bf::test
