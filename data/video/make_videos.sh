@@ -44,3 +44,12 @@ for entry in rolik0:1 rolik01:3 tm_r2:5 tm_ce_r1:7; do
         -frames:v 75 -c:v libvpx -auto-alt-ref 0 -b:v 120k \
         -fflags +bitexact -flags +bitexact -an "gallery/$name.webm"
 done
+
+# rolik0_2.webm: the second part of the cut-scene "rolik0", which a click on
+# the sky through the hall's high window plays: two and a half seconds at
+# 480 x 270 and 25 frames a second, a slow zoom towards the lit house of the
+# second wallpaper, fading out to black.
+ffmpeg -v error -y -loop 1 -framerate 25 -i "../extras/wp/wallpaper2-1366x768.jpg" \
+    -vf "scale=1920:1080,zoompan=z='1+on*0.6/62':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=62:s=480x270:fps=25,fade=out:44:18,format=yuv420p" \
+    -frames:v 62 -c:v libvpx -auto-alt-ref 0 -b:v 120k \
+    -fflags +bitexact -flags +bitexact -an gallery/rolik0_2.webm
