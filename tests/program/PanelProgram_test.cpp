@@ -93,20 +93,6 @@ char SceneOf(const Picture& frame)
     return '?';
 }
 
-// Pixels of a band of rows (design coordinates) that are nearly white: the
-// bubble's text.
-int BrightPixels(const Picture& frame, int top, int bottom)
-{
-    const float scale = float(frame.width) / 1366.0f;
-    int bright = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < 1366; x += 2) {
-            const uint32_t c = frame.At(uint32_t(float(x) * scale), uint32_t(float(y) * scale));
-            bright += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200;
-        }
-    return bright;
-}
-
 Picture ReadPicture(const std::string& path)
 {
     Picture picture;
