@@ -197,13 +197,17 @@ TEST(CutsceneProgram, TheVideoGalleryPlaysACutsceneSkippableAtOnce)
         for (const auto& [number, frame] : result.frames)
             WritePng(std::string(dir) + "/gallery-" + std::to_string(number) + ".png", frame);
 
-    const Picture thumbnail = ReadDemoPicture("gui/extras/extras_video_rolik_1.jpg");
+    // The gallery by the play button on its first thumbnail, 5 pixels in
+    // from its corner, plain or under the pointer.
+    const Picture play[] = {ReadDemoPicture("gui/extras/extras_video_play_button_1.png"),
+                            ReadDemoPicture("gui/extras/extras_video_play_button_2.png")};
     std::string seen;
     uint32_t lastGreen = 0, firstSunset = 0;
     for (const auto& [number, frame] : result.frames) {
         char shown = Showing(frame);
-        if (shown == '?' && ShareShowing(frame, thumbnail, kExtrasX + 39 + 85, kExtrasY + 75 + 60) > 0.6)
-            shown = 'x';
+        for (const Picture& button : play)
+            if (shown == '?' && ShareShowing(frame, button, kExtrasX + 39 + 5 + 22, kExtrasY + 75 + 5 + 22) > 0.6)
+                shown = 'x';
         seen += shown;
         if (shown == 'g')
             lastGreen = number;
