@@ -68,6 +68,14 @@ CCutscenePlayer::~CCutscenePlayer()
     m_Video.Close();
 }
 
+void CCutscenePlayer::ParseList(const char* text, std::size_t length)
+{
+    // The video list's cut-scene goes with the document it came from.
+    Stop();
+    m_List.Clear();
+    m_List.ParseXml(text, length);
+}
+
 const bf::core::CSettingsGroup* CCutscenePlayer::FindCutscene(const qe::RecordName& id) const
 {
     const bf::core::CSettingsGroup* root = m_List.FindFirstChild();

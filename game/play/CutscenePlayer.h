@@ -8,6 +8,7 @@
 // gallery, which never calls the play window. Everything runs on the game
 // clock's frame time (the videos' own clocks too), so a run with a stepped
 // clock is repeatable. Main thread only.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
     ~CCutscenePlayer();
     CCutscenePlayer(const CCutscenePlayer&) = delete;
     CCutscenePlayer& operator=(const CCutscenePlayer&) = delete;
+
+    // Stops and replaces the cut-scene list with a document's text (the
+    // file's reader).
+    void ParseList(const char* text, std::size_t length);
 
     // Starts the named cut-scene from its first video (a playing one stops
     // first); an unknown name leaves the player as it was.
