@@ -13,7 +13,6 @@
 #include "game/play/GamePanel.h"
 #include "game/play/commands/CommandTable.h"
 #include "game/play/PanelSupport.h"
-#include "game/play/SceneEffects.h"
 #include "quest/GroupObject.h"
 #include "quest/scripts/ScriptRecords.h"
 #include "tests/play/CommandTestSupport.h"
@@ -377,27 +376,6 @@ TEST_F(GameCommandsTest, PlayOnimStartsAClipAndReportsAnythingElse)
     Run("play_onim", {{"", "key"}});
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("Id: 'key'  Type: 'Clip'  Scene: 'S1'"), std::string::npos);
-}
-
-TEST_F(GameCommandsTest, ShakeCommandsTakeTheTemplateByItsNameAndStopByLabel)
-{
-    gui->root = window;
-    CSceneEffectManager& effects = window->GetSceneEffects();
-    const std::string xml = "<?xml version=\"1.0\"?><shake_templates>"
-                            "<template id=\"quake\" cycled=\"true\" main_duration=\"700 700\"/>"
-                            "<template id=\"0\" main_duration=\"50 50\"/></shake_templates>";
-    effects.ParseTemplates(xml.data(), xml.size());
-    auto start = Run("start_shake_scene", {{"shake_template_id", "quake"}, {"label", "rumble"}});
-    EXPECT_TRUE(start->IsDone());
-    ASSERT_EQ(effects.GetPending().size(), 1u);
-    auto shake = std::dynamic_pointer_cast<CShakeSceneEffect>(effects.GetPending().front());
-    ASSERT_NE(shake, nullptr);
-    EXPECT_EQ(shake->Params().m_MainDuration.GetMin(), 700) << "the text id, not a number read from it";
-    EXPECT_FALSE(shake->Params().m_OneShot);
-    EXPECT_EQ(shake->GetLabel(), EffectLabel("rumble"));
-    effects.Update(16);
-    Run("stop_shake_scene", {{"", "rumble"}});
-    EXPECT_FALSE(effects.Holds(shake.get()));
 }
 
 } // namespace

@@ -206,25 +206,6 @@ inline double ShareShowing(const Picture& frame, const Picture& picture, int x, 
     return lit ? double(matching) / lit : 0;
 }
 
-// The mean red, green and blue of a rectangle given in design coordinates.
-struct Mean {
-    int red = 0, green = 0, blue = 0;
-};
-inline Mean MeanColour(const Picture& frame, int x, int y, int width, int height)
-{
-    const float scale = float(frame.width) / 1366.0f;
-    long red = 0, green = 0, blue = 0, count = 0;
-    for (int py = y; py < y + height; py += 3)
-        for (int px = x; px < x + width; px += 3) {
-            const uint32_t c = frame.At(uint32_t(float(px) * scale), uint32_t(float(py) * scale));
-            red += (c >> 16) & 0xFF;
-            green += (c >> 8) & 0xFF;
-            blue += c & 0xFF;
-            ++count;
-        }
-    return count ? Mean{int(red / count), int(green / count), int(blue / count)} : Mean{};
-}
-
 // Pixels of a band of rows (design coordinates) that are nearly white: the
 // bubble's text.
 inline int BrightPixels(const Picture& frame, int top, int bottom)
