@@ -189,7 +189,6 @@ TEST(CutsceneProgram, TheVideoGalleryPlaysACutsceneSkippableAtOnce)
     };
     for (uint32_t frame = FrameAt(11000); frame <= FrameAt(19000); frame += 6)
         run.frames.push_back(frame);
-    run.timeoutSeconds = 300;
     const ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;

@@ -53,7 +53,6 @@ TEST(ExtrasProgram, TheHubOpensTheCharacterGalleryAndAPortraitGrows)
          "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\" unlock_char=\"1\"/>\n"},
     };
     run.frames = {1000};
-    run.timeoutSeconds = 240;
     const ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.log.find("[message]"), std::string::npos) << result.log;

@@ -90,7 +90,6 @@ TEST(FirstStartProgram, ANameTypedThenTheDifficultyChosen)
                       "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\"/>\n"}};
     for (uint32_t frame = 20; frame <= 1200; frame += 20)
         run.frames.push_back(frame);
-    run.timeoutSeconds = 240;
     const ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;

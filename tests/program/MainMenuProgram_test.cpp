@@ -71,7 +71,6 @@ TEST(MainMenuProgram, FromTheSplashToTheMenu)
     run.recording = RecordingFile(records);
     run.userFiles = {{kSettings, "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\"/>\n"}};
     run.frames = {12, 1000};
-    run.timeoutSeconds = 240;
     const ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.log.find("[message]"), std::string::npos) << result.log;

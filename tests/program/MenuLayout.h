@@ -112,7 +112,6 @@ inline ProgramResult RunNewGame(std::vector<std::string> records, const std::vec
     run.recording = RecordingFile(records);
     run.userFiles = NewGameUserFiles();
     run.frames = frames;
-    run.timeoutSeconds = 300;
     ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.frames.size(), run.frames.size()) << result.output;

@@ -78,7 +78,6 @@ Captured Play(std::vector<std::string> records, const std::vector<int>& times, c
     program.userFiles = NewGameUserFiles();
     program.collectorsEdition = collectorsEdition;
     program.frames = frames;
-    program.timeoutSeconds = 300;
     run.result = RunGame(program);
     EXPECT_EQ(run.result.exitCode, 0) << run.result.output;
     EXPECT_EQ(run.result.frames.size(), frames.size()) << run.result.output;

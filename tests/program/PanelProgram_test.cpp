@@ -146,7 +146,6 @@ TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndCompletesTheLevel)
     // follow the order of what is seen rather than its times.
     for (uint32_t number = FrameAt(kStart) - 20; number <= 2200; number += 12)
         run.frames.push_back(number);
-    run.timeoutSeconds = 300;
     const ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;

@@ -76,7 +76,6 @@ TEST(PuzzleHallProgram, ThePhoneDialledByClicksLightsItsLampAndCloses)
     const int times[] = {24500, 26500, 27300, 28000, 28700, 29400, 31000};
     for (int time : times)
         run.frames.push_back(FrameAt(time));
-    run.timeoutSeconds = 300;
     const ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;

@@ -34,7 +34,6 @@ ProgramResult RunWith(std::vector<std::string> records, const std::vector<std::p
     run.userFiles.insert(run.userFiles.end(), saves.begin(), saves.end());
     for (uint32_t frame = 600; frame <= 2400; frame += 200)
         run.frames.push_back(frame);
-    run.timeoutSeconds = 300;
     ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.frames.size(), run.frames.size()) << result.output;

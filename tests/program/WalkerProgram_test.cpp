@@ -96,7 +96,6 @@ ProgramResult RunRoom(std::vector<std::string> records, int end, const std::stri
     run.userFiles = NewGameUserFiles();
     for (int ms = 14000; ms <= end + 2000; ms += 1000)
         run.frames.push_back(FrameAt(ms));
-    run.timeoutSeconds = 300;
     ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.frames.size(), run.frames.size()) << result.output;

@@ -56,7 +56,6 @@ ProgramRun PreviewerRun(const char* window, std::vector<std::string> records)
     run.arguments = {"-widget_id", window, "-widget_template", "window"};
     run.recording = RecordingFile(records);
     run.userFiles = {{kSettings, "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\"/>\n"}};
-    run.timeoutSeconds = 240;
     return run;
 }
 

@@ -202,6 +202,9 @@ ProgramResult RunGame(const ProgramRun& run)
         // that the replay's times and the frame numbers meet alike on a
         // loaded machine.
         {"BF_TEST_FRAME_MS", "16"},
+        // Two rasteriser threads a program: the suites run several programs
+        // at once, and a thread per core in each only crowds the machine.
+        {"LP_NUM_THREADS", "2"},
     };
     for (const auto& [name, file] : {std::pair{"LSAN_OPTIONS", leaks}, std::pair{"TSAN_OPTIONS", races}}) {
         const char* options = std::getenv(name);

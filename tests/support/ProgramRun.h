@@ -55,8 +55,10 @@ struct ProgramRun {
     // Files placed in the per-user data folder before the start (path
     // inside it, bytes); their folders are made.
     std::vector<std::pair<std::string, std::string>> userFiles;
-    // A program still running after this long is killed.
-    double timeoutSeconds = 120;
+    // A program still running after this long is killed. Generous: the
+    // replay follows the game's stepped clock, so a loaded machine makes a
+    // run slower but never changes what it shows.
+    double timeoutSeconds = 840;
 };
 
 struct ProgramResult {
