@@ -4,6 +4,7 @@
 #include "core/TimeManager.h"
 #include "game/play/DesignSize.h"
 #include "game/play/GamePanel.h"
+#include "game/play/Journal.h"
 #include "game/play/PanelPartStandIn.h"
 #include "game/play/PanelSupport.h"
 #include "quest/StateReader.h"
@@ -59,7 +60,7 @@ CDiaryButton::CDiaryButton()
     SetState(Normal);
 }
 
-void CDiaryButton::Init(CGamePanel* panel, CPanelPartStandIn* journal)
+void CDiaryButton::Init(CGamePanel* panel, CJournal* journal)
 {
     m_Panel = panel;
     m_Journal = journal;
@@ -109,7 +110,7 @@ bool CDiaryButton::OnClick(const bf::CPoint& point)
     m_Progress = 1;
     SetState(Opening);
     if (m_Journal)
-        m_Journal->Call("open");
+        m_Journal->Open();
     if (m_Panel)
         m_Panel->PushMode(CGamePanel::ModeJournal);
     return true;

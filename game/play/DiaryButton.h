@@ -24,6 +24,7 @@ class CStateWriter;
 namespace game {
 
 class CGamePanel;
+class CJournal;
 class CPanelPartStandIn;
 
 // A rectangle, a state and the clip of that state, loaded anew for each
@@ -59,7 +60,7 @@ public:
     static constexpr int kNewNoteHoldMs = 2500;
 
     CDiaryButton();
-    void Init(CGamePanel* panel, CPanelPartStandIn* journal);
+    void Init(CGamePanel* panel, CJournal* journal);
 
     // Refused for the current state, during the opening, and within the
     // new note's hold.
@@ -79,7 +80,7 @@ private:
     int m_Progress = 0;
     int m_NewNoteStart = 0;
     CGamePanel* m_Panel = nullptr;
-    CPanelPartStandIn* m_Journal = nullptr;
+    CJournal* m_Journal = nullptr;
 };
 
 class CMapButton : public CPanelClipButton {

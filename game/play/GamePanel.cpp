@@ -131,6 +131,10 @@ CGamePanel* g_BubblePanel = nullptr;
 
 CGamePanel::CGamePanel()
 {
+    m_HelperButton.Init(&m_ActiveObject, &m_Hint);
+    m_Journal.Init(this);
+    m_DiaryButton.Init(this, &m_Journal);
+    m_MapButton.Init(&m_Map);
     LoadCaptions();
     g_BubblePanel = this;
     SetPlayBubble([](int textId) {
@@ -162,9 +166,6 @@ void CGamePanel::LoadCaptions()
     m_Inventory.SetTaskButton(&m_TaskButton);
     m_Inventory.SetGuideButton(&m_GuideButton);
     m_TaskButton.SetTaskList(&m_TaskList);
-    m_HelperButton.Init(&m_ActiveObject, &m_Hint);
-    m_DiaryButton.Init(this, &m_Journal);
-    m_MapButton.Init(&m_Map);
 }
 
 void CGamePanel::Init(CSceneStack* sceneStack, void* sceneEffects)
@@ -344,8 +345,9 @@ void CGamePanel::Draw(bf::CRenderer& renderer)
             DrawPart(part, renderer);
         break;
     case ModeJournal:
-        // The journal and the map fade in over the strip; neither is built
-        // yet, so neither fades.
+        // The strip shows through the journal while it fades.
+        if (m_Journal.IsFading())
+            DrawOverlayFading(renderer);
         DrawPart(Part::Bubble, renderer);
         DrawPart(Part::Journal, renderer);
         return;
@@ -542,8 +544,9 @@ int CGamePanel::GetStateSize() const
 void CGamePanel::SaveState(qe::CStateWriter& writer) const
 {
     m_Inventory.SaveState(writer);
-    for (const CPanelPartStandIn* part : {&m_HogInventory, &m_Hint, &m_Map, &m_Journal})
+    for (const CPanelPartStandIn* part : {&m_HogInventory, &m_Hint, &m_Map})
         part->SaveState(writer);
+    m_Journal.SaveState(writer);
     m_TaskList.SaveState(writer);
     m_HelperButton.SaveState(writer);
     m_MapButton.SaveState(writer);
@@ -568,11 +571,11 @@ bool CGamePanel::ReadState(qe::CStateReader& reader, const qe::CQuest& quest)
 {
     if (!m_Inventory.LoadState(reader, quest))
         return false;
-    for (CPanelPartStandIn* part : {&m_HogInventory, &m_Hint, &m_Map, &m_Journal})
+    for (CPanelPartStandIn* part : {&m_HogInventory, &m_Hint, &m_Map})
         if (!part->LoadState(reader))
             return false;
-    return m_TaskList.LoadState(reader) && m_HelperButton.LoadState(reader) && m_MapButton.LoadState(reader) &&
-           m_Tutorial.LoadState(reader);
+    return m_Journal.LoadState(reader) && m_TaskList.LoadState(reader) && m_HelperButton.LoadState(reader) &&
+           m_MapButton.LoadState(reader) && m_Tutorial.LoadState(reader);
 }
 
 } // namespace game

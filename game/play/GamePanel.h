@@ -26,6 +26,7 @@
 #include "game/play/DiaryButton.h"
 #include "game/play/HelperButton.h"
 #include "game/play/ImageSequence.h"
+#include "game/play/Journal.h"
 #include "game/play/Inventory.h"
 #include "game/play/MenuButton.h"
 #include "game/play/PanelPartStandIn.h"
@@ -75,6 +76,7 @@ public:
     {
         m_Quest = quest;
         m_HelperButton.SetQuest(quest);
+        m_Journal.SetQuest(quest);
     }
     void OnLevelStart();
     void Update();
@@ -109,7 +111,7 @@ public:
     CInventory& GetInventory() { return m_Inventory; }
     CPanelPartStandIn& GetHogInventory() { return m_HogInventory; }
     CPanelPartStandIn& GetMap() { return m_Map; }
-    CPanelPartStandIn& GetJournal() { return m_Journal; }
+    CJournal& GetJournal() { return m_Journal; }
     CActiveObject& GetActiveObject() { return m_ActiveObject; }
     const CActiveObject& GetActiveObject() const { return m_ActiveObject; }
     CPanelPartStandIn& GetNavigationArrows() { return m_NavigationArrows; }
@@ -152,7 +154,7 @@ private:
     CInventory m_Inventory;
     CPanelPartStandIn m_HogInventory{"hog_inventory", 20484};
     CPanelPartStandIn m_Map{"map", 110};
-    CPanelPartStandIn m_Journal{"journal", 9604};
+    CJournal m_Journal;
     CActiveObject m_ActiveObject;
     CPanelPartStandIn m_NavigationArrows{"navigation_arrows", 0};
     CTaskList m_TaskList;

@@ -514,6 +514,7 @@ bool CGameWindow::StartLevel(const qe::RecordName& level, const qe::RecordName* 
     m_Panel.SetQuest(m_Quest.get());
     if (!m_Quest)
         return false;
+    m_Panel.GetJournal().OnLevelStart(*m_Quest);
     m_SceneStack.Init(m_Quest.get(), this);
     qe::CScene* opening = sceneName ? m_Quest->FindScene(*sceneName) : m_Quest->GetStartScene();
     if (!opening)

@@ -142,7 +142,9 @@ TEST_F(PanelCommandsTest, TextAndStandInCommandsForwardTheirArguments)
 
     EXPECT_TRUE(Run("add_note", {{"", "note_3"}})->IsDone());
     EXPECT_TRUE(Run("add_note", {{"", "note_4"}, {"", "x"}})->IsDone());
-    EXPECT_EQ(Panel().GetJournal().GetRecordedCalls(), std::vector<std::string>{"add_note note_3"});
+    ASSERT_EQ(Panel().GetJournal().GetNoteCount(), 1);
+    EXPECT_STREQ(Panel().GetJournal().GetNote(0).Chars(), "note_3");
+    EXPECT_TRUE(Panel().GetDiaryButton().HasNewNote());
     EXPECT_TRUE(Run("set_tutorial_state", {{"state", "7"}})->IsDone());
     EXPECT_EQ(Panel().GetTutorial().GetRecordedCalls(), std::vector<std::string>{"set_state 7 1"});
 }

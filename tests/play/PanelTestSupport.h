@@ -39,18 +39,35 @@ inline std::vector<std::string>& HeardSounds()
 
 // Strip textures: the back 808 x 135, the found box 400 x 260, its button
 // strip of four 100 x 40 frames, the complex marker 20 x 20; items draw
-// "plain", 10 x 10.
+// "plain", 10 x 10. The journal: the book 1366 x 768, its close button
+// 40 x 30, arrows 80 x 46, the bonus badge 60 x 60.
 inline std::vector<uint8_t> PanelTextureBlob()
 {
     return bf::test::MakeBlob({{"img/button.png", 400, 40},
                                {"img/marker.png", 20, 20},
                                {"img/back.png", 808, 135},
                                {"img/found.png", 400, 260},
-                               {"img/plain.png", 10, 10}},
+                               {"img/plain.png", 10, 10},
+                               {"img/book.png", 1366, 768},
+                               {"img/close.png", 40, 30},
+                               {"img/close_sel.png", 40, 30},
+                               {"img/arrow_l.png", 80, 46},
+                               {"img/arrow_l_sel.png", 80, 46},
+                               {"img/arrow_r.png", 80, 46},
+                               {"img/arrow_r_sel.png", 80, 46},
+                               {"img/badge.png", 60, 60}},
                               {{"gui_buttons_button_int_small_4states", 0},
                                {"gui_gamepanel_complex_plus", 1},
                                {"gui_gamepanel_gamepanel_panel_back", 2},
                                {"gui_gamepanel_youfind", 3},
+                               {"gui_journal_back_se", 5},
+                               {"gui_journal_buttons_b_arow_left_def", 8},
+                               {"gui_journal_buttons_b_arow_left_sel", 9},
+                               {"gui_journal_buttons_b_arow_right_def", 10},
+                               {"gui_journal_buttons_b_arow_right_sel", 11},
+                               {"gui_journal_buttons_b_close_def", 6},
+                               {"gui_journal_buttons_b_close_sel", 7},
+                               {"gui_journal_fbi", 12},
                                {"plain", 4}});
 }
 

@@ -64,8 +64,8 @@ CAddNoteCommand::CAddNoteCommand(const CCommandRecord& node, qe::CScene* scene, 
     CGamePanel* panel = GetPanel();
     if (GetArgumentCount(node) != 1 || !panel)
         return;
-    panel->GetJournal().Call(std::string("add_note ") + GetArgument(node, 0));
-    panel->GetDiaryButton().OnNoteAdded(true);
+    if (panel->GetJournal().AddNote(GetArgument(node, 0)))
+        panel->GetDiaryButton().OnNoteAdded(true);
 }
 
 CAddTaskCommand::CAddTaskCommand(const CCommandRecord& node, qe::CScene* scene, void* gameContext)
