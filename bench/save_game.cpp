@@ -33,15 +33,18 @@ namespace {
 std::atomic<long> g_Allocations{0};
 }
 
-void* operator new(std::size_t size)
+// The counting pair is kept out of line: inlined into a caller, either half
+// would show the compiler malloc() or free() meeting the other operator and
+// raise a mismatch warning the pair does not deserve.
+__attribute__((noinline)) void* operator new(std::size_t size)
 {
     g_Allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

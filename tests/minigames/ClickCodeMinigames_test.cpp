@@ -191,8 +191,9 @@ TEST_F(ClickCodeTest, IntercomEntries)
         for (int d : c.digits)
             EXPECT_TRUE(Press(d)) << c.key;
         // A solved minigame goes with its block.
-        if (!c.solves)
+        if (!c.solves) {
             EXPECT_EQ(intercom.GetEntered(), c.enteredAfter) << c.key;
+        }
         EXPECT_EQ(Won(), c.solves) << c.key;
     }
 }
@@ -378,8 +379,9 @@ TEST_F(ClickCodeTest, BooksPressedInOrder)
         auto& books = First<CBooksMinigame>();
         for (int n : c.books)
             EXPECT_TRUE(Press(n - 1)) << c.key;
-        if (!c.solves)
+        if (!c.solves) {
             EXPECT_EQ(books.GetCorrectPresses(), c.progress) << c.key;
+        }
         EXPECT_EQ(Won(), c.solves) << c.key;
     }
 }
@@ -493,8 +495,9 @@ TEST_F(ClickCodeTest, PhoneNumbers)
         auto& phone = First<CPhoneMinigame>();
         for (int k : c.keys)
             EXPECT_TRUE(Press(k)) << c.key;
-        if (!c.solves)
+        if (!c.solves) {
             EXPECT_EQ(phone.GetCount(), c.countAfter) << c.key;
+        }
         EXPECT_EQ(Won(), c.solves) << c.key;
     }
 }

@@ -254,8 +254,9 @@ TEST_F(SaveGame, LoadResultsWithAndWithoutTheBackup)
         Make();
         EXPECT_EQ(window->LoadSavedGame(), c.result);
         EXPECT_EQ(window->GetQuest() != nullptr, c.result == CGameWindow::kSaveLoaded);
-        if (c.saveAfter)
+        if (c.saveAfter) {
             EXPECT_EQ(File(save), *c.saveAfter);
+        }
         if (c.result == CGameWindow::kSaveLoaded) {
             EXPECT_EQ(TopScene(), "T1");
             EXPECT_EQ(window->GetGamePanel().GetInventory().GetCount(), 1);

@@ -49,9 +49,11 @@ protected:
     // Clicks the command's square; the command is done in the same frame.
     void Run(const std::string& name)
     {
-        for (size_t i = 0; i < kButtons.size(); ++i)
-            if (kButtons[i].first == name)
+        for (size_t i = 0; i < kButtons.size(); ++i) {
+            if (kButtons[i].first == name) {
                 ASSERT_TRUE(Click(static_cast<int>(i) * 100 + 50, 50)) << name;
+            }
+        }
         Frame(0);
         sounds->Update();
         EXPECT_FALSE(window->GetQuest()->IsBusy()) << name << " finishes at once";
