@@ -27,7 +27,6 @@
 #include "game/minigames/SequenceOfButtons.h"
 #include "game/minigames/SymmetryMinigame.h"
 #include "game/minigames/TubesMinigame.h"
-#include "quest/QuestData.h"
 #include "quest/scripts/ScriptData.h"
 #include "quest/scripts/ScriptRecords.h"
 
@@ -52,20 +51,6 @@ const MinigameEntry* FindEntry(const char* name)
         if (std::strcmp(entry.name, name) == 0)
             return &entry;
     return nullptr;
-}
-
-// The scene name of a scene script's GUID, from the quest description.
-std::string SceneNameOf(const qe::scripts::CQuestScriptRecord& quest, int64_t sceneGuid)
-{
-    const qe::CQuestData& data = qe::CQuestData::GetInstance();
-    const int index = data.FindQuestIndex(quest.m_Name);
-    if (const qe::CQuestRecord* record = index >= 0 ? data.GetQuestRecord(index) : nullptr) {
-        const qe::CSceneRecord* scene = record->GetFirstScene();
-        for (int i = 0; i < record->m_SceneCount; ++i, scene = scene->GetNext())
-            if (scene->m_Guid == sceneGuid)
-                return scene->m_Id.Chars();
-    }
-    return std::string(quest.m_Name.Chars()) + "/?";
 }
 
 } // namespace
@@ -144,7 +129,8 @@ std::vector<std::string> CheckPlaceholderMinigames()
                 const MinigameEntry* entry = FindEntry(record.m_Minigame.Chars());
                 if (!entry || entry->factory)
                     continue;
-                const std::string use = std::string(entry->name) + " in " + SceneNameOf(quest, script->m_SceneGuid);
+                const std::string use = std::string(entry->name) + " in " +
+                                        qe::scripts::CScriptData::SceneNameOf(quest, script->m_SceneGuid);
                 bf::CLog::GetInstance().Print("game", 2,
                                               "The quest uses the minigame %s, which is not part of this build",
                                               use.c_str());

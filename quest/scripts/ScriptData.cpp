@@ -8,6 +8,7 @@
 #include "core/VirtualFileSystem.h"
 #include "quest/ImageCheck.h"
 #include "quest/Quest.h"
+#include "quest/QuestData.h"
 #include "quest/QuestSource.h"
 #include "quest/scripts/QuestScripts.h"
 #include "quest/scripts/ScriptCompiler.h"
@@ -238,6 +239,17 @@ void CScriptData::ForEachCommand(const CommandVisitor& visitor) const {
     for (uint64_t at = 4; at < size; at += image.U32(at + 104)) {
         if (!walk.Quest(at, size)) return;
     }
+}
+
+std::string CScriptData::SceneNameOf(const CQuestScriptRecord& quest, int64_t sceneGuid) {
+    const CQuestData& data = CQuestData::GetInstance();
+    const int index = data.FindQuestIndex(quest.m_Name);
+    if (const CQuestRecord* record = index >= 0 ? data.GetQuestRecord(index) : nullptr) {
+        const CSceneRecord* scene = record->GetFirstScene();
+        for (int i = 0; i < record->m_SceneCount; ++i, scene = scene->GetNext())
+            if (scene->m_Guid == sceneGuid) return scene->m_Id.Chars();
+    }
+    return std::string(quest.m_Name.Chars()) + "/?";
 }
 
 void CScriptData::Load() { Load(bf::CVirtualFileSystem::GetInstance()); }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "anim/DeclarationParsing.h"
 #include "core/FixedString.h"
@@ -70,6 +71,9 @@ public:
     using CommandVisitor =
         std::function<void(const CQuestScriptRecord&, const CSceneScriptRecord&, const CCommandRecord&)>;
     void ForEachCommand(const CommandVisitor& visitor) const;
+    // The name of the scene a scene script of the quest belongs to, from the
+    // quest description; "<quest>/?" when the description has no such scene.
+    static std::string SceneNameOf(const CQuestScriptRecord& quest, int64_t sceneGuid);
 
     const uint8_t* GetImage() const { return m_Image.Data(); }
     uint32_t GetLength() const { return m_Image.Size(); }

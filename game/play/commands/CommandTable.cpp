@@ -11,7 +11,6 @@
 #include "game/play/commands/PanelCommands.h"
 #include "game/play/commands/SceneFlowCommands.h"
 #include "game/play/commands/SoundCommands.h"
-#include "quest/QuestData.h"
 #include "quest/Scene.h"
 #include "quest/scripts/ScriptData.h"
 
@@ -36,20 +35,6 @@ template <class Command>
 constexpr qe::scripts::CommandFactory Factory()
 {
     return &CCommandRegistry::Make<Command>;
-}
-
-// The scene name of a scene script's GUID, from the quest description.
-std::string SceneNameOf(const qe::scripts::CQuestScriptRecord& quest, int64_t sceneGuid)
-{
-    const qe::CQuestData& data = qe::CQuestData::GetInstance();
-    const int index = data.FindQuestIndex(quest.m_Name);
-    if (const qe::CQuestRecord* record = index >= 0 ? data.GetQuestRecord(index) : nullptr) {
-        const qe::CSceneRecord* scene = record->GetFirstScene();
-        for (int i = 0; i < record->m_SceneCount; ++i, scene = scene->GetNext())
-            if (scene->m_Guid == sceneGuid)
-                return scene->m_Id.Chars();
-    }
-    return std::string(quest.m_Name.Chars()) + "/?";
 }
 
 } // namespace
@@ -130,7 +115,8 @@ std::vector<std::string> CheckPlaceholderCommands()
                 const CCommandRecord& node) {
             for (const CommandEntry& entry : GetCommandTable())
                 if (!entry.factory && std::strcmp(entry.name, node.GetName().Chars()) == 0) {
-                    const std::string use = std::string(entry.name) + " in " + SceneNameOf(quest, scene.m_SceneGuid);
+                    const std::string use = std::string(entry.name) + " in " +
+                                            qe::scripts::CScriptData::SceneNameOf(quest, scene.m_SceneGuid);
                     bf::CLog::GetInstance().Print("game", 2, "The quest uses the command %s, which is not part of "
                                                   "this build", use.c_str());
                     uses.push_back(use);
