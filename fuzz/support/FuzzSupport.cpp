@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Settings.h"
 #include "core/VirtualFileSystem.h"
 #include "graphics/Renderer.h"
 #include "platform/NullDevice.h"
 #include "platform/Window.h"
 #include "platform/WindowHeadless.h"
+#include "quest/Quest.h"
+#include "quest/QuestDataCompiler.h"
 
 namespace bf::fuzz {
 
@@ -77,6 +80,20 @@ std::vector<std::string> SplitInput(const uint8_t* data, size_t size, const std:
     parts.push_back(start <= input.size() ? input.substr(start) : std::string());
     parts.resize(count);
     return parts;
+}
+
+qe::CQuest& FixtureQuest(const char* questXml) {
+    static std::vector<uint8_t>* image = [questXml] {
+        core::CSettings settings;
+        settings.ParseXmlString(questXml);
+        return new std::vector<uint8_t>(qe::CQuestDataCompiler::Compile(settings));
+    }();
+    static qe::CQuest* quest = [] {
+        auto* made = new qe::CQuest(nullptr);
+        made->Init(*reinterpret_cast<const qe::CQuestRecord*>(image->data() + 4), nullptr);
+        return made;
+    }();
+    return *quest;
 }
 
 } // namespace bf::fuzz

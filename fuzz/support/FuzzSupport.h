@@ -14,6 +14,10 @@ class CRenderer;
 class CVirtualFileSystem;
 } // namespace bf
 
+namespace qe {
+class CQuest;
+} // namespace qe
+
 namespace bf::fuzz {
 
 // Packs the entries into an anonymous memory file and mounts it in the file
@@ -44,6 +48,11 @@ private:
 // at the first call and kept for the run. Every call forgets the device's
 // call record, which would otherwise grow with every input.
 CRenderer& UseNullDevice();
+
+// The quest of a quest-description document (its first level), compiled
+// and made at the first call and kept for the run; later calls return it
+// whatever they pass.
+qe::CQuest& FixtureQuest(const char* questXml);
 
 // Splits the input at each occurrence of the separator into at most count
 // parts (the last part takes the rest); missing parts are empty.
