@@ -11,9 +11,11 @@
 
 #include "anim/ClipLibrary.h"
 #include "core/VirtualFileSystem.h"
+#include "game/minigames/MinigameTable.h"
 #include "graphics/TextureDeclarations.h"
 #include "quest/QuestData.h"
 #include "quest/scripts/ScriptData.h"
+#include "quest/scripts/ScriptRecords.h"
 #include "support/TestSupport.h"
 
 namespace bf::test {
@@ -149,6 +151,32 @@ TEST_F(DemoPack, QuestNamesOnlyWhatTheDemoHas) {
             blocksOfKind[kind] += script->GetBlockCount(qe::scripts::BlockKind(kind));
     }
     for (int kind = 0; kind < qe::scripts::kBlockKindCount; ++kind) EXPECT_GT(blocksOfKind[kind], 0) << kind;
+}
+
+TEST_F(DemoPack, EveryMinigameBlockNamesABuiltMinigameType) {
+    qe::scripts::CScriptData scripts;
+    scripts.Load(m_Files);
+    std::set<std::string> built;
+    for (const game::MinigameEntry& entry : game::GetMinigameTable())
+        if (entry.factory) built.insert(entry.name);
+    int blocks = 0;
+    const uint8_t* image = scripts.GetImage();
+    ASSERT_NE(image, nullptr);
+    for (uint32_t at = 4; at < scripts.GetLength();) {
+        const auto& quest = *reinterpret_cast<const qe::scripts::CQuestScriptRecord*>(image + at);
+        const qe::scripts::CSceneScriptRecord* script = quest.GetFirstSceneScript();
+        for (int s = 0; s < quest.m_SceneScriptCount; ++s, script = script->GetNext()) {
+            const qe::scripts::CBlockRecord* block = script->GetFirstBlock(qe::scripts::BlockMinigame);
+            const int count = script->GetBlockCount(qe::scripts::BlockMinigame);
+            for (int b = 0; b < count; ++b, block = block->GetNext(), ++blocks) {
+                const char* type = static_cast<const qe::scripts::CMinigameBlockRecord*>(block)->m_Minigame.Chars();
+                EXPECT_EQ(built.count(type), 1u)
+                    << type << " in " << qe::scripts::CScriptData::SceneNameOf(quest, script->m_SceneGuid);
+            }
+        }
+        at += uint32_t(quest.m_ByteSize);
+    }
+    EXPECT_GT(blocks, 0);
 }
 
 } // namespace
