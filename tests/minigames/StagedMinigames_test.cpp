@@ -439,8 +439,9 @@ TEST_F(LampsTest, AFailedCheckRunsFrameByFrameAndTheNextClickClearsTheBoard)
     while (Lamps().GetState() == CLampsNWires::Failed && frames < 100) {
         Frame();
         ++frames;
-        if (Lamps().GetState() == CLampsNWires::Failed)
+        if (Lamps().GetState() == CLampsNWires::Failed) {
             EXPECT_NEAR(Lamps().GetLight(4)->GetAlpha(), 0.04f * float(frames), 1e-4);
+        }
     }
     EXPECT_EQ(frames, 25);
     ASSERT_EQ(Lamps().GetState(), CLampsNWires::Bursting);
@@ -634,8 +635,9 @@ TEST_F(MemoryTest, AWrongPairTurnsBackAfterItsWaitOrAtAClick)
         EXPECT_EQ(State(1), CMemoryMinigame::Tile::FaceDown);
         EXPECT_EQ(State(2), CMemoryMinigame::Tile::FaceDown);
         EXPECT_EQ(Memory().GetFirstOpen(), c.first);
-        if (c.first >= 0)
+        if (c.first >= 0) {
             EXPECT_EQ(State(c.click), CMemoryMinigame::Tile::FaceUp);
+        }
     }
 }
 
