@@ -3,7 +3,8 @@
 // found; the phone, dialled by clicks, and the equations, solved by clicks,
 // light their plaques' lamps and close; the ring row and the ring lock,
 // played on their pictures' places, light their stations' lamps through
-// their blocks' own commands. (The pieces that are hit-tested on their
+// their blocks' own commands; the garden gate's keypad starts with its keys
+// and display. (The pieces that are hit-tested on their
 // pictures are played by the whole-program suite, which has the pictures.)
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "game/minigames/CalcMinigame.h"
+#include "game/minigames/DomofonMinigame.h"
 #include "game/minigames/LockMinigame.h"
 #include "game/minigames/PhoneMinigame.h"
 #include "game/minigames/RotatingCodes.h"
@@ -182,6 +184,48 @@ TEST_F(DemoPuzzles, TheRingLockLedRoundByThePointerOpensAndLightsItsLamp)
         ASSERT_TRUE(lock.GetRing(i).locked);
     }
     ExpectStationDone(lamp);
+}
+
+// The garden with its gate's lock ready at once (in play it waits for the
+// coin in the study's box).
+class DemoGarden : public MinigameFixture {
+protected:
+    void SetUp() override
+    {
+        MinigameFixture::SetUp();
+        std::string xml = bf::test::ReadFileBytes(bf::test::FixturePath("../../data/properties/quest.xml"));
+        xml.erase(0, xml.find("?>") + 2);
+        const std::string condition = "<condition_inputs><input guid=\"CBc\"/></condition_inputs>";
+        const size_t lock = xml.find("id=\"garden_lock\"");
+        ASSERT_NE(lock, std::string::npos);
+        const size_t at = xml.find(condition, lock);
+        ASSERT_NE(at, std::string::npos);
+        xml.erase(at, condition.size());
+        StartQuest(xml);
+        window->OpenSceneByName("Back_22");
+        for (int i = 0; i < 80; ++i)
+            Frame();
+        ASSERT_EQ(TopScene(), "Back_22");
+    }
+    static std::string BoxTexts()
+    {
+        std::string texts;
+        for (const platform::RecordedMessageBox& box : platform::GetRecordedMessageBoxes())
+            texts += box.text + "\n";
+        return texts;
+    }
+};
+
+TEST_F(DemoGarden, TheGateKeypadStartsWithItsKeysAndDisplay)
+{
+    EXPECT_EQ(BoxTexts().find("Can't find object"), std::string::npos) << BoxTexts();
+    EXPECT_EQ(BoxTexts().find("not registered"), std::string::npos) << BoxTexts();
+    ASSERT_EQ(Manager().GetActiveCount(), 1);
+    auto* lock = dynamic_cast<CDomofonMinigame*>(Manager().GetActive(0));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->GetDigitCount(), 4);
+    EXPECT_EQ(lock->GetEntered(), 0);
+    EXPECT_FALSE(lock->IsSolved());
 }
 
 } // namespace
