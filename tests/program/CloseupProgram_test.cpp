@@ -59,10 +59,7 @@ TEST(CloseupProgram, TheBoxOpensFramedAndTheWindowFullScreen)
             shown = "window";
         else if (ShareShowing(captured, flame, kFlameX, kFlameY) > 0.6)
             shown = "study";
-        if (!shown.empty() && shown != last)
-            order += (order.empty() ? "" : " ") + shown;
-        if (!shown.empty())
-            last = shown;
+        NoteShown(order, last, shown);
     }
     EXPECT_EQ(order, "study box study window study");
 }

@@ -219,4 +219,15 @@ inline int BrightPixels(const Picture& frame, int top, int bottom)
     return bright;
 }
 
+// Adds what a frame shows to the order of what was seen, each once in a row;
+// an empty name (nothing known shown) changes nothing.
+inline void NoteShown(std::string& order, std::string& last, const std::string& shown)
+{
+    if (shown.empty())
+        return;
+    if (shown != last)
+        order += (order.empty() ? "" : " ") + shown;
+    last = shown;
+}
+
 } // namespace bf::test
