@@ -250,10 +250,11 @@ TEST_F(SymmetryTest, TheRouteSolvesAtTheEndOfItsLastMoveWithItsLinePieces)
     EXPECT_EQ(Candidates(), (Cells{{0, 4}, {1, 4}, {2, 5}}));
     for (int step = 1; step < CSymmetryMinigame::kRouteLength; ++step) {
         const auto& cell = Symmetry().GetRouteCell(step);
-        if (step == 1)
+        if (step == 1) {
             EXPECT_TRUE(Step(cell.row, cell.column));
-        else if (step < CSymmetryMinigame::kRouteLength - 1)
+        } else if (step < CSymmetryMinigame::kRouteLength - 1) {
             ASSERT_TRUE(Step(cell.row, cell.column)) << step;
+        }
         if (step == 1) {
             // From an odd row: the four cells above and below; (0,5) is
             // left behind for good.
