@@ -219,7 +219,9 @@ protected:
     // everywhere, so that the images' hit tests take every point on them.
     void UsePlainTexture()
     {
-        m_Blob = bf::test::MakeBlob({{"img/plain.png", 10, 10}}, {{"plain", 0}});
+        // The journal's book too: the play window's panel asks for it.
+        m_Blob = bf::test::MakeBlob({{"img/plain.png", 10, 10}, {"img/book.png", 1366, 768}},
+                                    {{"gui_journal_back_se", 1}, {"plain", 0}});
         m_Textures = std::make_unique<bf::CTextureDeclarations>(m_Blob.data(), uint32_t(m_Blob.size()));
         bf::CTextureManager::GetInstance().BuildTextures(*m_Textures);
         bf::CTexture* plain = bf::CTextureManager::GetInstance().GetTexture("plain");
