@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/minigames/Back35MG.h"
 #include "game/minigames/CalcMinigame.h"
 #include "game/minigames/DomofonMinigame.h"
 #include "game/minigames/LockMinigame.h"
@@ -103,6 +104,7 @@ TEST_F(DemoPuzzles, EachCloseUpStartsItsMinigameWithAllItsObjects)
           "Closeup_Sequence", "Closeup_Phone", "Closeup_Candy"}},
         {"Puzzle_Annex", {"Closeup_Equation", "Closeup_Lamps", "Closeup_Pairs", "Closeup_Clock"}},
         {"Puzzle_Workshop", {"Closeup_Tubes", "Closeup_Glass", "Closeup_Codes", "Closeup_Lock"}},
+        {"Puzzle_Gallery", {"Closeup_Fragments", "Closeup_Gems", "Closeup_Blocks"}},
     };
     for (const auto& [room, closeups] : rooms) {
         window->OpenSceneByName(room);
@@ -226,6 +228,28 @@ TEST_F(DemoGarden, TheGateKeypadStartsWithItsKeysAndDisplay)
     EXPECT_EQ(lock->GetDigitCount(), 4);
     EXPECT_EQ(lock->GetEntered(), 0);
     EXPECT_FALSE(lock->IsSolved());
+}
+
+TEST_F(DemoPuzzles, TheFragmentsCarriedIntoTheFrameLightTheirLamp)
+{
+    window->OpenSceneByName("Puzzle_Gallery");
+    Settle();
+    qe::CSceneObject* lamp = window->GetTopView().GetScene()->GetImageObject("done_1");
+    ASSERT_FALSE(lamp->IsDrawn());
+    window->OpenSceneByName("Closeup_Fragments");
+    Settle();
+    ASSERT_EQ(TopScene(), "Closeup_Fragments");
+    auto& fragments = *static_cast<Back35MG*>(Manager().GetActive(0));
+    for (int k = 0; k < Back35MG::kFragments; ++k) {
+        const bf::CVector2 pile = fragments.GetFragment(k).GetPile(), place = fragments.GetFragment(k).GetTarget();
+        ClickScene(int(pile.x), int(pile.y));
+        HoverScene(int(place.x), int(place.y));
+        ClickScene(int(place.x), int(place.y));
+        Frame();
+    }
+    Settle();
+    EXPECT_TRUE(lamp->IsDrawn());
+    EXPECT_EQ(TopScene(), "Puzzle_Gallery");
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // to the puzzle hall and its sign to the gallery. There the gems are
 // swapped by clicks until every row and column holds each colour once, and
 // in a second game the blocks of both boards are dragged until each green
-// block stands at its exit. Each solved puzzle's own block lights its
+// block stands at its exit, and in a third the fragments are carried from
+// the tray into the frame. Each solved puzzle's own block lights its
 // frame's lamp as its close-up closes.
 #include <gtest/gtest.h>
 
@@ -179,6 +180,59 @@ TEST(GalleryProgram, TheBlocksAreDraggedOutAndLightTheirLamp)
     const Picture green = ReadDemoPicture("puzzles/gl_block_green.png");
     EXPECT_GT(ShareShowing(result.frames.at(FrameAt(kBlocks - 100)), green, kBoardX[0] + 150, kBoardY + 60), 0.7);
     ExpectLamps(result, {kBlocksDone}, {0, 0, kBlocksDone});
+}
+
+// The fragment picture (full screen): fragment k's middle in the tray and
+// in the frame.
+int PileX(int k)
+{
+    return 240 + 130 * (k % 8) + 65 * (k / 8);
+}
+int PileY(int k)
+{
+    return 470 + 100 * (k / 8);
+}
+int PlaceX(int k)
+{
+    return 500 + 100 * (k % 5);
+}
+int PlaceY(int k)
+{
+    return 150 + 100 * (k / 5);
+}
+
+TEST(GalleryProgram, TheFragmentsAreCarriedIntoTheFrameAndLightTheirLamp)
+{
+    constexpr int kFragments = 29000, kFragmentsDone = 46000;
+    std::vector<std::string> records;
+    AppendWayToGallery(records);
+    Press(records, kFragments - 1000, kFrameX[0], kFrameY);
+    // Each fragment taken up in the tray, carried halfway and on, put down.
+    int time = kFragments;
+    int carried = 0;
+    for (int k = 0; k < 15; ++k) {
+        Press(records, time, PileX(k), PileY(k));
+        Move(records, time + 400, (PileX(k) + PlaceX(k)) / 2, (PileY(k) + PlaceY(k)) / 2);
+        if (k == 7)
+            carried = time + 500;
+        Press(records, time + 600, PlaceX(k), PlaceY(k));
+        time += 1000;
+    }
+    EXPECT_LT(time, kFragmentsDone - 1000);
+
+    const std::vector<uint32_t> frames = {FrameAt(kFragments - 100), FrameAt(carried), FrameAt(kFragmentsDone)};
+    const ProgramResult result = RunNewGame(records, frames, "BF_GALLERY_PROGRAM_DIR", "fragments");
+    ASSERT_EQ(result.frames.size(), frames.size());
+    // The first fragment lies in the tray; halfway, the eighth is carried
+    // between the tray and the frame while the first seven are in place.
+    const Picture first = ReadDemoPicture("puzzles/gl_frag_1.png");
+    EXPECT_GT(ShareShowing(result.frames.at(FrameAt(kFragments - 100)), first, PileX(0), PileY(0)), 0.8);
+    EXPECT_GT(ShareShowing(result.frames.at(FrameAt(carried)), first, PlaceX(0), PlaceY(0)), 0.8);
+    const Picture eighth = ReadDemoPicture("puzzles/gl_frag_8.png");
+    EXPECT_GT(ShareShowing(result.frames.at(FrameAt(carried)), eighth, (PileX(7) + PlaceX(7)) / 2,
+                           (PileY(7) + PlaceY(7)) / 2),
+              0.8);
+    ExpectLamps(result, {kFragmentsDone}, {kFragmentsDone, 0, 0});
 }
 
 } // namespace
