@@ -131,6 +131,7 @@ CGamePanel* g_BubblePanel = nullptr;
 
 CGamePanel::CGamePanel()
 {
+    m_Hint.SetPanel(this);
     m_HelperButton.Init(&m_ActiveObject, &m_Hint);
     m_Journal.Init(this);
     m_DiaryButton.Init(this, &m_Journal);
@@ -173,6 +174,8 @@ void CGamePanel::Init(CSceneStack* sceneStack, void* sceneEffects)
     m_SceneStack = sceneStack;
     m_SceneEffects = sceneEffects;
     m_Inventory.Init(&m_ActiveObject, sceneStack);
+    m_Hint.Init(sceneStack, &m_Inventory);
+    m_NavigationArrows.Init(sceneStack);
     m_Weather.LoadSceneTable();
     m_MenuButton.Init(sceneStack);
     m_CollectionButton.Init(sceneStack);
@@ -182,6 +185,7 @@ void CGamePanel::Init(CSceneStack* sceneStack, void* sceneEffects)
 void CGamePanel::OnLevelStart()
 {
     m_Hidden = false;
+    m_Hint.OnLevelStart();
     // The held item belongs to the level that ends: it goes while its scene
     // still exists.
     m_ActiveObject.Release();
@@ -284,7 +288,7 @@ void CGamePanel::DrawPart(Part part, bf::CRenderer& renderer)
     case Part::Tutorial: m_Tutorial.Draw(renderer); break;
     case Part::SideTextures: DrawSideTextures(renderer); break;
     case Part::ItemLabel: m_CurrentLabel->Draw(renderer); break;
-    case Part::HintGlow: break;
+    case Part::HintGlow: m_Hint.DrawGlows(renderer); break;
     case Part::DarkBand: {
         const bf::CPoint design = DesignSize();
         renderer.FillQuad(bf::CQuad::FromRect(0, static_cast<float>(design.y - kDarkBandHeight),
@@ -482,6 +486,9 @@ void CGamePanel::OnSceneChanged(qe::CSceneView* topView)
 {
     m_TopView = topView;
     m_Hidden = false;
+    m_NavigationArrows.OnSceneChanged(topView);
+    m_Hint.SetMinigameMode(false);
+    m_Hint.ClearTargets();
     m_Inventory.SetCaption(0);
     m_Bubble.Hide();
     m_CurrentLabel = &m_Inventory.GetLabel();
@@ -503,13 +510,16 @@ void CGamePanel::OnMinigameOpened()
     if (!scene || scene->GetActiveMinigameBlockCount() < 1)
         return;
     const auto found = m_Captions.find(scene->GetName().Chars());
-    if (found != m_Captions.end())
-        m_Inventory.SetCaption(found->second);
+    if (found == m_Captions.end())
+        return;
+    m_Inventory.SetCaption(found->second);
+    m_Hint.SetMinigameMode(true);
 }
 
 void CGamePanel::OnMinigameClosed()
 {
     m_Inventory.SetCaption(0);
+    m_Hint.SetMinigameMode(false);
 }
 
 void CGamePanel::UpdateLayout()
@@ -544,8 +554,9 @@ int CGamePanel::GetStateSize() const
 void CGamePanel::SaveState(qe::CStateWriter& writer) const
 {
     m_Inventory.SaveState(writer);
-    for (const CPanelPartStandIn* part : {&m_HogInventory, &m_Hint, &m_Map})
-        part->SaveState(writer);
+    m_HogInventory.SaveState(writer);
+    m_Hint.SaveState(writer);
+    m_Map.SaveState(writer);
     m_Journal.SaveState(writer);
     m_TaskList.SaveState(writer);
     m_HelperButton.SaveState(writer);
@@ -560,8 +571,10 @@ bool CGamePanel::LoadState(qe::CStateReader& reader, const qe::CQuest& quest)
     qe::CStateWriter before;
     before.Allocate(GetStateSize() + std::max(0, m_TaskList.GetSavedSize() - m_TaskList.GetStateSize()));
     SaveState(before);
-    if (ReadState(reader, quest))
+    if (ReadState(reader, quest)) {
+        m_NavigationArrows.Load(quest);
         return true;
+    }
     qe::CStateReader restore(before.GetData(), before.GetLength());
     ReadState(restore, quest);
     return false;
@@ -571,9 +584,8 @@ bool CGamePanel::ReadState(qe::CStateReader& reader, const qe::CQuest& quest)
 {
     if (!m_Inventory.LoadState(reader, quest))
         return false;
-    for (CPanelPartStandIn* part : {&m_HogInventory, &m_Hint, &m_Map})
-        if (!part->LoadState(reader))
-            return false;
+    if (!m_HogInventory.LoadState(reader) || !m_Hint.LoadState(reader) || !m_Map.LoadState(reader))
+        return false;
     return m_Journal.LoadState(reader) && m_TaskList.LoadState(reader) && m_HelperButton.LoadState(reader) &&
            m_MapButton.LoadState(reader) && m_Tutorial.LoadState(reader);
 }

@@ -25,10 +25,12 @@
 #include "game/play/CollectPopup.h"
 #include "game/play/DiaryButton.h"
 #include "game/play/HelperButton.h"
+#include "game/play/Hint.h"
 #include "game/play/ImageSequence.h"
 #include "game/play/Journal.h"
 #include "game/play/Inventory.h"
 #include "game/play/MenuButton.h"
+#include "game/play/NavigationArrows.h"
 #include "game/play/PanelPartStandIn.h"
 #include "game/play/WeatherEffects.h"
 #include "game/play/TaskButton.h"
@@ -114,7 +116,7 @@ public:
     CJournal& GetJournal() { return m_Journal; }
     CActiveObject& GetActiveObject() { return m_ActiveObject; }
     const CActiveObject& GetActiveObject() const { return m_ActiveObject; }
-    CPanelPartStandIn& GetNavigationArrows() { return m_NavigationArrows; }
+    CNavigationArrows& GetNavigationArrows() { return m_NavigationArrows; }
     CTaskList& GetTaskList() { return m_TaskList; }
     CCollectPopup& GetCollectPopup() { return m_CollectPopup; }
     CAchievementPopup& GetAchievementPopup() { return m_AchievementPopup; }
@@ -123,7 +125,7 @@ public:
     CImageSequence& GetImageSequence() { return m_ImageSequence; }
     CDiaryButton& GetDiaryButton() { return m_DiaryButton; }
     CMapButton& GetMapButton() { return m_MapButton; }
-    CPanelPartStandIn& GetHint() { return m_Hint; }
+    CHint& GetHint() { return m_Hint; }
     CHelperButton& GetHelperButton() { return m_HelperButton; }
     CTaskButton& GetTaskButton() { return m_TaskButton; }
     CMenuButton& GetMenuButton() { return m_MenuButton; }
@@ -156,7 +158,7 @@ private:
     CPanelPartStandIn m_Map{"map", 110};
     CJournal m_Journal;
     CActiveObject m_ActiveObject;
-    CPanelPartStandIn m_NavigationArrows{"navigation_arrows", 0};
+    CNavigationArrows m_NavigationArrows;
     CTaskList m_TaskList;
     CCollectPopup m_CollectPopup;
     CAchievementPopup m_AchievementPopup;
@@ -165,7 +167,7 @@ private:
     CItemLabel* m_CurrentLabel = nullptr;
     CDiaryButton m_DiaryButton;
     CMapButton m_MapButton;
-    CPanelPartStandIn m_Hint{"hint", 8};
+    CHint m_Hint;
     CHelperButton m_HelperButton;
     CGuideButton m_GuideButton;
     CMenuButton m_MenuButton;

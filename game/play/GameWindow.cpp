@@ -427,7 +427,7 @@ void CGameWindow::OnSceneChanged()
         m_BackgroundSounds.SetCloseupScene(scene);
     else
         m_BackgroundSounds.SetMainScene(scene);
-    ApplyDifficultyToScene();
+    ApplyDifficultyMarker();
     bf::CCursorManager::GetInstance().SetCursor(bf::kCursorPointer);
     bf::CCursorManager::GetInstance().SetHidden(false);
     UpdateHover();
@@ -435,17 +435,30 @@ void CGameWindow::OnSceneChanged()
 
 void CGameWindow::ApplyDifficultyToScene()
 {
+    ApplyDifficultyMarker();
+    m_Panel.GetHint().ApplyDifficulty();
+}
+
+void CGameWindow::ApplyDifficultyMarker()
+{
     qe::CScene* scene = GetTopView().GetScene();
     qe::CClipObject* marker = nullptr;
-    if (!scene || !scene->TryGetClipObject(qe::RecordName(kDifficultyMarker), marker))
-        return;
-    const CProfile* profile = CurrentProfile();
-    bf::CColor color;
-    if (!profile || profile->GetDifficulty() == 0)
-        color.Set(255, 255, 255, 255);
-    else
-        color.Set(0, 0, 0, 0);
-    marker->SetColor(color);
+    if (scene && scene->TryGetClipObject(qe::RecordName(kDifficultyMarker), marker)) {
+        const CProfile* profile = CurrentProfile();
+        bf::CColor color;
+        if (!profile || profile->GetDifficulty() == 0)
+            color.Set(255, 255, 255, 255);
+        else
+            color.Set(0, 0, 0, 0);
+        marker->SetColor(color);
+    }
+}
+
+bool CGameWindow::ShowLinkCursor()
+{
+    CNavigationArrows& arrows = m_Panel.GetNavigationArrows();
+    arrows.OnMouseMove(static_cast<float>(m_LastMousePosition.x), static_cast<float>(m_LastMousePosition.y));
+    return arrows.GetHovered() >= 0;
 }
 
 // --- level flow ------------------------------------------------------------------
@@ -516,6 +529,7 @@ bool CGameWindow::StartLevel(const qe::RecordName& level, const qe::RecordName* 
         return false;
     m_Panel.GetJournal().OnLevelStart(*m_Quest);
     m_SceneStack.Init(m_Quest.get(), this);
+    m_Panel.GetNavigationArrows().Load(*m_Quest);
     qe::CScene* opening = sceneName ? m_Quest->FindScene(*sceneName) : m_Quest->GetStartScene();
     if (!opening)
         return false;

@@ -126,6 +126,7 @@ public:
     // Hover again at the last pointer position.
     void UpdateHover();
     void UpdateLayout();
+    // The difficulty marker of the top scene, then the hint button.
     void ApplyDifficultyToScene();
     void ShowDifficultyDialog();
 
@@ -145,10 +146,10 @@ public:
     // the screen fades through black back to the game.
     void OnCutsceneEnding();
     // The navigation arrows forget the link they show.
-    void ClearNavigationHover() {}
-    // The navigation arrows pick the cursor for a scene link under the
-    // pointer; false when they did not.
-    bool ShowLinkCursor() { return false; }
+    void ClearNavigationHover() { m_Panel.GetNavigationArrows().ClearHover(); }
+    // The navigation arrows show the arrow of the scene link under the last
+    // mouse position in place of the cursor; false when the link has none.
+    bool ShowLinkCursor();
     // A scene transition runs.
     bool IsTransitionRunning() const;
     const qe::RecordName& GetPendingSceneName() const { return m_PendingSceneName; }
@@ -178,6 +179,8 @@ public:
     static bool IsSystemCursor();
 
 private:
+    // The top scene's difficulty marker shows at the casual difficulty only.
+    void ApplyDifficultyMarker();
     // The game's frame from the scripts on; Update returns early before it.
     void UpdateRunningGame();
     bool OnSceneClick(const bf::CPoint& point);

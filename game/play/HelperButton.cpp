@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "game/play/ActiveObject.h"
 #include "game/play/DesignSize.h"
-#include "game/play/PanelPartStandIn.h"
+#include "game/play/Hint.h"
 #include "game/play/PanelSupport.h"
 #include "graphics/Renderer.h"
 #include "quest/Quest.h"
@@ -31,7 +31,7 @@ CHelperButton::CHelperButton()
     UpdateLayout();
 }
 
-void CHelperButton::Init(CActiveObject* activeObject, CPanelPartStandIn* hint)
+void CHelperButton::Init(CActiveObject* activeObject, CHint* hint)
 {
     m_ActiveObject = activeObject;
     m_Hint = hint;
@@ -51,7 +51,7 @@ bool CHelperButton::SetKind(int kind)
     m_Normal = PanelTexture(look.normal);
     m_HoverTexture = PanelTexture(look.hover);
     if (m_Hint)
-        m_Hint->Call(std::string("set_helper_glow_clip ") + look.glow);
+        m_Hint->SetHelperGlowClip(look.glow);
     return true;
 }
 

@@ -21,7 +21,7 @@ class CStateWriter;
 namespace game {
 
 class CActiveObject;
-class CPanelPartStandIn;
+class CHint;
 
 class CHelperButton {
 public:
@@ -29,7 +29,7 @@ public:
     static constexpr int kMaxKind = 3;
 
     CHelperButton();
-    void Init(CActiveObject* activeObject, CPanelPartStandIn* hint);
+    void Init(CActiveObject* activeObject, CHint* hint);
     void SetQuest(const qe::CQuest* quest) { m_Quest = quest; }
 
     // A kind outside 0..3 is refused and logged: false.
@@ -60,7 +60,7 @@ private:
     bf::CTexture* m_Normal = nullptr;
     bf::CTexture* m_HoverTexture = nullptr;
     CActiveObject* m_ActiveObject = nullptr;
-    CPanelPartStandIn* m_Hint = nullptr;
+    CHint* m_Hint = nullptr;
     const qe::CQuest* m_Quest = nullptr;
 };
 

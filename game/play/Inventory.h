@@ -114,6 +114,8 @@ public:
     bool IsComplexPending(int index) const;
     bool GetComplexScene(int index, qe::RecordName& name) const;
     bool IsFoundBoxShown() const { return m_FoundBox.object != nullptr; }
+    // The found box closes and its item flies to its cell.
+    void CloseFoundBox();
     const Cell& GetCell(int index) const { return m_Cells[size_t(index)]; }
     const FlightSlot& GetFlightSlot(int index) const { return m_Flights[size_t(index)]; }
     int GetFirstVisible() const { return m_FirstVisible; }
@@ -175,7 +177,6 @@ private:
     FlightSlot& NextFlightSlot();
     void SetFoundBoxObject(qe::CSceneObject* object);
     void LayoutFoundBox();
-    void CloseFoundBox();
     void StartHide();
     void UpdateArrows();
     void UpdateArrowScroll();

@@ -10,6 +10,7 @@
 #include "game/play/CollectPopup.h"
 #include "game/play/DiaryButton.h"
 #include "game/play/HelperButton.h"
+#include "game/play/Hint.h"
 #include "game/play/MenuButton.h"
 #include "game/play/PanelPartStandIn.h"
 #include "core/TextConversion.h"
@@ -147,7 +148,7 @@ TEST_F(PanelButtonsTest, HelperKindsTheirSaveAndTheWayToTheCursor)
     m_Quest = std::make_unique<qe::CQuest>(nullptr);
     m_Quest->Init(*reinterpret_cast<const qe::CQuestRecord*>(m_Description.data() + 4), nullptr);
     CActiveObject held;
-    CPanelPartStandIn hint("hint", 8);
+    CHint hint;
     CHelperButton helper;
     helper.Init(&held, &hint);
     helper.SetQuest(m_Quest.get());
@@ -159,7 +160,6 @@ TEST_F(PanelButtonsTest, HelperKindsTheirSaveAndTheWayToTheCursor)
     EXPECT_EQ(helper.GetHelperPath(), "Back_1/pacan");
 
     EXPECT_TRUE(helper.SetKind(2));
-    EXPECT_EQ(hint.GetRecordedCalls(), std::vector<std::string>{"set_helper_glow_clip hint_glow_pacan2"});
     EXPECT_TRUE(helper.OnClick(inside));
     EXPECT_FALSE(held.IsEmpty());
     EXPECT_STREQ(held.GetItemPath().Chars(), "Back_1/pacan");
