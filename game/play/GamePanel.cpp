@@ -137,6 +137,12 @@ CGamePanel::CGamePanel()
     m_DiaryButton.Init(this, &m_Journal);
     m_MapButton.Init(&m_Map);
     LoadCaptions();
+    // The parts are linked whether or not the captions could be read.
+    m_SideLeft = PanelTexture("gui_gamepanel_gp_side_l");
+    m_SideRight = PanelTexture("gui_gamepanel_gp_side_r");
+    m_Inventory.SetTaskButton(&m_TaskButton);
+    m_Inventory.SetGuideButton(&m_GuideButton);
+    m_TaskButton.SetTaskList(&m_TaskList);
     g_BubblePanel = this;
     SetPlayBubble([](int textId) {
         if (g_BubblePanel)
@@ -162,11 +168,6 @@ void CGamePanel::LoadCaptions()
     if (const bf::core::CSettingsGroup* root = settings.FindFirstChild())
         for (const bf::core::CSettingsGroup* entry = root->FindFirstChild(); entry; entry = entry->FindNextSibling())
             m_Captions[entry->GetStringCopy("id")] = entry->GetInt("TextKey");
-    m_SideLeft = PanelTexture("gui_gamepanel_gp_side_l");
-    m_SideRight = PanelTexture("gui_gamepanel_gp_side_r");
-    m_Inventory.SetTaskButton(&m_TaskButton);
-    m_Inventory.SetGuideButton(&m_GuideButton);
-    m_TaskButton.SetTaskList(&m_TaskList);
 }
 
 void CGamePanel::Init(CSceneStack* sceneStack, void* sceneEffects)

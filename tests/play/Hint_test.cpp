@@ -1,0 +1,376 @@
+#include "game/play/Hint.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "anim/Clip.h"
+#include "game/play/Inventory.h"
+#include "game/play/MinisceneView.h"
+#include "game/play/PanelSupport.h"
+#include "quest/SceneView.h"
+#include "quest/StateReader.h"
+#include "quest/StateWriter.h"
+#include "tests/play/HintTestSupport.h"
+
+namespace game::test {
+namespace {
+
+std::vector<std::string> g_Sounds;
+
+class HintTest : public HintFixture {
+protected:
+    void SetUp() override
+    {
+        HintFixture::SetUp();
+        g_Sounds.clear();
+        SetPanelSoundObserver([](const char* sound) { g_Sounds.push_back(sound); });
+    }
+    void TearDown() override
+    {
+        SetPanelSoundObserver(nullptr);
+        HintFixture::TearDown();
+    }
+    bf::CPoint Button() const { return bf::CPoint(1073 + 60, 618 + 50); }
+    // A scene with something to click, so that a hint counts as used.
+    void GiveAnswer() { Answers().direct[""] = Object("lever"); }
+    std::vector<std::string> TakeSounds()
+    {
+        std::vector<std::string> sounds;
+        sounds.swap(g_Sounds);
+        return sounds;
+    }
+    // The glows' marked objects, by name: "A B".
+    std::string Glows() const
+    {
+        return NameOf(const_cast<HintTest*>(this)->Hint().GetGlowTarget(false)) + " " +
+               NameOf(const_cast<HintTest*>(this)->Hint().GetGlowTarget(true));
+    }
+};
+
+TEST_F(HintTest, AUsedHintRunsItsClipThenRechargesForItsDifficulty)
+{
+    struct Case {
+        int difficulty;
+        bool developer;
+        int recharge;
+    } const cases[] = {{0, false, 10000}, {1, false, 30000}, {0, true, 1000}, {1, true, 1000}};
+    GiveAnswer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " developer " << c.developer);
+        Profile().SetDifficulty(c.difficulty);
+        Hint().SetDeveloperTiming(c.developer);
+        Hint().OnLevelStart();
+        TakeSounds();
+        const int used = Profile().GetTotalHints();
+        ASSERT_TRUE(Hint().OnClick(Button()));
+        EXPECT_EQ(Hint().GetState(), CHint::Used);
+        EXPECT_EQ(Profile().GetTotalHints(), used + 1);
+        EXPECT_EQ(TakeSounds(), std::vector<std::string>{"hint"});
+        EXPECT_EQ(Hint().GetClipIndex(), 2);
+        Run(CHint::kUseMs - 10);
+        EXPECT_EQ(Hint().GetState(), CHint::Used);
+        Run(20);
+        EXPECT_EQ(Hint().GetState(), CHint::Recharging);
+        // A click while it recharges is taken and changes nothing.
+        EXPECT_TRUE(Hint().OnClick(Button()));
+        EXPECT_EQ(Hint().GetState(), CHint::Recharging);
+        EXPECT_EQ(Hint().GetRechargeMs(), c.recharge);
+        Run(c.recharge - 40);
+        EXPECT_EQ(Hint().GetState(), CHint::Recharging);
+        EXPECT_TRUE(TakeSounds().empty());
+        Run(40);
+        EXPECT_EQ(Hint().GetState(), CHint::Ready);
+        EXPECT_EQ(TakeSounds(), std::vector<std::string>{"hint_ready"});
+    }
+}
+
+class DebugHintTest : public HintTest {
+protected:
+    std::string GameSettings() const override { return "debug=\"1\""; }
+};
+
+TEST_F(DebugHintTest, TheDebugSettingShortensEveryRecharge)
+{
+    EXPECT_EQ(Hint().GetRechargeMs(), CHint::kDeveloperRechargeMs);
+    Hint().SetMinigameMode(true);
+    EXPECT_EQ(Hint().GetRechargeMs(), CHint::kDeveloperRechargeMs);
+}
+
+TEST_F(HintTest, AtTheHardestDifficultyTheButtonIsOffAndClicksPassThrough)
+{
+    Profile().SetDifficulty(2);
+    Hint().OnLevelStart();
+    EXPECT_EQ(Hint().GetState(), CHint::Off);
+    EXPECT_EQ(Hint().GetClipIndex(), 4);
+    EXPECT_FALSE(Hint().OnClick(Button()));
+    // Hover over it is still taken, so nothing below lights up.
+    EXPECT_TRUE(Hint().OnMouseMove(Button()));
+    Hint().SetMinigameMode(true);
+    EXPECT_FALSE(Hint().IsMinigameMode());
+    // Back to an easier difficulty in play: the button starts recharging.
+    Profile().SetDifficulty(0);
+    window->ApplyDifficultyToScene();
+    EXPECT_EQ(Hint().GetState(), CHint::Recharging);
+    EXPECT_EQ(Hint().GetElapsed(), 0);
+    Profile().SetDifficulty(2);
+    window->ApplyDifficultyToScene();
+    EXPECT_EQ(Hint().GetState(), CHint::Off);
+}
+
+TEST_F(HintTest, ASearchThatFindsNothingPlaysTheSoundAndStaysReady)
+{
+    TakeSounds();
+    EXPECT_TRUE(Hint().OnClick(Button()));
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"hint"});
+    EXPECT_EQ(Hint().GetState(), CHint::Ready);
+    EXPECT_EQ(Profile().GetTotalHints(), 0);
+    EXPECT_EQ(Glows(), " ");
+    // Hover changes the look only while ready.
+    EXPECT_TRUE(Hint().OnMouseMove(Button()));
+    EXPECT_EQ(Hint().GetClipIndex(), 1);
+    EXPECT_FALSE(Hint().OnMouseMove(bf::CPoint(10, 10)));
+    EXPECT_EQ(Hint().GetClipIndex(), 0);
+}
+
+TEST_F(HintTest, AMinigameTurnsTheButtonIntoASkipThatRechargesAsAHint)
+{
+    GiveAnswer();
+    ASSERT_TRUE(Hint().OnClick(Button()));
+    Run(CHint::kUseMs + 500);
+    ASSERT_EQ(Hint().GetState(), CHint::Recharging);
+    // Opening a minigame restarts the recharge with the minigame's time.
+    Hint().SetMinigameMode(true);
+    EXPECT_EQ(Hint().GetState(), CHint::Recharging);
+    EXPECT_EQ(Hint().GetElapsed(), 0);
+    EXPECT_EQ(Hint().GetRechargeMs(), 20000);
+    EXPECT_EQ(&Hint().GetButtonClip(true, 3), &Hint().GetButtonClip(true, Hint().GetClipIndex()));
+    // Closing it makes the hint ready at once.
+    Hint().SetMinigameMode(false);
+    EXPECT_EQ(Hint().GetState(), CHint::Ready);
+
+    Hint().SetMinigameMode(true);
+    Run(20000);
+    ASSERT_EQ(Hint().GetState(), CHint::Ready);
+    TakeSounds();
+    // The skip counts even when the scene has no minigame to skip, and no
+    // hint is searched for.
+    EXPECT_TRUE(Hint().OnClick(Button()));
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"hint"});
+    EXPECT_EQ(Hint().GetState(), CHint::Used);
+    EXPECT_EQ(Profile().GetMinigameHints(), 1);
+    EXPECT_EQ(Profile().GetTotalHints(), 1);
+    Run(CHint::kUseMs);
+    EXPECT_EQ(Hint().GetState(), CHint::Recharging);
+    EXPECT_FALSE(Hint().IsMinigameMode());
+    EXPECT_EQ(Hint().GetRechargeMs(), 10000);
+}
+
+TEST_F(HintTest, AHintInTheItemPanelModeCountsAsAHiddenObjectHint)
+{
+    GiveAnswer();
+    Panel().PushMode(CGamePanel::ModeHogPanel);
+    ASSERT_TRUE(Hint().OnClick(Button()));
+    EXPECT_EQ(Profile().GetHogHints(), 1);
+    EXPECT_EQ(Profile().GetTotalHints(), 0);
+}
+
+TEST_F(HintTest, TheStateAndElapsedTimeSurviveASaveAndABadStateFailsTheLoad)
+{
+    GiveAnswer();
+    ASSERT_TRUE(Hint().OnClick(Button()));
+    Run(1000);
+    qe::CStateWriter writer;
+    writer.Allocate(Hint().GetStateSize());
+    Hint().SaveState(writer);
+    ASSERT_EQ(writer.GetLength(), CHint::kStateSize);
+
+    CHint loaded;
+    qe::CStateReader reader(writer.GetData(), writer.GetLength());
+    ASSERT_TRUE(loaded.LoadState(reader));
+    EXPECT_EQ(loaded.GetState(), CHint::Used);
+    EXPECT_EQ(loaded.GetElapsed(), 1000);
+
+    for (int state : {-1, 4, 1000}) {
+        SCOPED_TRACE(state);
+        qe::CStateWriter bad;
+        bad.Allocate(CHint::kStateSize);
+        bad.WriteInt(state);
+        bad.WriteInt(0);
+        qe::CStateReader badReader(bad.GetData(), bad.GetLength());
+        EXPECT_FALSE(loaded.LoadState(badReader));
+        EXPECT_EQ(loaded.GetState(), CHint::Used);
+    }
+}
+
+TEST_F(HintTest, TheHelperButtonChoosesTheHelpersGlow)
+{
+    EXPECT_STREQ(Hint().GetHelperGlow().GetName().Chars(), "hint_glow_pacan");
+    ASSERT_TRUE(Panel().GetHelperButton().SetKind(3));
+    EXPECT_STREQ(Hint().GetHelperGlow().GetName().Chars(), "hint_glow_pacan3");
+}
+
+TEST_F(HintTest, ThePanelButtonUsesTheHintAndTheGlowsGoWithTheScene)
+{
+    GiveAnswer();
+    Frame();
+    EXPECT_TRUE(Click(Button().x, Button().y));
+    EXPECT_EQ(Hint().GetState(), CHint::Used);
+    EXPECT_EQ(Glows(), "lever_hint ");
+    window->OpenSceneByName(qe::RecordName("Back_2"));
+    FinishTransition();
+    ASSERT_EQ(TopScene(), "Back_2");
+    EXPECT_EQ(Glows(), " ");
+}
+
+// --- the target search --------------------------------------------------------
+
+struct SearchCase {
+    const char* name;
+    std::function<void(HintTest&, TableScript&)> arrange;
+    bool used;
+    const char* glows;  // "A B"
+};
+
+TEST_F(HintTest, TheSearchAsksItsQuestionsInOrder)
+{
+    const auto item = [](HintTest& t, const char* name) {
+        qe::CSceneObject* object = t.Object(name);
+        EXPECT_TRUE(t.Panel().GetInventory().AddItem(object, false));
+        return object;
+    };
+    const SearchCase cases[] = {
+        {"an arrow marker comes first and is free",
+         [](HintTest& t, TableScript& a) {
+             t.Object("show_hint_here_b1")->ClearFlag(qe::ObjectHidden);
+             a.direct[""] = t.Object("lever");
+         },
+         false, "show_hint_here_b1 "},
+        {"a minigame's hint areas",
+         [](HintTest& t, TableScript& a) {
+             a.minigames = 1;
+             a.direct[""] = t.Object("lever");
+         },
+         true, "mg_hint mg_hint1"},
+        {"a plain click marks the object's hint area", [](HintTest& t, TableScript& a) { a.direct[""] = t.Object("lever"); },
+         true, "lever_hint "},
+        {"a group without a hint area",
+         [](HintTest& t, TableScript& a) { a.direct[""] = t.Object("chest"); }, true, "chest "},
+        {"an object to take and put shows where it goes",
+         [](HintTest& t, TableScript& a) {
+             a.direct[""] = t.Object("tp_vase");
+             a.direct["Back_1/vase"] = t.Object("shelf");
+         },
+         true, "tp_vase shelf"},
+        {"an item usable here",
+         [item](HintTest& t, TableScript& a) {
+             item(t, "key");
+             a.direct["Back_1/key"] = t.Object("door");
+         },
+         true, "door key"},
+        {"the helper can act here",
+         [](HintTest& t, TableScript& a) { a.direct["Back_1/pacan"] = t.Object("pacan"); }, true, " pacan"},
+        {"the way to an ordinary scene is free",
+         [](HintTest& t, TableScript& a) {
+             a.nearest[""] = t.SceneNamed("Back_2");
+             a.indirect[""] = t.Object("door");
+         },
+         false, "door "},
+        {"the way into a close-up is free",
+         [](HintTest& t, TableScript& a) {
+             a.nearest[""] = t.SceneNamed("Box");
+             a.indirect[""] = t.Object("door");
+         },
+         false, "door "},
+        {"an item usable elsewhere is free",
+         [item](HintTest& t, TableScript& a) {
+             item(t, "key");
+             a.nearest["Back_1/key"] = t.SceneNamed("Hall");
+             a.indirect["Back_1/key"] = t.Object("door");
+         },
+         false, "door "},
+        {"the helper elsewhere is free",
+         [](HintTest& t, TableScript& a) {
+             a.nearest["Back_1/pacan"] = t.SceneNamed("Box");
+             a.indirect["Back_1/pacan"] = t.Object("door");
+         },
+         false, "door "},
+        {"nothing at all", [](HintTest&, TableScript&) {}, false, " "},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answers() = TableScript();
+        Object("show_hint_here_b1")->SetFlag(qe::ObjectHidden);
+        Panel().GetInventory().Reset();
+        Hint().ClearTargets();
+        c.arrange(*this, Answers());
+        EXPECT_EQ(Hint().ShowHint(), c.used);
+        EXPECT_EQ(Glows(), c.glows);
+    }
+}
+
+TEST_F(HintTest, AnItemGlowsOnItsCellAndTheGlowLandsOnTheScreenPointOfItsUse)
+{
+    qe::CSceneObject* key = Object("key");
+    ASSERT_TRUE(Panel().GetInventory().AddItem(key, false));
+    Answers().direct["Back_1/key"] = Object("shelf");
+    ASSERT_TRUE(Hint().ShowHint());
+    const bf::CPoint cell = Panel().GetInventory().ScrollToCell(0);
+    EXPECT_EQ(Hint().GetGlowClip(true).GetPosition().x, static_cast<float>(cell.x));
+    EXPECT_EQ(Hint().GetGlowClip(true).GetPosition().y, static_cast<float>(cell.y));
+    const bf::CVector2 shelf = window->GetTopView().SceneToScreen(Object("shelf")->GetPosition());
+    EXPECT_EQ(Hint().GetGlowClip(false).GetPosition().x, shelf.x);
+    EXPECT_EQ(Hint().GetGlowClip(false).GetPosition().y, shelf.y);
+}
+
+TEST_F(HintTest, TheWayToAnOrdinarySceneIsShownAtItsNavigationArrow)
+{
+    Answers().nearest[""] = SceneNamed("Back_2");
+    Answers().indirect[""] = Object("door");
+    EXPECT_FALSE(Hint().ShowHint());
+    ASSERT_EQ(Arrows().GetHintArrow(), 0);
+    const bf::CVector2 arrow = window->GetTopView().SceneToScreen(bf::CVector2(1200, 400));
+    EXPECT_EQ(Hint().GetGlowClip(false).GetPosition().x, arrow.x);
+    EXPECT_EQ(Hint().GetGlowClip(false).GetPosition().y, arrow.y);
+}
+
+TEST_F(HintTest, TheItemPanelModeNeverLeadsOutToAnOrdinaryScene)
+{
+    Panel().PushMode(CGamePanel::ModeHogPanel);
+    Answers().nearest[""] = SceneNamed("Back_2");
+    Answers().indirect[""] = Object("door");
+    EXPECT_FALSE(Hint().ShowHint());
+    EXPECT_EQ(Glows(), " ");
+    EXPECT_EQ(Arrows().GetHintArrow(), -1);
+    // Into a close-up it still leads.
+    Answers().nearest[""] = SceneNamed("Box");
+    EXPECT_FALSE(Hint().ShowHint());
+    EXPECT_EQ(Glows(), "door ");
+}
+
+TEST_F(HintTest, ACloseupWithNothingToDoClosesAndTheSceneBelowIsAskedForFree)
+{
+    window->OpenSceneByName(qe::RecordName("Box"));
+    for (int i = 0; i < 100 && window->GetSceneStack().GetCloseup(0).IsAnimating(); ++i)
+        Frame(20);
+    ASSERT_EQ(TopScene(), "Box");
+    Answers("Back_1").direct[""] = Object("lever");
+    Answers("Box");
+    EXPECT_TRUE(Hint().OnClick(Button()));
+    EXPECT_EQ(Hint().GetState(), CHint::Ready);
+    EXPECT_TRUE(Hint().IsSearchPending());
+    EXPECT_TRUE(window->GetSceneStack().GetCloseup(0).IsClosing());
+    for (int i = 0; i < 200 && TopScene() == "Box"; ++i)
+        Frame(20);
+    ASSERT_EQ(TopScene(), "Back_1");
+    Frame();
+    EXPECT_FALSE(Hint().IsSearchPending());
+    EXPECT_EQ(Glows(), "lever_hint ");
+    EXPECT_EQ(Hint().GetState(), CHint::Ready);
+    EXPECT_EQ(Profile().GetTotalHints(), 0);
+}
+
+} // namespace
+} // namespace game::test
