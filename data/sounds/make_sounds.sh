@@ -184,3 +184,14 @@ encode "$tmp/clack.wav" right_combination.ogg
 # Two rings swapping places: a rumble that swells and settles.
 sox -n -r $rate -c 2 "$tmp/swap.wav" synth 0.8 pinknoise lowpass 500 fade q 0.3 0.8 0.4 gain -10
 encode "$tmp/swap.wav" codes_turn.ogg
+# A used hint: a soft shimmer of high notes rising.
+sox -n -r $rate -c 2 "$tmp/h1.wav" synth 0.9 pluck A5 fade 0 0.9 0.7 gain -10
+sox -n -r $rate -c 2 "$tmp/h2.wav" synth 0.9 pluck E6 fade 0 0.9 0.7 gain -12 pad 0.08
+sox -n -r $rate -c 2 "$tmp/h3.wav" synth 0.9 pluck A6 fade 0 0.9 0.7 gain -14 pad 0.16
+sox -m "$tmp/h1.wav" "$tmp/h2.wav" "$tmp/h3.wav" "$tmp/hint.wav" reverb 60 norm -6
+encode "$tmp/hint.wav" hint.ogg
+# The hint ready again: two bright notes, the second higher.
+sox -n -r $rate -c 2 "$tmp/r1.wav" synth 0.25 pluck D6 fade 0 0.25 0.1 gain -8
+sox -n -r $rate -c 2 "$tmp/r2.wav" synth 0.6 pluck A6 fade 0 0.6 0.4 gain -8
+sox "$tmp/r1.wav" "$tmp/r2.wav" "$tmp/ready.wav" reverb 40 norm -6
+encode "$tmp/ready.wav" hint_ready.ogg
