@@ -1,0 +1,174 @@
+// Hints and navigation arrows in play, through the input replayer: in a new
+// main story's study the hint button puts its glow on the key to take; the
+// key opens the hall; over the hall's way back to the study its arrow
+// stands in for the cursor, and the study's arrow leads back to the hall;
+// the hall's arrow leads on to the puzzle hall, where the toggle lamps'
+// close-up turns the hint into a skip that, once recharged, solves the
+// puzzle and lights its plaque's lamp.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MenuLayout.h"
+#include "support/ProgramRun.h"
+#include "support/Recording.h"
+#include "support/TestSupport.h"
+
+namespace bf::test {
+namespace {
+
+constexpr int kMouseMove = 2;
+// The root clock's step per frame in this run: a frame is time / kFrameMs.
+constexpr int kFrameMs = 40;
+
+// The hint button (its rectangle from x 1073, y 618, 121 x 105).
+constexpr int kHintX = 1133, kHintY = 670;
+// The study's key and door, the found box's button and the strip's first
+// cell; the hall's way to the study and to the puzzle hall; the puzzle
+// hall's third plaque and its lamp.
+constexpr int kKeyX = 420, kKeyY = 600;
+constexpr int kDoorX = 1100, kDoorY = 335;
+constexpr int kBoxButtonX = 683, kBoxButtonY = 400;
+constexpr int kCellX = 683 - 404 + 60 + 48, kCellY = 768 - 135 + 88;
+constexpr int kToStudyX = 130, kToStudyY = 360;
+constexpr int kToPuzzlesX = 1286, kToPuzzlesY = 370;
+constexpr int kPlaqueX = 405, kPlaqueY = 290;
+constexpr int kLampX = 405, kLampY = 431;
+
+// When things happen (ms of the root clock).
+constexpr int kBeforeHint = 13600, kHint = 14000, kGlowSeen = 14800;
+constexpr int kHallHover = 25000, kHallArrowSeen = 25600, kBackToStudy = 26000;
+constexpr int kStudyHover = 28500, kStudyArrowSeen = 29100, kBackToHall = 29500;
+constexpr int kPuzzleHover = 32000, kPuzzleArrowSeen = 32600, kToPuzzles = 33000;
+constexpr int kPlaque = 35500, kInCloseup = 37500;
+// The skip recharges for 20 s from the close-up's opening.
+constexpr int kSkip = 58500, kSkipSeen = 58900, kSolvedSeen = 61500;
+
+uint32_t FrameAt(int ms)
+{
+    return uint32_t(ms / kFrameMs);
+}
+
+void Move(std::vector<std::string>& records, int time, int x, int y)
+{
+    records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
+}
+
+void Press(std::vector<std::string>& records, int time, int x, int y)
+{
+    Move(records, time, x, y);
+    AppendClick(records, time + 100, x, y);
+}
+
+// Pixels of a square around a point (design coordinates) whose colour is
+// within the tolerance of the given one.
+int PixelsNear(const Picture& frame, int x, int y, int half, uint32_t colour, int tolerance)
+{
+    const float scale = float(frame.width) / 1366.0f;
+    int count = 0;
+    for (int py = y - half; py < y + half; py += 2)
+        for (int px = x - half; px < x + half; px += 2)
+            if (px >= 0 && py >= 0 && px < 1366 && py < 768)
+                count += Distance(frame.At(uint32_t(float(px) * scale), uint32_t(float(py) * scale)), colour) <=
+                         tolerance;
+    return count;
+}
+
+// Which scene a frame shows, by the share of its background picture seen:
+// 's' study, 'h' hall, 'p' puzzle hall, '?' none (a fade, a close-up).
+char SceneOf(const Picture& frame, const std::map<char, Picture>& backgrounds)
+{
+    for (const auto& [name, picture] : backgrounds)
+        if (ShareShowing(frame, picture, 683, 384) > 0.5)
+            return name;
+    return '?';
+}
+
+TEST(HintProgram, AGlowOnTheKeyArrowsBetweenTheRoomsAndASkippedPuzzle)
+{
+    std::vector<std::string> records;
+    AppendNewGame(records);
+    Move(records, kBeforeHint, 900, 200);
+    Press(records, kHint, kHintX, kHintY);
+    Press(records, 16000, kKeyX, kKeyY);
+    Press(records, 18000, kBoxButtonX, kBoxButtonY);
+    Move(records, 19300, 683, 760);
+    Press(records, 20000, kCellX, kCellY);
+    Press(records, 22000, kDoorX, kDoorY);
+    Move(records, kHallHover, kToStudyX, kToStudyY);
+    AppendClick(records, kBackToStudy, kToStudyX, kToStudyY);
+    Move(records, kStudyHover, kDoorX, kDoorY);
+    AppendClick(records, kBackToHall, kDoorX, kDoorY);
+    Move(records, kPuzzleHover, kToPuzzlesX, kToPuzzlesY);
+    AppendClick(records, kToPuzzles, kToPuzzlesX, kToPuzzlesY);
+    Press(records, kPlaque, kPlaqueX, kPlaqueY);
+    Move(records, kInCloseup, 900, 200);
+    Press(records, kSkip, kHintX, kHintY);
+    Move(records, kSkip + 300, 900, 200);
+    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
+
+    ProgramRun run;
+    run.recording = RecordingFile(records);
+    run.userFiles = NewGameUserFiles();
+    run.environment = {{"BF_TEST_FRAME_MS", std::to_string(kFrameMs)}};
+    const std::vector<int> times = {kBeforeHint, kGlowSeen,         kHallHover - 400, kHallArrowSeen,
+                                    kStudyArrowSeen, kPuzzleArrowSeen, kToPuzzles + 2000, kInCloseup,
+                                    kSkipSeen,   kSolvedSeen};
+    for (int time : times)
+        run.frames.push_back(FrameAt(time));
+    run.timeoutSeconds = 300;
+    const ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;
+    if (const char* dir = std::getenv("BF_HINT_PROGRAM_DIR"))
+        for (const auto& [number, frame] : result.frames)
+            WritePng(std::string(dir) + "/hint-" + std::to_string(number * kFrameMs) + ".png", frame);
+    const auto at = [&](int time) -> const Picture& { return result.frames.at(FrameAt(time)); };
+
+    const std::map<char, Picture> backgrounds = {{'s', ReadDemoPicture("scenes/back_1.jpg")},
+                                                 {'h', ReadDemoPicture("scenes/back_2.jpg")},
+                                                 {'p', ReadDemoPicture("puzzles/pz_hall.jpg")}};
+    std::string scenes;
+    for (int time : times)
+        scenes += SceneOf(at(time), backgrounds);
+    EXPECT_EQ(scenes, "sshhshp?pp");
+
+    // The button ready before the hint; the glow's ring over the key after.
+    const Picture button = ReadDemoPicture("gui/hint/gui_hint_button.png");
+    EXPECT_GT(ShareShowing(at(kBeforeHint), button, 1073 + 60, 618 + 52), 0.8);
+    const uint32_t ring = 0xFFF8D0;
+    const int before = PixelsNear(at(kBeforeHint), kKeyX, kKeyY, 70, ring, 40);
+    const int glow = PixelsNear(at(kGlowSeen), kKeyX, kKeyY, 70, ring, 40);
+    std::printf("glow pixels near the key: %d before the hint, %d after\n", before, glow);
+    EXPECT_GT(glow, before + 100);
+
+    // Over a link the arrow stands where the mouse is; away from it none.
+    const uint32_t brass = 0xF4CC60;
+    const int noArrow = PixelsNear(at(kHallHover - 400), kToStudyX, kToStudyY, 45, brass, 30);
+    const int hallArrow = PixelsNear(at(kHallArrowSeen), kToStudyX, kToStudyY, 45, brass, 30);
+    const int studyArrow = PixelsNear(at(kStudyArrowSeen), kDoorX, kDoorY, 45, brass, 30);
+    const int puzzleArrow = PixelsNear(at(kPuzzleArrowSeen), kToPuzzlesX, kToPuzzlesY, 45, brass, 30);
+    std::printf("arrow pixels: %d without, %d to the study, %d to the hall, %d to the puzzle hall\n", noArrow,
+                hallArrow, studyArrow, puzzleArrow);
+    for (int arrow : {hallArrow, studyArrow, puzzleArrow})
+        EXPECT_GT(arrow, noArrow + 150);
+
+    // In the close-up the button is the skip; the skip solves the puzzle,
+    // whose lamp lights in the puzzle hall.
+    const Picture recharging = ReadDemoPicture("gui/hint/gui_skip_button_dim.png");
+    EXPECT_GT(ShareShowing(at(kInCloseup), recharging, 1073 + 60, 618 + 52), 0.6);
+    const Picture lamp = ReadDemoPicture("puzzles/pz_lamp_on.png");
+    EXPECT_LT(ShareShowing(at(kToPuzzles + 2000), lamp, kLampX, kLampY), 0.5);
+    EXPECT_GT(ShareShowing(at(kSolvedSeen), lamp, kLampX, kLampY), 0.8);
+
+    EXPECT_TRUE(LogHasLines(result.log, {"app init complete..."}));
+    EXPECT_EQ(result.log.find("Can't load"), std::string::npos) << result.log;
+    EXPECT_EQ(result.log.find("Navigation arrows"), std::string::npos) << result.log;
+}
+
+} // namespace
+} // namespace bf::test
