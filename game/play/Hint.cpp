@@ -119,6 +119,7 @@ void CHint::ClearTargets()
 {
     m_GlowAObject = nullptr;
     m_GlowBObject = nullptr;
+    m_HelperGlowShown = false;
 }
 
 void CHint::SetHelperGlowClip(const char* name)
@@ -269,7 +270,7 @@ void CHint::DrawGlows(bf::CRenderer& renderer)
         m_GlowA->Draw(renderer);
     if (m_GlowBObject && m_GlowB->GetPosition().x > 0)
         m_GlowB->Draw(renderer);
-    if (m_GlowAObject || m_GlowBObject)
+    if ((m_GlowAObject || m_GlowBObject) && m_HelperGlowShown)
         m_HelperGlow->Draw(renderer);
 }
 

@@ -93,6 +93,7 @@ public:
     const bf::misc::anim::CClip& GetButtonClip(bool skipRow, int index) const;
     const bf::misc::anim::CClip& GetGlowClip(bool second) const { return second ? *m_GlowB : *m_GlowA; }
     const bf::misc::anim::CClip& GetHelperGlow() const { return *m_HelperGlow; }
+    bool IsHelperGlowShown() const { return m_HelperGlowShown; }
     qe::CSceneObject* GetGlowTarget(bool second) const { return second ? m_GlowBObject : m_GlowAObject; }
     // The debug level shortens every recharge; read from the application at
     // construction.
@@ -135,6 +136,9 @@ private:
     bool m_MinigameMode = false;
     bool m_DeveloperTiming = false;
     bool m_PendingSearch = false;
+    // The helper glow was placed by the last search: a glow that was never
+    // placed would show at the screen's corner.
+    bool m_HelperGlowShown = false;
     bf::CRect m_Rect;
     int m_Elapsed = 0;
     CSceneStack* m_SceneStack = nullptr;

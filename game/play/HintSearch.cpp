@@ -202,6 +202,7 @@ bool CHint::FindHelperHere(qe::CScene& scene)
     if (!answer)
         return false;
     m_GlowBObject = answer;
+    m_HelperGlowShown = true;
     m_HelperGlow->SetPosition(ScreenPoint(*answer));
     m_HelperGlow->Stop();
     m_HelperGlow->Play();
@@ -342,6 +343,7 @@ int CHint::FindHelperElsewhere(qe::CScene& scene, qe::CSceneObject*& answer, boo
 
 bool CHint::ShowHint()
 {
+    m_HelperGlowShown = false;
     if (m_Inventory && m_Inventory->IsFoundBoxShown())
         m_Inventory->CloseFoundBox();
     if (CheckArrowMarkers())

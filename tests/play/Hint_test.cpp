@@ -308,6 +308,8 @@ TEST_F(HintTest, TheSearchAsksItsQuestionsInOrder)
         c.arrange(*this, Answers());
         EXPECT_EQ(Hint().ShowHint(), c.used);
         EXPECT_EQ(Glows(), c.glows);
+        // Only the helper's answer shows the helper's glow.
+        EXPECT_EQ(Hint().IsHelperGlowShown(), std::string(c.name) == "the helper can act here");
     }
 }
 

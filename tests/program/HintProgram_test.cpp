@@ -1,8 +1,8 @@
 // Hints and navigation arrows in play, through the input replayer: in a new
-// main story's study the hint button puts its glow on the key to take; the
+// main story's study the hint button puts its glow on the flame to take; the
 // key opens the hall; over the hall's way back to the study its arrow
 // stands in for the cursor, and the study's arrow leads back to the hall;
-// the hall's arrow leads on to the puzzle hall, where the toggle lamps'
+// the hall's arrow leads on to the puzzle hall, where the sweets'
 // close-up turns the hint into a skip that, once recharged, solves the
 // puzzle and lights its plaque's lamp.
 #include <gtest/gtest.h>
@@ -27,17 +27,18 @@ constexpr int kFrameMs = 40;
 
 // The hint button (its rectangle from x 1073, y 618, 121 x 105).
 constexpr int kHintX = 1133, kHintY = 670;
-// The study's key and door, the found box's button and the strip's first
-// cell; the hall's way to the study and to the puzzle hall; the puzzle
-// hall's third plaque and its lamp.
+// The study's flame, key and door, the found box's button and the strip's
+// first cell; the hall's way to the study and to the puzzle hall; the puzzle
+// hall's last plaque (the sweets) and its lamp.
+constexpr int kFlameX = 960, kFlameY = 596;
 constexpr int kKeyX = 420, kKeyY = 600;
 constexpr int kDoorX = 1100, kDoorY = 335;
 constexpr int kBoxButtonX = 683, kBoxButtonY = 400;
 constexpr int kCellX = 683 - 404 + 60 + 48, kCellY = 768 - 135 + 88;
 constexpr int kToStudyX = 130, kToStudyY = 360;
 constexpr int kToPuzzlesX = 1286, kToPuzzlesY = 370;
-constexpr int kPlaqueX = 405, kPlaqueY = 290;
-constexpr int kLampX = 405, kLampY = 431;
+constexpr int kPlaqueX = 1105, kPlaqueY = 290;
+constexpr int kLampX = 1105, kLampY = 431;
 
 // When things happen (ms of the root clock).
 constexpr int kBeforeHint = 13600, kHint = 14000, kGlowSeen = 14800;
@@ -78,13 +79,38 @@ int PixelsNear(const Picture& frame, int x, int y, int half, uint32_t colour, in
     return count;
 }
 
-// Which scene a frame shows, by the share of its background picture seen:
-// 's' study, 'h' hall, 'p' puzzle hall, '?' none (a fade, a close-up).
-char SceneOf(const Picture& frame, const std::map<char, Picture>& backgrounds)
+// The mean red, green and blue of a rectangle given in design coordinates.
+struct Mean {
+    int red = 0, green = 0, blue = 0;
+};
+Mean MeanColour(const Picture& frame, int x, int y, int width, int height)
 {
-    for (const auto& [name, picture] : backgrounds)
-        if (ShareShowing(frame, picture, 683, 384) > 0.5)
-            return name;
+    const float scale = float(frame.width) / 1366.0f;
+    long red = 0, green = 0, blue = 0, count = 0;
+    for (int py = y; py < y + height; py += 3)
+        for (int px = x; px < x + width; px += 3) {
+            const uint32_t c = frame.At(uint32_t(float(px) * scale), uint32_t(float(py) * scale));
+            red += (c >> 16) & 0xFF;
+            green += (c >> 8) & 0xFF;
+            blue += c & 0xFF;
+            ++count;
+        }
+    return count ? Mean{int(red / count), int(green / count), int(blue / count)} : Mean{};
+}
+
+// Which scene a frame shows: 's' the study (its bright window), 'h' the
+// hall (its fire), 'p' the puzzle hall (its purple wall), '?' none of them.
+char SceneOf(const Picture& frame)
+{
+    const Mean window = MeanColour(frame, 150, 120, 300, 300);
+    const Mean fire = MeanColour(frame, 1010, 417, 80, 55);
+    const Mean wall = MeanColour(frame, 600, 20, 300, 60);
+    if (window.blue > 90)
+        return 's';
+    if (fire.red > 80 && fire.red > 2 * fire.green)
+        return 'h';
+    if (wall.blue > wall.green + 10 && wall.red > wall.green)
+        return 'p';
     return '?';
 }
 
@@ -129,21 +155,19 @@ TEST(HintProgram, AGlowOnTheKeyArrowsBetweenTheRoomsAndASkippedPuzzle)
             WritePng(std::string(dir) + "/hint-" + std::to_string(number * kFrameMs) + ".png", frame);
     const auto at = [&](int time) -> const Picture& { return result.frames.at(FrameAt(time)); };
 
-    const std::map<char, Picture> backgrounds = {{'s', ReadDemoPicture("scenes/back_1.jpg")},
-                                                 {'h', ReadDemoPicture("scenes/back_2.jpg")},
-                                                 {'p', ReadDemoPicture("puzzles/pz_hall.jpg")}};
     std::string scenes;
     for (int time : times)
-        scenes += SceneOf(at(time), backgrounds);
-    EXPECT_EQ(scenes, "sshhshp?pp");
+        scenes += SceneOf(at(time));
+    // The close-up covers the puzzle hall until the skip has closed it.
+    EXPECT_EQ(scenes, "sshhshp??p");
 
-    // The button ready before the hint; the glow's ring over the key after.
+    // The button ready before the hint; the glow's ring over the flame after.
     const Picture button = ReadDemoPicture("gui/hint/gui_hint_button.png");
     EXPECT_GT(ShareShowing(at(kBeforeHint), button, 1073 + 60, 618 + 52), 0.8);
     const uint32_t ring = 0xFFF8D0;
-    const int before = PixelsNear(at(kBeforeHint), kKeyX, kKeyY, 70, ring, 40);
-    const int glow = PixelsNear(at(kGlowSeen), kKeyX, kKeyY, 70, ring, 40);
-    std::printf("glow pixels near the key: %d before the hint, %d after\n", before, glow);
+    const int before = PixelsNear(at(kBeforeHint), kFlameX, kFlameY, 70, ring, 40);
+    const int glow = PixelsNear(at(kGlowSeen), kFlameX, kFlameY, 70, ring, 40);
+    std::printf("glow pixels near the flame: %d before the hint, %d after\n", before, glow);
     EXPECT_GT(glow, before + 100);
 
     // Over a link the arrow stands where the mouse is; away from it none.
