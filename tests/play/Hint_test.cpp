@@ -297,11 +297,25 @@ TEST_F(HintTest, TheSearchAsksItsQuestionsInOrder)
              a.indirect["Back_1/pacan"] = t.Object("door");
          },
          false, "door "},
+        {"a closed complex item with work inside is free",
+         [](HintTest& t, TableScript&) {
+             EXPECT_TRUE(t.Panel().GetInventory().AddComplexItem(t.Object("shelf"), "Box", false));
+             t.Answers("Box").direct[""] = t.Object("lid", "Box");
+         },
+         false, " shelf"},
+        {"an item for a closed complex item is free",
+         [item](HintTest& t, TableScript&) {
+             EXPECT_TRUE(t.Panel().GetInventory().AddComplexItem(t.Object("shelf"), "Box", false));
+             item(t, "key");
+             t.Answers("Box").indirect["Back_1/key"] = t.Object("lid", "Box");
+         },
+         false, " shelf"},
         {"nothing at all", [](HintTest&, TableScript&) {}, false, " "},
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
         Answers() = TableScript();
+        Answers("Box") = TableScript();
         Object("show_hint_here_b1")->SetFlag(qe::ObjectHidden);
         Panel().GetInventory().Reset();
         Hint().ClearTargets();

@@ -79,25 +79,6 @@ int PixelsNear(const Picture& frame, int x, int y, int half, uint32_t colour, in
     return count;
 }
 
-// The mean red, green and blue of a rectangle given in design coordinates.
-struct Mean {
-    int red = 0, green = 0, blue = 0;
-};
-Mean MeanColour(const Picture& frame, int x, int y, int width, int height)
-{
-    const float scale = float(frame.width) / 1366.0f;
-    long red = 0, green = 0, blue = 0, count = 0;
-    for (int py = y; py < y + height; py += 3)
-        for (int px = x; px < x + width; px += 3) {
-            const uint32_t c = frame.At(uint32_t(float(px) * scale), uint32_t(float(py) * scale));
-            red += (c >> 16) & 0xFF;
-            green += (c >> 8) & 0xFF;
-            blue += c & 0xFF;
-            ++count;
-        }
-    return count ? Mean{int(red / count), int(green / count), int(blue / count)} : Mean{};
-}
-
 // Which scene a frame shows: 's' the study (its bright window), 'h' the
 // hall (its fire), 'p' the puzzle hall (its purple wall), '?' none of them.
 char SceneOf(const Picture& frame)
