@@ -34,6 +34,14 @@ protected:
     {
         MinigameFixture::SetUp();
         UsePlainTexture();
+        // The play window's panel finds its clips, so that every message
+        // left is the puzzle's.
+        bf::test::LoadClipDeclarations(PanelClipsXml());
+    }
+    void TearDown() override
+    {
+        bf::test::LoadClipDeclarations("<clips/>");
+        MinigameFixture::TearDown();
     }
     // The puzzle with every object it looks up there: no message.
     void StartWalker(const std::string& type, const std::string& arguments, const std::string& objects)
@@ -217,7 +225,7 @@ std::string SymmetryScene()
     for (const char* name : {"dot", "line_h", "line_v", "line_d1", "line_d2"})
         line += Dot(name, std::string("l_") + name, 20, 700);
     return Group("key", "gk", Dot("key", "kk", 687, 51) + Dot("red", "kr", 690, 51) + Dot("yellow", "ky", 687, 55)) +
-           Group("line", "gl", line) + Group("buttons", "gb", Dot("reset", "br", 1100, 650));
+           Group("line", "gl", line) + Group("buttons", "gb", Dot("reset", "br", 1250, 650));
 }
 
 class SymmetryTest : public WalkerTest {
@@ -295,7 +303,7 @@ TEST_F(SymmetryTest, AWrongStepFailsAtTheEndAndOnlyResetGoesOn)
     EXPECT_FALSE(Symmetry().IsSolved());
     // Reset: the pressed look for a quarter second, back at (0,5), which
     // can never be entered again.
-    EXPECT_TRUE(ClickScene(1100, 650));
+    EXPECT_TRUE(ClickScene(1250, 650));
     EXPECT_TRUE(Symmetry().IsResetPressed());
     EXPECT_EQ(Symmetry().GetKeyState(), CSymmetryMinigame::KeyIdle);
     EXPECT_EQ(Symmetry().GetCurrent().row, 0);

@@ -1,8 +1,8 @@
 #pragma once
 // The hint suites' kit, over the play suites': a started play window on a
 // quest of the scenes the hint names ("Back_1" with its helper "pacan",
-// "Back_2", "Hall", the close-ups "Box" and "b49r1"), the hint's and the
-// arrows' clips declared, "properties/navigation_arrows.xml" for the level,
+// "Back_2", "Hall", the close-ups "Box" and "b49r1"), the panel's clips
+// declared, "properties/navigation_arrows.xml" for the level,
 // and a scene script that answers the hint's questions from a table, which
 // a test installs on a scene in place of its real one.
 #include <gtest/gtest.h>
@@ -132,24 +132,12 @@ inline std::string HintArrowsXml()
            "<scene id=\"Hall\"/></level></navigation>\n";
 }
 
-inline std::string HintClipsXml()
-{
-    std::string clips;
-    for (const char* name : {"ahint_normal", "ahint_normal_over", "ahint_normal_apply", "ahint_normal_refreshing",
-                             "ahint_tutu", "skip_normal", "skip_normal_over", "skip_apply", "skip_normal_refreshing",
-                             "hint_glow", "hint_glow_pacan", "hint_glow_pacan2", "hint_glow_pacan3"})
-        clips += std::string("<Clip id=\"") + name + "\" w=\"40\" h=\"30\"/>";
-    for (int i = 0; i < CNavigationArrows::kDirections; ++i)
-        clips += "<Clip id=\"arrow_" + std::to_string(i) + "\" w=\"40\" h=\"40\"/>";
-    return "<clips>" + clips + "</clips>";
-}
-
 class HintFixture : public PlayFixture {
 protected:
     void SetUp() override
     {
         PlayFixture::SetUp();
-        bf::test::LoadClipDeclarations(HintClipsXml());
+        bf::test::LoadClipDeclarations(PanelClipsXml());
         ASSERT_TRUE(bf::test::WriteFileBytes(gameDir + "/" + CNavigationArrows::kFile, ArrowsXml()));
         LoadQuest(HintQuestXml());
         Make().StartGame(false);

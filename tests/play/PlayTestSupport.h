@@ -37,6 +37,7 @@
 #include "sound/AudioManager.h"
 #include "sound/AudioTestSupport.h"
 #include "support/TestSupport.h"
+#include "tests/anim/ClipTestSupport.h"
 
 namespace game::test {
 
@@ -135,8 +136,23 @@ inline std::string FixtureQuestXml(bool withBonus = false)
     return "<quest><Structure>" + structure + "</Structure>" + content + "</quest>";
 }
 
+// The clips the play window's panel loads when it is made, empty: the hint
+// button's looks and glows and the nine navigation arrows. A suite that
+// wants no message of the panel declares them.
+inline std::string PanelClipsXml()
+{
+    std::string clips;
+    for (const char* name : {"ahint_normal", "ahint_normal_over", "ahint_normal_apply", "ahint_normal_refreshing",
+                             "ahint_tutu", "skip_normal", "skip_normal_over", "skip_apply", "skip_normal_refreshing",
+                             "hint_glow", "hint_glow_pacan", "hint_glow_pacan2", "hint_glow_pacan3"})
+        clips += std::string("<Clip id=\"") + name + "\" w=\"40\" h=\"30\"/>";
+    for (int i = 0; i < 9; ++i)
+        clips += "<Clip id=\"arrow_" + std::to_string(i) + "\" w=\"40\" h=\"40\"/>";
+    return "<clips>" + clips + "</clips>";
+}
+
 // The design-size play screen's surroundings; the window itself is the
-// test's to make (Make).
+// test's to make (Make). The fixture levels have no navigation arrows.
 class PlayFixture : public bf::test::AppTest {
 protected:
     void SetUp() override
@@ -166,6 +182,10 @@ protected:
         std::filesystem::create_directories(gameDir + "/properties");
         ASSERT_TRUE(bf::test::WriteFileBytes(gameDir + "/properties/achievements.xml",
                                              "<?xml version=\"1.0\"?>\n<Achievements/>\n"));
+        ASSERT_TRUE(bf::test::WriteFileBytes(gameDir + "/properties/navigation_arrows.xml",
+                                             "<?xml version=\"1.0\"?>\n<n><level id=\"L1\"/><level id=\"L2\"/>"
+                                             "<level id=\"L3\"/><level id=\"CE\"/></n>\n"));
+
         UseEdition(kStandardEdition);
         qe::scripts::RegisterGameCommands();
         auto& registry = qe::scripts::CCommandRegistry::GetInstance();
