@@ -179,7 +179,7 @@ bool CMapButton::OnClick(const bf::CPoint& point)
     if (m_State == Disabled || !Contains(point))
         return false;
     if (m_Map)
-        m_Map->Call("open");
+        m_Map->Open();
     return true;
 }
 

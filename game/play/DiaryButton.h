@@ -24,6 +24,7 @@ class CStateWriter;
 namespace game {
 
 class CGamePanel;
+class CGameMap;
 class CJournal;
 class CPanelPartStandIn;
 
@@ -89,7 +90,7 @@ public:
     static constexpr int kStateSize = 4;
 
     CMapButton();
-    void Init(CPanelPartStandIn* map) { m_Map = map; }
+    void Init(CGameMap* map) { m_Map = map; }
 
     // Refused while disabled and for the current state.
     void SetState(int state);
@@ -110,7 +111,7 @@ private:
     void Apply(int state);
     bf::CPoint Centre() const;
 
-    CPanelPartStandIn* m_Map = nullptr;
+    CGameMap* m_Map = nullptr;
 };
 
 } // namespace game

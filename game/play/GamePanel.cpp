@@ -132,10 +132,18 @@ CGamePanel* g_BubblePanel = nullptr;
 CGamePanel::CGamePanel()
 {
     m_Hint.SetPanel(this);
+    // The parts are wired to each other whatever the captions file holds.
+    m_SideLeft = PanelTexture("gui_gamepanel_gp_side_l");
+    m_SideRight = PanelTexture("gui_gamepanel_gp_side_r");
+    m_Inventory.SetTaskButton(&m_TaskButton);
+    m_Inventory.SetGuideButton(&m_GuideButton);
+    m_TaskButton.SetTaskList(&m_TaskList);
     m_HelperButton.Init(&m_ActiveObject, &m_Hint);
     m_Journal.Init(this);
     m_DiaryButton.Init(this, &m_Journal);
     m_MapButton.Init(&m_Map);
+    m_Map.SetHogQuery([this](const qe::RecordName& scene) { return m_HogInventory.HasHog(scene); });
+    m_Tutorial.SetHogCellQuery([this](int cell) { return m_HogInventory.GetCellScreenPosition(cell); });
     LoadCaptions();
     // The parts are linked whether or not the captions could be read.
     m_SideLeft = PanelTexture("gui_gamepanel_gp_side_l");
@@ -177,6 +185,9 @@ void CGamePanel::Init(CSceneStack* sceneStack, void* sceneEffects)
     m_Inventory.Init(&m_ActiveObject, sceneStack);
     m_Hint.Init(sceneStack, &m_Inventory);
     m_NavigationArrows.Init(sceneStack);
+    m_Map.Init(this, sceneStack);
+    m_Tutorial.Init(this, sceneStack);
+    m_Map.LoadSettings();
     m_Weather.LoadSceneTable();
     m_MenuButton.Init(sceneStack);
     m_CollectionButton.Init(sceneStack);
@@ -191,6 +202,8 @@ void CGamePanel::OnLevelStart()
     // still exists.
     m_ActiveObject.Release();
     m_Inventory.Reset();
+    m_Map.ResetScenes();
+    m_Tutorial.OnLevelStart();
 }
 
 int CGamePanel::GetMinigameCaption(const std::string& scene) const
@@ -357,6 +370,8 @@ void CGamePanel::Draw(bf::CRenderer& renderer)
         DrawPart(Part::Journal, renderer);
         return;
     case ModeMap:
+        if (m_Map.IsFading())
+            DrawOverlayFading(renderer);
         DrawPart(Part::Map, renderer);
         return;
     case ModeHogPanel:
@@ -492,6 +507,8 @@ void CGamePanel::OnSceneChanged(qe::CSceneView* topView)
     m_Hint.ClearTargets();
     m_Inventory.SetCaption(0);
     m_Bubble.Hide();
+    m_Map.CloseNow();
+    m_Tutorial.OnSceneChanged(topView);
     m_CurrentLabel = &m_Inventory.GetLabel();
     qe::CScene* scene = topView ? topView->GetScene() : nullptr;
     if (scene && scene->HasFlag(kCloseupScene))
@@ -537,7 +554,7 @@ void CGamePanel::UpdateLayout()
     m_Journal.UpdateLayout();
     m_TaskList.UpdateLayout();
     m_MenuButton.UpdateLayout();
-    m_Tutorial.UpdateLayout();
+    m_Tutorial.SetupState(false);
     m_AchievementPopup.UpdateLayout();
     m_CollectPopup.UpdateLayout();
     const float half = static_cast<float>(DesignSize().x) / 2;
@@ -570,7 +587,8 @@ bool CGamePanel::LoadState(qe::CStateReader& reader, const qe::CQuest& quest)
     // A section refused part-way leaves the panel as it was: the parts read
     // before the fault are put back from a snapshot.
     qe::CStateWriter before;
-    before.Allocate(GetStateSize() + std::max(0, m_TaskList.GetSavedSize() - m_TaskList.GetStateSize()));
+    before.Allocate(GetStateSize() + std::max(0, m_TaskList.GetSavedSize() - m_TaskList.GetStateSize()) +
+                    m_Map.GetSavedSize() - m_Map.GetStateSize());
     SaveState(before);
     if (ReadState(reader, quest)) {
         m_NavigationArrows.Load(quest);

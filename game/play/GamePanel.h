@@ -24,6 +24,7 @@
 #include "game/play/BubbleHelp.h"
 #include "game/play/CollectPopup.h"
 #include "game/play/DiaryButton.h"
+#include "game/play/GameMap.h"
 #include "game/play/HelperButton.h"
 #include "game/play/Hint.h"
 #include "game/play/ImageSequence.h"
@@ -35,6 +36,7 @@
 #include "game/play/WeatherEffects.h"
 #include "game/play/TaskButton.h"
 #include "game/play/TaskList.h"
+#include "game/play/Tutorial.h"
 
 namespace bf {
 class CRenderer;
@@ -77,6 +79,7 @@ public:
     void SetQuest(const qe::CQuest* quest)
     {
         m_Quest = quest;
+        m_Map.SetQuest(quest);
         m_HelperButton.SetQuest(quest);
         m_Journal.SetQuest(quest);
     }
@@ -112,7 +115,7 @@ public:
     CBubbleHelp& GetBubbleHelp() { return m_Bubble; }
     CInventory& GetInventory() { return m_Inventory; }
     CPanelPartStandIn& GetHogInventory() { return m_HogInventory; }
-    CPanelPartStandIn& GetMap() { return m_Map; }
+    CGameMap& GetMap() { return m_Map; }
     CJournal& GetJournal() { return m_Journal; }
     CActiveObject& GetActiveObject() { return m_ActiveObject; }
     const CActiveObject& GetActiveObject() const { return m_ActiveObject; }
@@ -131,7 +134,8 @@ public:
     CMenuButton& GetMenuButton() { return m_MenuButton; }
     CCollectionButton& GetCollectionButton() { return m_CollectionButton; }
     CGuideButton& GetGuideButton() { return m_GuideButton; }
-    CPanelPartStandIn& GetTutorial() { return m_Tutorial; }
+    CTutorial& GetTutorial() { return m_Tutorial; }
+    const CTutorial& GetTutorial() const { return m_Tutorial; }
 
     // Each part the panel calls, by name and operation ("inventory.click"),
     // while a listener is set (the suites check the orders).
@@ -155,7 +159,7 @@ private:
     CBubbleHelp m_Bubble;
     CInventory m_Inventory;
     CPanelPartStandIn m_HogInventory{"hog_inventory", 20484};
-    CPanelPartStandIn m_Map{"map", 110};
+    CGameMap m_Map;
     CJournal m_Journal;
     CActiveObject m_ActiveObject;
     CNavigationArrows m_NavigationArrows;
@@ -173,7 +177,7 @@ private:
     CMenuButton m_MenuButton;
     CCollectionButton m_CollectionButton;
     CTaskButton m_TaskButton;
-    CPanelPartStandIn m_Tutorial{"tutorial", 12};
+    CTutorial m_Tutorial;
     bf::CTexture* m_SideLeft = nullptr;
     bf::CTexture* m_SideRight = nullptr;
     bf::CPoint m_SideLeftPosition, m_SideRightPosition;

@@ -139,7 +139,9 @@ void CGameWindow::OnUpdate()
         return;
     if (UpdateLevelCompletion())
         return;
-    if (m_MenuWindowOpen) {
+    // The tutorial's opening question stops the game as a menu does; state 1
+    // entered away from its scene has no question and stops nothing.
+    if (m_MenuWindowOpen || m_Panel.GetTutorial().IsQuestionOpen()) {
         CBaseWindow::OnUpdate();
         return;
     }
@@ -220,6 +222,8 @@ bool CGameWindow::OnMouseDown(const bf::CPoint& point, int button, int modifiers
     if (!m_GameStarted || IsTransitionRunning())
         return false;
     if (button == 1) {
+        if (m_Panel.GetTutorial().IsActive())
+            return true;
         ReturnHeldItemToCell();
         if (broadcast)
             m_Minigames.OnMouseDown(point, button);

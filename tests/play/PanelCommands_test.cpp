@@ -130,7 +130,7 @@ TEST_F(PanelCommandsTest, ImageSequenceWaitsForItsLastFrameBeforeTheGap)
     EXPECT_TRUE(command->IsDone());
 }
 
-TEST_F(PanelCommandsTest, TextAndStandInCommandsForwardTheirArguments)
+TEST_F(PanelCommandsTest, TextJournalAndTutorialCommandsForwardTheirArguments)
 {
     EXPECT_TRUE(Run("say", {{"", "1"}, {"", "2"}})->IsDone());
     EXPECT_FALSE(Panel().GetBubbleHelp().IsShown());
@@ -146,7 +146,9 @@ TEST_F(PanelCommandsTest, TextAndStandInCommandsForwardTheirArguments)
     EXPECT_STREQ(Panel().GetJournal().GetNote(0).Chars(), "note_3");
     EXPECT_TRUE(Panel().GetDiaryButton().HasNewNote());
     EXPECT_TRUE(Run("set_tutorial_state", {{"state", "7"}})->IsDone());
-    EXPECT_EQ(Panel().GetTutorial().GetRecordedCalls(), std::vector<std::string>{"set_state 7 1"});
+    EXPECT_EQ(Panel().GetTutorial().GetState(), 7);
+    EXPECT_TRUE(Panel().GetTutorial().IsSkipShown());
+    EXPECT_EQ(Panel().GetTutorial().GetPageCount(), 2);
 }
 
 } // namespace

@@ -13,7 +13,6 @@ using qe::scripts::CCommandRecord;
 
 namespace {
 constexpr int kDisablePage = 100;
-constexpr int kLastPage = 6;
 } // namespace
 
 CMapSceneOpenCommand::CMapSceneOpenCommand(const CCommandRecord& node, qe::CScene* scene, void* gameContext)
@@ -21,7 +20,7 @@ CMapSceneOpenCommand::CMapSceneOpenCommand(const CCommandRecord& node, qe::CScen
 {
     SetDone();
     if (CGamePanel* panel = GetPanel())
-        panel->GetMap().Call(std::string("open_scene ") + GetArgument(node, 0));
+        panel->GetMap().OpenScene(qe::RecordName(GetArgument(node, 0)));
 }
 
 CMapSceneCloseCommand::CMapSceneCloseCommand(const CCommandRecord& node, qe::CScene* scene, void* gameContext)
@@ -29,7 +28,7 @@ CMapSceneCloseCommand::CMapSceneCloseCommand(const CCommandRecord& node, qe::CSc
 {
     SetDone();
     if (CGamePanel* panel = GetPanel())
-        panel->GetMap().Call(std::string("close_scene ") + GetArgument(node, 0));
+        panel->GetMap().CloseScene(qe::RecordName(GetArgument(node, 0)));
 }
 
 CMapSetPage::CMapSetPage(const CCommandRecord& node, qe::CScene* scene, void* gameContext)
@@ -45,8 +44,7 @@ CMapSetPage::CMapSetPage(const CCommandRecord& node, qe::CScene* scene, void* ga
         return;
     }
     panel->GetMapButton().SetEnabled(true);
-    if (page >= 0 && page <= kLastPage)
-        panel->GetMap().Call("set_page " + std::to_string(page));
+    panel->GetMap().SetPage(page);
 }
 
 CShowHogCommand::CShowHogCommand(const CCommandRecord& node, qe::CScene* scene, void* gameContext)

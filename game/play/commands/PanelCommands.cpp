@@ -114,7 +114,7 @@ CSetTutorialState::CSetTutorialState(const CCommandRecord& node, qe::CScene* sce
 {
     SetDone();
     if (CGamePanel* panel = GetPanel())
-        panel->GetTutorial().Call("set_state " + std::to_string(ReadNumber(GetArgument(node, 0))) + " 1");
+        panel->GetTutorial().SetState(ReadNumber(GetArgument(node, 0)), true);
 }
 
 CImageSequenceCommand::CImageSequenceCommand(const CCommandRecord& node, qe::CScene* scene, void* gameContext)
