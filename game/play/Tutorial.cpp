@@ -162,12 +162,14 @@ void CTutorial::SetupState(bool again)
         } else {
             if (step->visibility == Step::Visibility::Show)
                 m_Visible = true;
-            const bool delayed = step->delay == Step::Delay::Always || (step->delay == Step::Delay::PageOne && m_Page == 1);
+            step->setup(*this);
+            // After the set-up, which may have sent the page back.
+            const bool delayed =
+                step->delay == Step::Delay::Always || (step->delay == Step::Delay::PageOne && m_Page == 1);
             if (delayed && !again) {
                 m_Delay = kAppearanceDelayMs;
                 m_Fade = 0;
             }
-            step->setup(*this);
         }
     }
     const int lineHeight = LineHeight(m_Font);
