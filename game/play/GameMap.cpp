@@ -110,14 +110,17 @@ void CGameMap::LoadSettings()
         bf::ShowMessageFormat("Error", "Can't load '%s'", kSettingsFile);
         return;
     }
-    const bf::core::CSettingsGroup* root = settings.FindFirstChild();
-    if (!root)
-        return;
+    if (const bf::core::CSettingsGroup* root = settings.FindFirstChild())
+        ReadSettings(*root);
+}
+
+void CGameMap::ReadSettings(const bf::core::CSettingsGroup& root)
+{
     for (MapPage& page : m_Pages)
         page = MapPage();
     m_SubScenes.clear();
     m_Page = 0;
-    m_PageCount = root->GetInt("CaseCount");
+    m_PageCount = root.GetInt("CaseCount");
     if (m_PageCount > kPageCount) {
         bf::CLog::GetInstance().Print("game", 3, "%s: %d pages, only the first %d are read", kSettingsFile,
                                       m_PageCount, kPageCount);
@@ -126,7 +129,7 @@ void CGameMap::LoadSettings()
     if (m_PageCount < 0)
         m_PageCount = 0;
     for (int k = 0; k < m_PageCount; ++k) {
-        const bf::core::CSettingsGroup* element = FindPage(*root, k);
+        const bf::core::CSettingsGroup* element = FindPage(root, k);
         if (!element)
             continue;
         MapPage& page = m_Pages[k];
@@ -167,7 +170,7 @@ void CGameMap::LoadSettings()
                            {"gui_map_chb_ask_check_back", &m_AskBack},   {"gui_map_chb_ask_check", &m_AskMark},
                            {"gui_map_legend_pin", &m_PinLegendIcon},     {"gui_map_legend_act", &m_ActLegendIcon}};
     for (const Fixed& entry : fixed)
-        if (const bf::core::CSettingsGroup* element = root->FindChildByValue("SimpleObject", "TexID", entry.id))
+        if (const bf::core::CSettingsGroup* element = root.FindChildByValue("SimpleObject", "TexID", entry.id))
             *entry.image = ReadImage(*element);
     // The act check box is drawn with the textures of the "ask" elements.
     m_CheckBack.texture = m_AskBack.texture;

@@ -27,6 +27,9 @@ namespace bf {
 class CRenderer;
 class CTexture;
 }
+namespace bf::core {
+class CSettingsGroup;
+}
 namespace bf::graphics {
 class CFont;
 }
@@ -89,6 +92,8 @@ public:
     // Reads the settings file; pages beyond 7 and signs beyond 15 a page are
     // cut, with an error in the log.
     void LoadSettings();
+    // The same from the file's root element.
+    void ReadSettings(const bf::core::CSettingsGroup& root);
     void Open();
     void CloseNow();
     void BeginClose() { m_State = FadingOut; }

@@ -145,12 +145,6 @@ CGamePanel::CGamePanel()
     m_Map.SetHogQuery([this](const qe::RecordName& scene) { return m_HogInventory.HasHog(scene); });
     m_Tutorial.SetHogCellQuery([this](int cell) { return m_HogInventory.GetCellScreenPosition(cell); });
     LoadCaptions();
-    // The parts are linked whether or not the captions could be read.
-    m_SideLeft = PanelTexture("gui_gamepanel_gp_side_l");
-    m_SideRight = PanelTexture("gui_gamepanel_gp_side_r");
-    m_Inventory.SetTaskButton(&m_TaskButton);
-    m_Inventory.SetGuideButton(&m_GuideButton);
-    m_TaskButton.SetTaskList(&m_TaskList);
     g_BubblePanel = this;
     SetPlayBubble([](int textId) {
         if (g_BubblePanel)

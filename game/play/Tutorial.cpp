@@ -1,6 +1,7 @@
 #include "game/play/Tutorial.h"
 
 #include "anim/Clip.h"
+#include "core/Log.h"
 #include "core/StringTable.h"
 #include "core/TimeManager.h"
 #include "game/play/GamePanel.h"
@@ -106,6 +107,7 @@ void CTutorial::SetState(int state, bool showSkip)
         return;
     if (m_State == kFinished && state != 30 && state != 31 && state != 50)
         return;
+    bf::CLog::GetInstance().Print("game", 1, "tutorial: state %d", state);
     m_SkipShown = showSkip;
     m_State = state;
     m_Page = 0;

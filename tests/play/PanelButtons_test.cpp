@@ -9,6 +9,7 @@
 #include "game/play/ActiveObject.h"
 #include "game/play/CollectPopup.h"
 #include "game/play/DiaryButton.h"
+#include "game/play/GameMap.h"
 #include "game/play/HelperButton.h"
 #include "game/play/Hint.h"
 #include "game/play/MenuButton.h"
@@ -111,7 +112,7 @@ TEST_F(PanelButtonsTest, TheDiaryOpeningAndTheNewNoteHoldAgainstHover)
 
 TEST_F(PanelButtonsTest, ADisabledCompassStaysDisabledUntilEnabled)
 {
-    CPanelPartStandIn map("map", 110);
+    CGameMap map;
     CMapButton compass;
     compass.Init(&map);
     const bf::CPoint inside(683 - 512 + 10, 710);
@@ -133,7 +134,8 @@ TEST_F(PanelButtonsTest, ADisabledCompassStaysDisabledUntilEnabled)
     EXPECT_TRUE(compass.OnMouseMove(inside));
     EXPECT_EQ(compass.GetState(), CMapButton::Hover);
     EXPECT_TRUE(compass.OnClick(inside));
-    EXPECT_EQ(map.GetRecordedCalls(), std::vector<std::string>{"open"});
+    EXPECT_TRUE(map.IsShown());
+    EXPECT_EQ(map.GetState(), CGameMap::FadingIn);
 }
 
 TEST_F(PanelButtonsTest, HelperKindsTheirSaveAndTheWayToTheCursor)
