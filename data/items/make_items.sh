@@ -99,3 +99,13 @@ png -size 48x48 xc:none \
        -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
     -stroke '#40464e' -strokewidth 1.5 -fill none -draw "circle 24,30 24,15" \
     -stroke none -fill '#a0a8b0' -draw "polygon 24,20 27,27 34,27 28,31 30,38 24,34 18,38 20,31 14,27 21,27"
+
+# A coil of copper wire, 120 x 70: three loops and a loose end, each with a
+# lit upper edge.
+out=obj_wire.png
+png -size 120x70 xc:none \
+    -fill none -stroke '#6a300c' -strokewidth 6 \
+    -draw "ellipse 50,35 44,24 0,360" -draw "ellipse 50,35 31,17 0,360" -draw "ellipse 50,35 18,10 0,360" \
+    -draw "line 92,38 116,62" \
+    -stroke '#f0a860' -strokewidth 2 \
+    -draw "ellipse 50,33 44,24 200,340" -draw "ellipse 50,33 31,17 200,340" -draw "line 92,35 115,58"

@@ -89,28 +89,30 @@ inline void AppendNewGame(std::vector<std::string>& records)
     AppendClick(records, 11600, kNoticeOkX, kNoticeOkY);
 }
 
-// The per-user files of a player "Ann" chosen last, in a window.
+// The per-user files of a player "Ann" chosen last, in a window, who has
+// been through the tutorial already.
 inline std::vector<std::pair<std::string, std::string>> NewGameUserFiles()
 {
     const std::string saves = "Lantern Hollow Games/Lantern Hollow/saves/";
     return {
-        {saves + "abcd1234.prf", "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\"/>\n"},
+        {saves + "abcd1234.prf", "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\" tutorial=\"1\"/>\n"},
         {saves + "settings.xml", "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" "
                                  "preserve_aspect_ratio=\"true\" current_profile_uid=\"abcd1234\"/>\n"},
     };
 }
 
 // Runs the program on the recording after a new game's player files were
-// placed, the replay kept on to the end, capturing the presents listed;
-// with the environment variable set, the frames are written into the
-// folder it names as <prefix>-<present>.png.
+// placed (NewGameUserFiles unless given), the replay kept on to the end,
+// capturing the presents listed; with the environment variable set, the
+// frames are written into the folder it names as <prefix>-<present>.png.
 inline ProgramResult RunNewGame(std::vector<std::string> records, const std::vector<uint32_t>& frames,
-                                const char* dumpVariable, const std::string& prefix)
+                                const char* dumpVariable, const std::string& prefix,
+                                std::vector<std::pair<std::string, std::string>> userFiles = NewGameUserFiles())
 {
     records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
     ProgramRun run;
     run.recording = RecordingFile(records);
-    run.userFiles = NewGameUserFiles();
+    run.userFiles = std::move(userFiles);
     run.frames = frames;
     ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -123,12 +125,13 @@ inline ProgramResult RunNewGame(std::vector<std::string> records, const std::vec
 
 // The same, capturing every step-th present from first to last.
 inline ProgramResult RunNewGame(std::vector<std::string> records, uint32_t first, uint32_t last, uint32_t step,
-                                const char* dumpVariable, const std::string& prefix)
+                                const char* dumpVariable, const std::string& prefix,
+                                std::vector<std::pair<std::string, std::string>> userFiles = NewGameUserFiles())
 {
     std::vector<uint32_t> frames;
     for (uint32_t frame = first; frame <= last; frame += step)
         frames.push_back(frame);
-    return RunNewGame(std::move(records), frames, dumpVariable, prefix);
+    return RunNewGame(std::move(records), frames, dumpVariable, prefix, std::move(userFiles));
 }
 
 // A PNG picture of the demo data.

@@ -137,7 +137,7 @@ TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndCompletesTheLevel)
     ProgramRun run;
     run.recording = RecordingFile(records);
     run.userFiles = {
-        {std::string(kSaves) + "abcd1234.prf", "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\"/>\n"},
+        {std::string(kSaves) + "abcd1234.prf", "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\" tutorial=\"1\"/>\n"},
         {std::string(kSaves) + "settings.xml", "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" "
                                                "preserve_aspect_ratio=\"true\" current_profile_uid=\"abcd1234\"/>\n"},
     };
