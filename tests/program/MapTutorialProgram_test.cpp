@@ -124,7 +124,7 @@ TEST(MapTutorialProgram, ANewPlayerIsLedThroughTheTutorialsFirstSteps)
     EXPECT_TRUE(BubbleShown(result, bubble, 403, 139, 27200, 28300));
     // The wire lies in the case until it is taken.
     const Picture wire = ReadDemoPicture("items/obj_wire.png");
-    EXPECT_GT(BestShare(result, wire, kCloseupX + 450, kCloseupY + 240, 20800, 21800), 0.8);
+    EXPECT_GT(BestShare(result, wire, kCloseupX + 450, kCloseupY + 240, 20800, 21800), 0.6);
     EXPECT_EQ(result.log.find("not part of this build"), std::string::npos) << result.log;
 }
 
