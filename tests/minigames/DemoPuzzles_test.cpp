@@ -34,6 +34,9 @@ protected:
         std::string xml = bf::test::ReadFileBytes(bf::test::FixturePath("../../data/properties/quest.xml"));
         // LoadQuest writes its own declaration.
         xml.erase(0, xml.find("?>") + 2);
+        // A player who has done the tutorial: its opening question would
+        // hold the game.
+        Profile().SetTutorial(1);
         StartQuest(xml);
         window->OpenSceneByName("Puzzle_Hall");
         Settle();
