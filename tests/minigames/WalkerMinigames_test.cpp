@@ -47,9 +47,10 @@ protected:
     void StartWalker(const std::string& type, const std::string& arguments, const std::string& objects)
     {
         StartPuzzle(type, arguments, objects);
-        // (The fixture has no fonts; that message is not the puzzle's.)
+        // (The fixture has no fonts and no map settings; those messages are
+        // not the puzzle's.)
         for (const auto& box : platform::GetRecordedMessageBoxes())
-            if (box.text.find("font") == std::string::npos)
+            if (box.text.find("font") == std::string::npos && box.text.find("map_settings") == std::string::npos)
                 ADD_FAILURE() << "a message: " << box.text;
     }
 };

@@ -1,7 +1,7 @@
 // The map and hidden-object commands on hand-built records in a play window
-// on the fixture quest: what reaches the map's and the hidden-object item
-// panel's recording stand-ins, the map button's state, and the flags that
-// "show_hog" and "hog_toggle" leave on scene objects.
+// on the fixture quest: the map's page and signs, what reaches the
+// hidden-object item panel's recording stand-in, the map button's state, and
+// the flags that "show_hog" and "hog_toggle" leave on scene objects.
 #include "game/play/commands/MapHogCommands.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play/GameMap.h"
 #include "game/play/GamePanel.h"
 #include "platform/MessageBox.h"
 #include "quest/Scene.h"
@@ -24,6 +25,11 @@ protected:
     void SetUp() override
     {
         PlayFixture::SetUp();
+        // Page 0 of the map holds the signs "TL1" and "SL2"; page 6 exists.
+        ASSERT_TRUE(bf::test::WriteFileBytes(
+            gameDir + "/properties/map_settings.xml",
+            "<?xml version=\"1.0\"?><map CaseCount=\"7\"><Case Id=\"0\" ScenesCount=\"2\"><s id=\"TL1\"/>"
+            "<s id=\"SL2\"/></Case><Case Id=\"6\" ScenesCount=\"0\"/></map>"));
         Start();
         // The fixture has no fonts; only the commands' own reports count.
         platform::ClearRecordedMessageBoxes();
@@ -59,30 +65,36 @@ TEST_F(MapHogCommandsTest, MapCommandsPassTheirFirstArgumentAndThePageSwitchesTh
     struct Step {
         const char* name;
         Arguments arguments;
-        std::vector<std::string> mapCalls;
+        int page;
+        bool firstOpened, secondOpened;
         int buttonState;
     };
-    // In order: the button's state carries from one step to the next.
+    // In order: the map's page and signs and the button's state carry from
+    // one step to the next. Page 0 holds the signs "TL1" and "SL2".
     const Step steps[] = {
-        {"map_scene_open", {{"", "TL1"}}, {"open_scene TL1"}, CMapButton::Normal},
-        {"map_scene_open", {{"scene", "SL2"}, {"", "TL2"}}, {"open_scene SL2"}, CMapButton::Normal},
-        {"map_scene_close", {{"", "TL1"}}, {"close_scene TL1"}, CMapButton::Normal},
-        {"map_set_page", {{"", "2"}}, {"set_page 2"}, CMapButton::Normal},
-        {"map_set_page", {{"", "100"}}, {}, CMapButton::Disabled},
-        {"map_set_page", {{"", "250"}}, {}, CMapButton::Disabled},
+        {"map_scene_open", {{"", "TL1"}}, 0, true, false, CMapButton::Normal},
+        {"map_scene_open", {{"scene", "SL2"}, {"", "TL2"}}, 0, true, true, CMapButton::Normal},
+        {"map_scene_close", {{"", "TL1"}}, 0, false, true, CMapButton::Normal},
+        {"map_set_page", {{"", "2"}}, 2, false, true, CMapButton::Normal},
+        {"map_set_page", {{"", "100"}}, 2, false, true, CMapButton::Disabled},
+        {"map_set_page", {{"", "250"}}, 2, false, true, CMapButton::Disabled},
         // A page past the last enables the button and keeps the page.
-        {"map_set_page", {{"", "7"}}, {}, CMapButton::Normal},
-        {"map_set_page", {{"", "100"}}, {}, CMapButton::Disabled},
-        {"map_set_page", {{"", "-1"}}, {}, CMapButton::Normal},
+        {"map_set_page", {{"", "7"}}, 2, false, true, CMapButton::Normal},
+        {"map_set_page", {{"", "100"}}, 2, false, true, CMapButton::Disabled},
+        {"map_set_page", {{"", "-1"}}, 2, false, true, CMapButton::Normal},
         // A page that is not a number reads 0.
-        {"map_set_page", {{"", "six"}}, {"set_page 0"}, CMapButton::Normal},
-        {"map_set_page", {{"", "6"}}, {"set_page 6"}, CMapButton::Normal},
+        {"map_set_page", {{"", "six"}}, 0, false, true, CMapButton::Normal},
+        {"map_set_page", {{"", "6"}}, 6, false, true, CMapButton::Normal},
+        // Only the current page's signs open.
+        {"map_scene_open", {{"", "TL1"}}, 6, false, true, CMapButton::Normal},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.name) + " " + step.arguments.front().second);
-        Panel().GetMap().ClearRecordedCalls();
         Run(step.name, step.arguments);
-        EXPECT_EQ(Panel().GetMap().GetRecordedCalls(), step.mapCalls);
+        const CGameMap& map = Panel().GetMap();
+        EXPECT_EQ(map.GetPage(), step.page);
+        EXPECT_EQ(map.GetMapPage(0).signs[0].opened, step.firstOpened);
+        EXPECT_EQ(map.GetMapPage(0).signs[1].opened, step.secondOpened);
         EXPECT_EQ(Panel().GetMapButton().GetState(), step.buttonState);
     }
 }
