@@ -206,6 +206,9 @@ protected:
         const size_t at = xml.find(condition, lock);
         ASSERT_NE(at, std::string::npos);
         xml.erase(at, condition.size());
+        // A player who has done the tutorial: its opening question would
+        // hold the game.
+        Profile().SetTutorial(1);
         StartQuest(xml);
         window->OpenSceneByName("Back_22");
         for (int i = 0; i < 80; ++i)
