@@ -15,6 +15,7 @@
 #include "game/minigames/CodeMinigame.h"
 #include "game/minigames/CorrectButtons.h"
 #include "game/minigames/DomofonMinigame.h"
+#include "game/minigames/Hog.h"
 #include "game/minigames/LampsNWires.h"
 #include "game/minigames/LockMinigame.h"
 #include "game/minigames/MemoryMinigame.h"
@@ -58,7 +59,7 @@ const MinigameEntry* FindEntry(const char* name)
 const std::vector<MinigameEntry>& GetMinigameTable()
 {
     static const std::vector<MinigameEntry> table = {
-        {"hog", nullptr},
+        {"hog", &Make<CHog>},
         {"phone_minigame", &Make<CPhoneMinigame>},
         {"bull_puzzle_minigame", &Make<CBullPuzzleMinigame>},
         {"path_minigame", &Make<CPathMinigame>},

@@ -179,6 +179,7 @@ void CGamePanel::Init(CSceneStack* sceneStack, void* sceneEffects)
     m_Inventory.Init(&m_ActiveObject, sceneStack);
     m_Hint.Init(sceneStack, &m_Inventory);
     m_NavigationArrows.Init(sceneStack);
+    m_HogInventory.Init(&m_ActiveObject, sceneStack);
     m_Map.Init(this, sceneStack);
     m_Tutorial.Init(this, sceneStack);
     m_Map.LoadSettings();
@@ -196,6 +197,7 @@ void CGamePanel::OnLevelStart()
     // still exists.
     m_ActiveObject.Release();
     m_Inventory.Reset();
+    m_HogInventory.OnLevelStart();
     m_Map.ResetScenes();
     m_Tutorial.OnLevelStart();
 }
@@ -512,8 +514,15 @@ void CGamePanel::OnSceneChanged(qe::CSceneView* topView)
     m_ActiveObject.Release();
     if (GetMode() == ModeNoPanel || GetMode() == ModeHog)
         PopMode();
-    if (scene && scene->HasFlag(kNoPanelScene))
+    if (scene && scene->HasFlag(kNoPanelScene)) {
         PushMode(ModeNoPanel);
+        return;
+    }
+    if (scene && m_HogInventory.HasHog(scene->GetName().Chars())) {
+        m_HogInventory.SelectHog(*scene);
+        PushMode(ModeHogPanel);
+        m_CurrentLabel = &m_HogInventory.GetLabel();
+    }
 }
 
 void CGamePanel::OnMinigameOpened()
@@ -582,7 +591,8 @@ bool CGamePanel::LoadState(qe::CStateReader& reader, const qe::CQuest& quest)
     // before the fault are put back from a snapshot.
     qe::CStateWriter before;
     before.Allocate(GetStateSize() + std::max(0, m_TaskList.GetSavedSize() - m_TaskList.GetStateSize()) +
-                    m_Map.GetSavedSize() - m_Map.GetStateSize());
+                    m_Map.GetSavedSize() - m_Map.GetStateSize() +
+                    std::max(0, m_HogInventory.GetSavedSize() - m_HogInventory.GetStateSize()));
     SaveState(before);
     if (ReadState(reader, quest)) {
         m_NavigationArrows.Load(quest);
@@ -597,7 +607,7 @@ bool CGamePanel::ReadState(qe::CStateReader& reader, const qe::CQuest& quest)
 {
     if (!m_Inventory.LoadState(reader, quest))
         return false;
-    if (!m_HogInventory.LoadState(reader) || !m_Hint.LoadState(reader) || !m_Map.LoadState(reader))
+    if (!m_HogInventory.LoadState(reader, quest) || !m_Hint.LoadState(reader) || !m_Map.LoadState(reader))
         return false;
     return m_Journal.LoadState(reader) && m_TaskList.LoadState(reader) && m_HelperButton.LoadState(reader) &&
            m_MapButton.LoadState(reader) && m_Tutorial.LoadState(reader);

@@ -27,6 +27,7 @@
 #include "game/play/GameMap.h"
 #include "game/play/HelperButton.h"
 #include "game/play/Hint.h"
+#include "game/play/HogInventory.h"
 #include "game/play/ImageSequence.h"
 #include "game/play/Journal.h"
 #include "game/play/Inventory.h"
@@ -114,7 +115,7 @@ public:
 
     CBubbleHelp& GetBubbleHelp() { return m_Bubble; }
     CInventory& GetInventory() { return m_Inventory; }
-    CPanelPartStandIn& GetHogInventory() { return m_HogInventory; }
+    CHogInventory& GetHogInventory() { return m_HogInventory; }
     CGameMap& GetMap() { return m_Map; }
     CJournal& GetJournal() { return m_Journal; }
     CActiveObject& GetActiveObject() { return m_ActiveObject; }
@@ -158,7 +159,7 @@ private:
     bool m_Hidden = false;
     CBubbleHelp m_Bubble;
     CInventory m_Inventory;
-    CPanelPartStandIn m_HogInventory{"hog_inventory", 20484};
+    CHogInventory m_HogInventory;
     CGameMap m_Map;
     CJournal m_Journal;
     CActiveObject m_ActiveObject;

@@ -534,6 +534,7 @@ bool CGameWindow::StartLevel(const qe::RecordName& level, const qe::RecordName* 
     m_Panel.GetJournal().OnLevelStart(*m_Quest);
     m_SceneStack.Init(m_Quest.get(), this);
     m_Panel.GetNavigationArrows().Load(*m_Quest);
+    m_Panel.GetHogInventory().LoadLevel(*m_Quest);
     qe::CScene* opening = sceneName ? m_Quest->FindScene(*sceneName) : m_Quest->GetStartScene();
     if (!opening)
         return false;

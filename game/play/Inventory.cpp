@@ -543,40 +543,6 @@ void CInventory::UpdateFlights()
     }
 }
 
-void CInventory::DrawItem(bf::CRenderer& renderer, qe::CSceneObject* picture, const bf::CVector2& point,
-                          int alpha) const
-{
-    if (!picture)
-        return;
-    switch (picture->GetKind()) {
-    case qe::KindImage: {
-        bf::CTexture* texture = static_cast<qe::CImageObject*>(picture)->GetTexture();
-        const bf::CPoint size = TextureSize(texture);
-        if (texture)
-            renderer.DrawTextureFrameAt(texture, point.x - static_cast<float>(size.x / 2),
-                                        point.y - static_cast<float>(size.y / 2), -1, PanelWhite(alpha));
-        break;
-    }
-    case qe::KindClip: {
-        const bf::CVector2 position = picture->GetPosition();
-        picture->SetPosition(point.x, point.y);
-        renderer.PushColor();
-        renderer.SetColor(PanelWhite(alpha));
-        picture->Render(renderer);
-        renderer.PopColor();
-        picture->SetPosition(position.x, position.y);
-        break;
-    }
-    case qe::KindGroup:
-        if (qe::CSceneObject* look = static_cast<qe::CGroupObject*>(picture)->FindChild(qe::RecordName("__inv")))
-            if (look->GetKind() == qe::KindImage)
-                DrawItem(renderer, look, point, alpha);
-        break;
-    default:
-        break;
-    }
-}
-
 void CInventory::DrawArrow(bf::CRenderer& renderer, bool right) const
 {
     const int state = right ? m_RightArrow : m_LeftArrow;
@@ -601,7 +567,7 @@ void CInventory::DrawFoundBox(bf::CRenderer& renderer) const
     if (m_FoundBox.background)
         renderer.DrawTextureFrameAt(m_FoundBox.background, static_cast<float>(box.x), static_cast<float>(box.y), -1,
                                     PanelWhite(255));
-    DrawItem(renderer, m_FoundBox.picture, ToVector(m_FoundBox.itemPoint), 255);
+    DrawItemPicture(renderer, m_FoundBox.picture, ToVector(m_FoundBox.itemPoint), 255);
     if (bf::CTexture* button = m_FoundBox.buttonTexture) {
         const bf::CPoint size = TextureSize(button);
         const int frameWidth = size.x / 4;
@@ -661,7 +627,7 @@ void CInventory::Draw(bf::CRenderer& renderer)
         const bf::CVector2 centre(static_cast<float>(GetCellCenterX(i)),
                                   static_cast<float>(cell.y + kCellSize / 2 + m_SlideOffset));
         const bool held = m_ActiveObject && cell.item && m_ActiveObject->GetItem() == cell.item;
-        DrawItem(renderer, cell.picture, centre, held || cell.returning ? kHeldAlpha : 255);
+        DrawItemPicture(renderer, cell.picture, centre, held || cell.returning ? kHeldAlpha : 255);
         if (cell.IsPartItem()) {
             const std::string count = std::to_string(cell.partsCollected) + "/" + std::to_string(cell.partsTotal);
             const bf::CRect area(static_cast<int>(centre.x) + 48 - marker.x - 7, static_cast<int>(centre.y) - 48,
@@ -682,7 +648,7 @@ void CInventory::Draw(bf::CRenderer& renderer)
         DrawFoundBox(renderer);
     for (const FlightSlot& slot : m_Flights)
         if (slot.object && slot.object != m_FoundBox.object)
-            DrawItem(renderer, slot.picture, slot.current, 255);
+            DrawItemPicture(renderer, slot.picture, slot.current, 255);
 }
 
 bool CInventory::HitTestStrip(const bf::CPoint& point) const

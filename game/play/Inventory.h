@@ -189,7 +189,6 @@ private:
     bool TakeFromCell(int index);
     void ToggleComplexScene(const qe::RecordName& closeupScene);
     int GetCellCenterX(int index) const { return m_Cells[size_t(index)].x + kCellSize / 2 + m_ScrollOffset; }
-    void DrawItem(bf::CRenderer& renderer, qe::CSceneObject* picture, const bf::CVector2& point, int alpha) const;
     void DrawFoundBox(bf::CRenderer& renderer) const;
     void DrawArrow(bf::CRenderer& renderer, bool right) const;
 

@@ -3,9 +3,12 @@
 #include <climits>
 
 #include "core/StringTable.h"
+#include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 #include "gui/BaseWindow.h"
+#include "quest/GroupObject.h"
+#include "quest/ImageObject.h"
 #include "quest/SceneObject.h"
 #include "sound/AudioManager.h"
 
@@ -80,6 +83,39 @@ bool ReadItemName(const qe::CSceneObject& object, std::u16string& text)
     const char16_t* found = bf::CStringTable::GetInstance().GetText(id);
     text = found ? found : u"";
     return true;
+}
+
+void DrawItemPicture(bf::CRenderer& renderer, qe::CSceneObject* picture, const bf::CVector2& point, int alpha)
+{
+    if (!picture)
+        return;
+    switch (picture->GetKind()) {
+    case qe::KindImage: {
+        bf::CTexture* texture = static_cast<qe::CImageObject*>(picture)->GetTexture();
+        const bf::CPoint size = TextureSize(texture);
+        if (texture)
+            renderer.DrawTextureFrameAt(texture, point.x - static_cast<float>(size.x / 2),
+                                        point.y - static_cast<float>(size.y / 2), -1, PanelWhite(alpha));
+        break;
+    }
+    case qe::KindClip: {
+        const bf::CVector2 position = picture->GetPosition();
+        picture->SetPosition(point.x, point.y);
+        renderer.PushColor();
+        renderer.SetColor(PanelWhite(alpha));
+        picture->Render(renderer);
+        renderer.PopColor();
+        picture->SetPosition(position.x, position.y);
+        break;
+    }
+    case qe::KindGroup:
+        if (qe::CSceneObject* look = static_cast<qe::CGroupObject*>(picture)->FindChild(qe::RecordName("__inv")))
+            if (look->GetKind() == qe::KindImage)
+                DrawItemPicture(renderer, look, point, alpha);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace game

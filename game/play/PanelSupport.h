@@ -8,6 +8,7 @@
 #include "core/Geometry.h"
 
 namespace bf {
+class CRenderer;
 class CTexture;
 }
 namespace bf::gui {
@@ -35,6 +36,11 @@ void SetPanelSoundObserver(PanelSoundObserver observer);
 void SendPanelMessage(bf::gui::CBaseWindow* window, const char* message);
 using PanelMessageObserver = void (*)(const char* message);
 void SetPanelMessageObserver(PanelMessageObserver observer);
+// Draws an item's picture centred on a screen point: an image's texture,
+// a clip moved there for the draw, a group's "__inv" image; other kinds
+// draw nothing.
+void DrawItemPicture(bf::CRenderer& renderer, qe::CSceneObject* picture, const bf::CVector2& point, int alpha);
+
 // The string id of a hint text: a leading "$" is skipped and the decimal
 // digits that follow are read (none: 0).
 int HintStringId(const char* hint);

@@ -83,7 +83,7 @@ CSetNextObjectCommand::CSetNextObjectCommand(const CCommandRecord& node, qe::CSc
     SetDone();
     CGamePanel* panel = GetPanel();
     if (GetArgumentCount(node) == 1 && panel && panel->GetMode() == CGamePanel::ModeHogPanel)
-        panel->GetHogInventory().Call(std::string("set_next_object ") + GetArgument(node, 0));
+        panel->GetHogInventory().SetNextObject(GetArgument(node, 0));
 }
 
 } // namespace game
