@@ -34,7 +34,7 @@ constexpr int kHeldAlpha = 120;
 constexpr int kGrabCursor = 5;
 constexpr float kFlightSpeed = 2.0f;
 // Bytes per saved list head and per saved item.
-constexpr int kRecordBytes = 4 + qe::CStateWriter::kNameSize + 3 * 4;
+constexpr int kRecordBytes = qe::CStateWriter::kNameSize + 3 * 4;
 constexpr int kItemBytes = 4 + qe::CStateWriter::kNameSize;
 
 int ClampShown(int shown)

@@ -99,6 +99,7 @@ public:
 
     // A list of that id with items still in it.
     bool HasHog(const std::string& sceneName) const;
+    bool HasHog(const qe::RecordName& sceneName) const { return HasHog(std::string(sceneName.Chars())); }
     // Makes the scene's list current (an empty one with six cells when the
     // file did not list it).
     void SelectHog(const qe::CScene& scene);
