@@ -518,7 +518,7 @@ void CGamePanel::OnSceneChanged(qe::CSceneView* topView)
         PushMode(ModeNoPanel);
         return;
     }
-    if (scene && m_HogInventory.HasHog(scene->GetName().Chars())) {
+    if (scene && m_HogInventory.HasHog(scene->GetName())) {
         m_HogInventory.SelectHog(*scene);
         PushMode(ModeHogPanel);
         m_CurrentLabel = &m_HogInventory.GetLabel();
