@@ -1,7 +1,8 @@
 // Loads arbitrary bytes as the game panel's section of a saved game over a
-// fixed quest of ordinary and group items. A section the panel accepts must
-// save again within the panel's declared size and load back to the same
-// bytes; one it refuses must leave the inventory as it was.
+// fixed quest of ordinary and group items (one with the shadow and picture
+// of the hidden-object item panel). A section the panel accepts must save
+// again within the bytes the panel says it writes and load back to the same
+// bytes; one it refuses must leave the panel as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@ const char kQuest[] = R"(<?xml version="1.0" encoding="utf-8"?>
     <image id="key" guid="A" hint="$1"/><image id="coin" guid="B"/>
     <group id="lamp" guid="C"><image id="__inv" guid="D"/></group>
     <group id="bare" guid="E"><image id="body" guid="F"/></group>
+    <group id="jar" guid="J"><image id="__shdw" guid="K"/><image id="__inv" guid="L"/></group>
     <area id="spot" guid="G"><point offset="0 0"/></area>
   </objects></scene_content>
   <scene_content guid="2"><objects><image id="part" guid="H"/></objects></scene_content>
@@ -38,7 +40,7 @@ game::CGamePanel& Panel() {
 
 std::vector<uint8_t> Save(const game::CGamePanel& panel) {
     qe::CStateWriter writer;
-    writer.Allocate(panel.GetStateSize());
+    writer.Allocate(panel.GetSavedSize());
     panel.SaveState(writer);
     if (writer.HasFailed()) std::abort();
     return std::vector<uint8_t>(writer.GetData(), writer.GetData() + writer.GetLength());

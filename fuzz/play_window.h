@@ -53,10 +53,11 @@ inline const char kPlayQuest[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <scene_content guid="C1"><objects/><scripts><minigame_block guid="C1M" id="C1M" minigame="counting"/></scripts></scene_content>
 </quest>)";
 
-// The window, its level "L1" started and its first frames run.
-inline game::CGameWindow& PlayWindow()
+// The window, its level "L1" started and its first frames run; the quest
+// of the first call stays for the run.
+inline game::CGameWindow& PlayWindow(const char* questXml = kPlayQuest)
 {
-    static game::CGameWindow* const window = [] {
+    static game::CGameWindow* const window = [questXml] {
         // The play window's sounds go nowhere.
         setenv("ALSOFT_DRIVERS", "null", 0);
         UseNullDevice();
@@ -66,7 +67,7 @@ inline game::CGameWindow& PlayWindow()
             "counting", [](const char*) -> std::unique_ptr<qe::CMinigameBase> { return std::make_unique<CCountingMinigame>(); });
         CVirtualFileSystem files;
         {
-            CScopedPack pack(files, {{"properties/quest.xml", kPlayQuest}});
+            CScopedPack pack(files, {{"properties/quest.xml", questXml}});
             qe::CQuestData::GetInstance().LoadFromSource(files);
             qe::scripts::CScriptData::GetInstance().LoadFromSource(files);
         }

@@ -109,3 +109,98 @@ png -size 120x70 xc:none \
     -draw "line 92,38 116,62" \
     -stroke '#f0a860' -strokewidth 2 \
     -draw "ellipse 50,33 44,24 200,340" -draw "ellipse 50,33 31,17 200,340" -draw "line 92,35 115,58"
+# --- the hidden-object rooms ---------------------------------------------------
+# Things to find in the storeroom and the cellar, each with a lit side and a
+# darker outline, small enough to hide on a shelf.
+
+# Tea cup, 56 x 44: white china with a blue rim, its handle on the right.
+out=hog_cup.png
+png -size 56x44 xc:none \
+    -fill '#00000040' -draw "ellipse 28,40 22,4 0,360" \
+    -fill none -stroke '#d8d8e0' -strokewidth 5 -draw "ellipse 44,20 8,9 -90,90" -stroke none \
+    \( -size 56x44 gradient:'#ffffff'-'#a8b0c0' \
+       \( -size 56x44 xc:black -fill white -draw "path 'M 6,8 L 42,8 C 42,30 36,38 24,38 C 12,38 6,30 6,8 Z'" \) \
+       -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
+    -fill '#3a5ab0' -draw "ellipse 24,8 18,4 0,360" -fill '#e8ecf4' -draw "ellipse 24,8 15,2.5 0,360" \
+    -fill '#ffffff90' -draw "ellipse 14,20 3,8 0,360"
+
+# Green glass bottle, 32 x 80: a long neck, a cork and a label.
+out=hog_bottle.png
+png -size 32x80 xc:none \
+    \( -size 32x80 gradient:'#7ad07a'-'#0e4a1e' \
+       \( -size 32x80 xc:black -fill white -draw "roundrectangle 4,30 28,78 6,6" \
+          -draw "polygon 11,12 21,12 24,32 8,32" \) \
+       -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
+    -fill '#a87a48' -draw "rectangle 11,4 21,13" -fill '#c89a68' -draw "rectangle 11,4 14,13" \
+    -fill '#f0e4c0' -draw "rectangle 6,46 26,62" -fill '#8a3020' -draw "rectangle 9,51 23,53" \
+    -fill '#ffffff70' -draw "rectangle 7,34 9,74" \
+    -stroke '#0a2a10' -strokewidth 1 -fill none -draw "roundrectangle 4,30 28,78 6,6"
+
+# Brass bell, 56 x 60: a flared bell on a wooden handle, its clapper below.
+out=hog_bell.png
+png -size 56x60 xc:none \
+    -fill '#6a4424' -draw "roundrectangle 24,0 32,16 3,3" \
+    \( -size 56x60 gradient:'#fff0a0'-'#8a5a10' \
+       \( -size 56x60 xc:black -fill white -draw "path 'M 28,14 C 44,14 44,36 50,48 L 6,48 C 12,36 12,14 28,14 Z'" \) \
+       -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
+    -fill '#a87010' -draw "ellipse 28,48 22,4 0,360" -fill '#5a3808' -draw "circle 28,54 28,49" \
+    -fill '#ffffffa0' -draw "ellipse 20,30 3,10 0,360"
+
+# Quill feather, 30 x 84: a white vane on a pale shaft, tilted.
+out=hog_feather.png
+png -size 30x84 xc:none \
+    \( -size 30x84 gradient:'#ffffff'-'#b8b0a0' \
+       \( -size 30x84 xc:black -fill white -draw "path 'M 22,2 C 30,20 26,50 12,66 C 6,50 8,20 22,2 Z'" \) \
+       -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
+    -stroke '#8a7a60' -strokewidth 1.5 -fill none -draw "path 'M 22,4 C 20,30 16,56 6,82'" \
+    -stroke '#c8c0b0' -strokewidth 1 -draw "line 18,24 26,18" -draw "line 16,36 24,32" -draw "line 13,48 20,46"
+
+# Rolled scroll, 76 x 36: parchment with a red seal ribbon.
+out=hog_scroll.png
+png -size 76x36 xc:none \
+    -fill '#00000040' -draw "ellipse 40,32 32,4 0,360" \
+    \( -size 76x36 gradient:'#fff4d0'-'#b89860' \
+       \( -size 76x36 xc:black -fill white -draw "roundrectangle 8,6 68,28 10,10" \) \
+       -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
+    -fill '#d8c090' -draw "ellipse 10,17 6,11 0,360" -fill '#a88858' -draw "ellipse 10,17 3,6 0,360" \
+    -fill '#a82020' -draw "rectangle 36,6 42,28" -fill '#d84040' -draw "circle 39,17 39,11" \
+    -stroke '#7a5a30' -strokewidth 1 -fill none -draw "roundrectangle 8,6 68,28 10,10"
+
+# Red apple, 50 x 54: round, a stalk and a leaf, a highlight.
+out=hog_apple.png
+png -size 50x54 xc:none \
+    -fill '#00000040' -draw "ellipse 26,50 18,4 0,360" \
+    \( -size 50x54 radial-gradient:'#ff6a50'-'#7a0a0a' \
+       \( -size 50x54 xc:black -fill white -draw "path 'M 25,14 C 40,6 50,20 44,36 C 40,48 32,50 25,46 C 18,50 10,48 6,36 C 0,20 10,6 25,14 Z'" \) \
+       -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
+    -stroke '#4a2a10' -strokewidth 2.5 -draw "line 25,14 28,2" -stroke none \
+    -fill '#3a8a2a' -draw "ellipse 36,6 8,4 -20,340" -fill '#ffffffa0' -draw "ellipse 15,22 4,7 0,360"
+
+# The stroke through a found name, 100 x 8: a dark red ink line, ragged.
+out=hog_strike_line.png
+png -size 100x8 xc:none -stroke '#b02018' -strokewidth 3 -fill none \
+    -draw "path 'M 2,5 C 30,2 60,6 98,3'"
+
+# The hall's ways to the two hidden-object rooms: the storeroom's narrow
+# door (70 x 170) and the cellar's trapdoor in the floor (120 x 60).
+out=hog_door.png
+png -size 70x170 xc:none \
+    \( -size 70x170 gradient:'#6a4a2a'-'#2e1c0e' \) -compose Over -composite \
+    -fill none -stroke '#1a0e06' -strokewidth 4 -draw "rectangle 2,2 67,167" \
+    -strokewidth 2 -draw "rectangle 12,14 58,76" -draw "rectangle 12,92 58,154" \
+    -stroke none -fill '#d8a840' -draw "circle 56,86 56,81"
+out=hog_hatch.png
+png -size 120x60 xc:none \
+    \( -size 120x60 gradient:'#5a3e22'-'#2a1a0c' \
+       \( -size 120x60 xc:black -fill white -draw "polygon 14,4 106,4 118,56 2,56" \) \
+       -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
+    -stroke '#140a04' -strokewidth 2 -fill none -draw "polygon 14,4 106,4 118,56 2,56" \
+    -draw "line 42,4 38,56" -draw "line 78,4 82,56" \
+    -stroke none -fill '#b0a090' -draw "ellipse 60,32 10,5 0,360" -fill '#2a1a0c' -draw "ellipse 60,32 6,2.5 0,360"
+
+# Waiting shadows of the cellar's things, for the cells of its item panel:
+# each picture's shape in a pale grey at half opacity.
+for item in obj_key hog_cup hog_bottle hog_bell hog_feather hog_scroll hog_apple obj_coin obj_book; do
+    out=shdw_$item.png
+    png $item.png -alpha extract -background '#d8d0c0' -alpha shape -channel A -evaluate multiply 0.5 +channel
+done

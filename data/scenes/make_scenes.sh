@@ -3,6 +3,8 @@
 # said otherwise):
 #   data/scenes/make_scenes.sh
 # back_1: the study (start scene), back_2: the hall with its fireplace,
+# back_4_hog: the storeroom (the hidden-object list), back_46_hog: the cellar
+# (the hidden-object item panel),
 # back_22: the garden, closeup_box: the framed close-up (900 x 480) of the
 # box on the study's table, closeup_window: the full-screen close-up of the
 # view through the study's window, closeup_hall_window: the full-screen
@@ -193,4 +195,52 @@ jpeg -size ${W}x${H} gradient:'#0c1430'-'#2a3a6a' \
     -draw "rectangle 0,0 70,768" -draw "rectangle 1296,0 1366,768" \
     -draw "rectangle 663,0 703,768" -draw "rectangle 0,364 1366,404" \
     -fill '#2a2018' -draw "rectangle 70,60 1296,70" -draw "rectangle 70,698 1296,708" \
+    $vignette
+# --- the storeroom -------------------------------------------------------------
+# A hidden-object room behind the hall's narrow door: warm plank walls, three
+# long shelves across the back, a work table in front, a doorway back to the
+# hall on the left; the bottom 135 rows are under the list.
+out=back_4_hog.jpg
+jpeg -size ${W}x560 gradient:'#7a5434'-'#3e2816' \
+    $(texture ${W}x560 0.8x9 61) \
+    \( -size ${W}x208 gradient:'#5a3a22'-'#1e120a' $(texture ${W}x208 0.6x6 62) \) \
+    -append -compose Over \
+    -stroke '#2a180c' -strokewidth 2 -draw "line 0,600 1366,600" -draw "line 0,660 1366,660" \
+    -draw "line 200,0 200,560" -draw "line 480,0 480,560" -draw "line 760,0 760,560" -draw "line 1040,0 1040,560" \
+    -stroke none -fill '#120a04' -draw "rectangle 20,150 170,560" -fill '#2a1a0e' -draw "rectangle 34,166 156,560" \
+    -fill '#ffe0a020' -draw "polygon 34,560 156,560 230,768 0,768" \
+    -fill '#00000050' -draw "rectangle 240,128 1340,140" -draw "rectangle 240,268 1340,280" -draw "rectangle 240,408 1340,420" \
+    -fill '#8a5a30' -draw "rectangle 230,110 1350,128" -draw "rectangle 230,250 1350,268" -draw "rectangle 230,390 1350,408" \
+    -fill '#a8744a' -draw "rectangle 230,110 1350,114" -draw "rectangle 230,250 1350,254" -draw "rectangle 230,390 1350,394" \
+    -fill '#5a3a1e' -draw "rectangle 240,128 256,560" -draw "rectangle 1324,128 1340,560" \
+    -fill '#6a4a2a' -draw "rectangle 300,40 360,110" -draw "rectangle 1180,60 1260,110" -draw "rectangle 900,200 980,250" \
+    -fill '#4a6a8a' -draw "rectangle 372,70 400,110" -fill '#8a3a2a' -draw "rectangle 560,330 620,390" \
+    -fill '#7a7a4a' -draw "ellipse 1100,380 40,10 0,360" -fill '#3a4a2a' -draw "rectangle 700,54 740,110" \
+    -fill '#00000060' -draw "ellipse 800,640 340,26 0,360" \
+    -fill '#6e4424' -draw "rectangle 500,520 524,640" -draw "rectangle 1076,520 1100,640" \
+    -fill '#8a5a32' -draw "rectangle 470,490 1130,524" -fill '#b07c4c' -draw "rectangle 470,490 1130,498" \
+    $vignette
+# --- the cellar ------------------------------------------------------------------
+# A hidden-object room under the hall's trapdoor: rough stone walls in the
+# light of a lantern, barrels on the left, a crate with a locked box on the
+# right, the ladder up to the hall in the middle.
+out=back_46_hog.jpg
+jpeg -size ${W}x540 gradient:'#5a5650'-'#2a2824' \
+    $(texture ${W}x540 2.5 71) \
+    \( -size ${W}x228 gradient:'#3a3630'-'#121110' $(texture ${W}x228 1.5 72) \) \
+    -append -compose Over \
+    -stroke '#1e1c18' -strokewidth 3 \
+    -draw "line 0,120 1366,120" -draw "line 0,250 1366,250" -draw "line 0,380 1366,380" \
+    -draw "line 180,0 180,120" -draw "line 520,0 520,120" -draw "line 900,0 900,120" -draw "line 1240,0 1240,120" \
+    -draw "line 340,120 340,250" -draw "line 720,120 720,250" -draw "line 1080,120 1080,250" \
+    -draw "line 160,250 160,380" -draw "line 560,250 560,380" -draw "line 980,250 980,380" \
+    -draw "line 360,380 360,540" -draw "line 800,380 800,540" -draw "line 1180,380 1180,540" \
+    -stroke none -fill '#ffd08028' -draw "circle 683,120 683,-160" \
+    -fill '#3a2a18' -draw "rectangle 640,0 652,560" -draw "rectangle 714,0 726,560" \
+    -draw "rectangle 640,60 726,70" -draw "rectangle 640,180 726,190" -draw "rectangle 640,300 726,310" -draw "rectangle 640,420 726,430" \
+    -fill '#00000060' -draw "ellipse 230,590 200,24 0,360" -draw "ellipse 1100,590 170,20 0,360" \
+    -fill '#5a3a1e' -draw "ellipse 150,440 80,140 0,360" -draw "ellipse 320,450 80,130 0,360" \
+    -fill '#3a2412' -draw "rectangle 70,360 230,372" -draw "rectangle 70,500 230,512" -draw "rectangle 240,380 400,392" -draw "rectangle 240,510 400,522" \
+    -fill '#7a5430' -draw "rectangle 960,430 1240,590" -fill '#9a7048' -draw "rectangle 960,430 1240,444" \
+    -stroke '#3a2412' -strokewidth 3 -fill none -draw "rectangle 960,430 1240,590" -draw "line 960,430 1240,590" -stroke none \
     $vignette

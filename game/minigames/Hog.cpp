@@ -410,7 +410,7 @@ void CHog::Draw(bf::CRenderer& renderer)
 {
     const bf::CPoint panel = TextureSize(m_Panel);
     const int width = m_ScreenSize.x, height = m_ScreenSize.y;
-    const bf::CColor none;
+    const bf::CColor none = bf::CColor::FromArgb(0);
     if (m_Panel)
         renderer.DrawTextureFrame(m_Panel,
                                   bf::CRectF(static_cast<float>(width / 2 - panel.x / 2),

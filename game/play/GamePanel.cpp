@@ -572,6 +572,13 @@ int CGamePanel::GetStateSize() const
            m_HelperButton.GetStateSize() + m_MapButton.GetStateSize() + m_Tutorial.GetStateSize();
 }
 
+int CGamePanel::GetSavedSize() const
+{
+    return GetStateSize() + std::max(0, m_TaskList.GetSavedSize() - m_TaskList.GetStateSize()) +
+           std::max(0, m_Map.GetSavedSize() - m_Map.GetStateSize()) +
+           std::max(0, m_HogInventory.GetSavedSize() - m_HogInventory.GetStateSize());
+}
+
 void CGamePanel::SaveState(qe::CStateWriter& writer) const
 {
     m_Inventory.SaveState(writer);
@@ -590,9 +597,7 @@ bool CGamePanel::LoadState(qe::CStateReader& reader, const qe::CQuest& quest)
     // A section refused part-way leaves the panel as it was: the parts read
     // before the fault are put back from a snapshot.
     qe::CStateWriter before;
-    before.Allocate(GetStateSize() + std::max(0, m_TaskList.GetSavedSize() - m_TaskList.GetStateSize()) +
-                    m_Map.GetSavedSize() - m_Map.GetStateSize() +
-                    std::max(0, m_HogInventory.GetSavedSize() - m_HogInventory.GetStateSize()));
+    before.Allocate(GetSavedSize());
     SaveState(before);
     if (ReadState(reader, quest)) {
         m_NavigationArrows.Load(quest);

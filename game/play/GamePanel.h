@@ -103,6 +103,9 @@ public:
     int GetModeDepth() const { return m_Depth; }
 
     int GetStateSize() const;
+    // The bytes SaveState writes now at most: the declared size, or more
+    // while the task list or the item panel hold more than they reserve.
+    int GetSavedSize() const;
     void SaveState(qe::CStateWriter& writer) const;
     // False, the panel left as it was, for a section it refuses.
     bool LoadState(qe::CStateReader& reader, const qe::CQuest& quest);

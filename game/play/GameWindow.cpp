@@ -36,8 +36,7 @@ constexpr int kCloseupFlag = 2;
 // Achievements of the end of the main story.
 constexpr int kNoHintAchievement = 11;
 constexpr int kExpertAchievement = 12;
-// Achievements that a hidden-object hint or a skipped cut-scene rule out.
-constexpr int kNoHogHintAchievement = 16;
+// The achievement that a skipped cut-scene rules out.
 constexpr int kNoSkipAchievement = 18;
 constexpr int kExpertDifficulty = 2;
 

@@ -47,6 +47,12 @@ public:
     static constexpr int kAutosaveInterval = 15000;
     static constexpr int kLongPlayTime = 3600000;
     static constexpr int kLongPlayAchievement = 17;
+    // Leaving an item-panel scene with at most its last item to find and no
+    // hint used there unlocks the first; in the list kAchievementHog also the
+    // second, which any hidden-object hint of the profile rules out.
+    static constexpr int kHogNoHintAchievement = 15;
+    static constexpr int kNoHogHintAchievement = 16;
+    static constexpr const char kAchievementHog[] = "Back_46_HOG";
     // The level of the bonus chapter.
     static constexpr const char kBonusLevel[] = "CE";
     // LoadSavedGame's answers.

@@ -28,6 +28,7 @@ constexpr int kOpaque = 255;
 constexpr int kCloseupScene = 2;
 // A scene change asked for with the mouse below this line zooms nowhere.
 constexpr int kZoomBandTop = 600;
+
 // Every sound but a cut-scene's own fades out over this when it starts.
 constexpr float kCutsceneSoundFade = 1800.0f;
 
@@ -113,8 +114,16 @@ void CGameWindow::PopPanelModeForPendingScene()
     // A scene the quest no longer knows (a level change came between) is no
     // close-up either.
     const qe::CScene* pending = m_Quest ? m_Quest->FindScene(m_PendingSceneName) : nullptr;
-    if (!pending || !pending->HasFlag(kCloseupScene))
-        m_Panel.PopMode();
+    if (pending && pending->HasFlag(kCloseupScene))
+        return;
+    m_Panel.PopMode();
+    const CHogInventory& hogs = m_Panel.GetHogInventory();
+    if (mode != CGamePanel::ModeHogPanel || m_Panel.GetMode() == CGamePanel::ModeHogPanel ||
+        hogs.GetHintUses() != 0 || !hogs.IsNearlyComplete())
+        return;
+    UnlockAchievement(kHogNoHintAchievement);
+    if (hogs.GetCurrentHog() == kAchievementHog)
+        UnlockAchievement(kNoHogHintAchievement);
 }
 
 void CGameWindow::UpdateSceneTransition()

@@ -119,7 +119,15 @@ void CHogInventory::ReadLevel(const bf::core::CSettings& document, const qe::CQu
     }
     for (const bf::core::CSettingsGroup* list = level->FindFirstChild(); list; list = list->FindNextSibling()) {
         const std::string id = list->GetStringCopy("id");
+        // As many lists as a saved game takes back; a later list of the
+        // same id replaces the earlier one.
+        if (m_Records.size() == size_t(kMaxLists) && m_Records.count(id) == 0) {
+            bf::ShowMessageFormat("Error", "Level '%s' in %s has more than %d hogs; '%s' and the rest are left out.",
+                                  quest.GetName().Chars(), kFile, kMaxLists, id.c_str());
+            return;
+        }
         Record& record = m_Records[id];
+        record = Record();
         record.shown = ClampShown(list->GetInt("number"));
         int n = 0;
         for (const bf::core::CSettingsGroup* item = list->FindFirstChild(); item; item = item->FindNextSibling()) {
@@ -161,7 +169,7 @@ void CHogInventory::OnLevelStart()
     m_Label.Clear();
 }
 
-bool CHogInventory::HasHog(const std::string& sceneName) const
+bool CHogInventory::HasHog(const char* sceneName) const
 {
     const auto found = m_Records.find(sceneName);
     return found != m_Records.end() && found->second.itemCount > 0;
@@ -302,7 +310,7 @@ void CHogInventory::Draw(bf::CRenderer& renderer)
     bf::CMatrix3 place;
     place.MakeTranslation(static_cast<float>(m_Origin.x), static_cast<float>(m_Origin.y));
     renderer.MultTransform(place);
-    const bf::CColor none;
+    const bf::CColor none = bf::CColor::FromArgb(0);
     renderer.DrawTextAt(m_CaptionFont, m_Caption, kAnchorX, 30, 0, 0, 1.0f, PanelWhite(255), none);
     qe::CSceneObject* held = m_Hand ? m_Hand->GetItem() : nullptr;
     for (int i = 0; i < m_Shown; ++i) {
@@ -523,7 +531,7 @@ void CHogInventory::SaveState(qe::CStateWriter& writer) const
 bool CHogInventory::LoadState(qe::CStateReader& reader, const qe::CQuest& quest)
 {
     const int count = reader.ReadInt();
-    if (reader.HasFailed() || count < 0 || count > kCellCount)
+    if (reader.HasFailed() || count < 0 || count > kMaxLists)
         return false;
     std::map<std::string, Record> records;
     for (int r = 0; r < count; ++r) {

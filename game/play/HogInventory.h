@@ -16,8 +16,9 @@
 //
 // Removal moves whole cells (object, picture, shadow, path, flight) up the
 // queue, so a queued item that was taken already keeps what it holds, and
-// a flight aimed at a moved cell follows it. At most 20 items are read per
-// list; the cells shown are kept within 1 .. 20. Main thread only.
+// a flight aimed at a moved cell follows it. At most 20 lists of at most 20
+// items are read, as a saved game takes them back; the cells shown are kept
+// within 1 .. 20. Main thread only.
 #include <array>
 #include <map>
 #include <string>
@@ -58,6 +59,7 @@ public:
     static constexpr int kFlightCount = 4;
     static constexpr int kStateSize = 20484;
     static constexpr int kDefaultShown = 6;
+    static constexpr int kMaxLists = 20;
     static constexpr const char* kFile = "properties/hogs.xml";
 
     struct Cell {
@@ -98,8 +100,8 @@ public:
     void OnLevelStart();
 
     // A list of that id with items still in it.
-    bool HasHog(const std::string& sceneName) const;
-    bool HasHog(const qe::RecordName& sceneName) const { return HasHog(std::string(sceneName.Chars())); }
+    bool HasHog(const char* sceneName) const;
+    bool HasHog(const qe::RecordName& sceneName) const { return HasHog(sceneName.Chars()); }
     // Makes the scene's list current (an empty one with six cells when the
     // file did not list it).
     void SelectHog(const qe::CScene& scene);
