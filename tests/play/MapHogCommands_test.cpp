@@ -1,7 +1,7 @@
 // The map and hidden-object commands on hand-built records in a play window
 // on the fixture quest: the map's page and signs, what reaches the
-// hidden-object item panel's recording stand-in, the map button's state, and
-// the flags that "show_hog" and "hog_toggle" leave on scene objects.
+// hidden-object item panel, the map button's state, and the flags that
+// "show_hog" and "hog_toggle" leave on scene objects.
 #include "game/play/commands/MapHogCommands.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,11 @@ protected:
             gameDir + "/properties/map_settings.xml",
             "<?xml version=\"1.0\"?><map CaseCount=\"7\"><Case Id=\"0\" ScenesCount=\"2\"><s id=\"TL1\"/>"
             "<s id=\"SL2\"/></Case><Case Id=\"6\" ScenesCount=\"0\"/></map>"));
+        // The second scene's item panel: two cells, two items queued.
+        ASSERT_TRUE(bf::test::WriteFileBytes(gameDir + "/properties/hogs.xml",
+                                             "<?xml version=\"1.0\"?><hogs><level id=\"L1\"><hog id=\"TL1\" number=\"2\">"
+                                             "<i id=\"SL1/finish\"/><i id=\"SL1/busy\"/><i id=\"SL1/mark\"/>"
+                                             "<i id=\"TL1/tk_coin\"/></hog></level></hogs>"));
         Start();
         // The fixture has no fonts; only the commands' own reports count.
         platform::ClearRecordedMessageBoxes();
@@ -164,14 +169,17 @@ TEST_F(MapHogCommandsTest, HogToggleFlipsTheFindableFlagWithOneOrTwoArguments)
 
 TEST_F(MapHogCommandsTest, SetNextObjectReachesTheItemPanelOnlyWhileItShows)
 {
+    CHogInventory& hogs = Panel().GetHogInventory();
+    hogs.SelectHog(*window->GetQuest()->FindScene(qe::RecordName("TL1")));
+    ASSERT_EQ(hogs.GetNextQueued(), 2);
     Run("set_next_object", {{"", "TL1/tk_coin"}});
-    EXPECT_TRUE(Panel().GetHogInventory().GetRecordedCalls().empty());
+    EXPECT_EQ(hogs.GetNextQueued(), 2);
     Panel().PushMode(CGamePanel::ModeHogPanel);
     Run("set_next_object", {{"", "TL1/tk_coin"}, {"", "x"}});
     Run("set_next_object", {});
-    EXPECT_TRUE(Panel().GetHogInventory().GetRecordedCalls().empty());
+    EXPECT_EQ(hogs.GetNextQueued(), 2);
     Run("set_next_object", {{"", "TL1/tk_coin"}});
-    EXPECT_EQ(Panel().GetHogInventory().GetRecordedCalls(), std::vector<std::string>{"set_next_object TL1/tk_coin"});
+    EXPECT_EQ(hogs.GetNextQueued(), 3);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // The play suites' kit: an application whose GUI manager records the root
 // window it is handed, a real renderer on the null device (which records
 // every draw), the audio library on its null output, the cursor manager,
+// the fixture levels' files (achievements, empty item-panel lists),
 // the time manager on a hand-moved clock, a profile in the game folder, and
 // fixture quests compiled from XML into the process's quest and script
 // stores, with the game's commands and a few of the suites' own.
@@ -186,6 +187,10 @@ protected:
                                              "<?xml version=\"1.0\"?>\n<n><level id=\"L1\"/><level id=\"L2\"/>"
                                              "<level id=\"L3\"/><level id=\"CE\"/></n>\n"));
 
+        // The fixture levels have no hidden-object item panel lists.
+        ASSERT_TRUE(bf::test::WriteFileBytes(gameDir + "/properties/hogs.xml",
+                                             "<?xml version=\"1.0\"?>\n<hogs><level id=\"L1\"/><level id=\"L2\"/>"
+                                             "<level id=\"L3\"/><level id=\"CE\"/></hogs>\n"));
         UseEdition(kStandardEdition);
         qe::scripts::RegisterGameCommands();
         auto& registry = qe::scripts::CCommandRegistry::GetInstance();

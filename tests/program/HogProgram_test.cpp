@@ -86,9 +86,10 @@ TEST(HogProgram, TheStoreroomsListAndTheCellarsItemPanel)
     Press(records, 44000, HogCellX(0), kHogCellY);
     Press(records, 45500, 1100, 510);
     const ProgramResult result =
-        RunNewGame(records, 1500, 3000, 10, "BF_HOG_PROGRAM_DIR", "hog");
+        RunNewGame(records, 1500, 3000, 25, "BF_HOG_PROGRAM_DIR", "hog");
     ASSERT_FALSE(result.frames.empty());
-    // The captured present nearest after a time of the game's clock.
+    // Every 25th present (400 ms of the game's clock) is captured; the first
+    // captured at or after a time of that clock.
     const auto at = [&result](int ms) -> const Picture& {
         auto found = result.frames.lower_bound(uint32_t(ms / kFrameMs));
         if (found == result.frames.end())
