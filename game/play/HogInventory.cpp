@@ -541,7 +541,9 @@ bool CHogInventory::LoadState(qe::CStateReader& reader, const qe::CQuest& quest)
         const int hints = reader.ReadInt();
         if (reader.HasFailed() || items < 0 || items > kCellCount)
             return false;
+        // A list saved twice counts once, as its later copy.
         Record& record = records[id->Chars()];
+        record = Record();
         record.itemCount = items;
         record.shown = ClampShown(shown);
         record.hintsUsed = hints;
