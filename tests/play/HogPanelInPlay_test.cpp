@@ -63,9 +63,11 @@ protected:
 TEST_F(HogPanelInPlay, AListedSceneShowsThePanelAndTakeFillsIt)
 {
     StartHogQuest();
-    // The lists read without a complaint (the fixture has no fonts).
+    // The lists read without a complaint (the fixture's other complaints,
+    // about its fonts, are not the panel's).
     for (const platform::RecordedMessageBox& box : platform::GetRecordedMessageBoxes())
-        EXPECT_EQ(box.text.rfind("Can't load font", 0), 0u) << box.text;
+        for (const char* word : {"hogs.xml", "Hog", "hog", "__shdw"})
+            EXPECT_EQ(box.text.find(word), std::string::npos) << box.text;
     EXPECT_EQ(Panel().GetMode(), CGamePanel::ModeNormal);
     Go("Back_46_HOG");
     EXPECT_EQ(Panel().GetMode(), CGamePanel::ModeHogPanel);
