@@ -108,7 +108,10 @@ CApplication::CApplication()
         m_GuiManager = Factories().guiManager();
     // Pixels are physical pixels on this platform: there is no display
     // scaling to opt out of.
-    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    uint32_t seed = 0;
+    if (!platform::testhooks::RandomSeed(seed))
+        seed = static_cast<uint32_t>(std::time(nullptr));
+    SeedRandom(seed);
     g_Application = this;
     CStringTable::GetInstance().Load();
     ReadGameSettings();

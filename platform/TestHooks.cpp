@@ -19,6 +19,8 @@ struct Settings {
     std::string folder;
     bool replayKeys = false;
     uint32_t frameStepMs = 0;
+    bool hasSeed = false;
+    uint32_t seed = 0;
 };
 
 const Settings& Read()
@@ -44,6 +46,14 @@ const Settings& Read()
             const unsigned long ms = std::strtoul(step, &end, 10);
             if (end != step && *end == 0 && ms >= 1 && ms <= 1000)
                 s.frameStepMs = static_cast<uint32_t>(ms);
+        }
+        if (const char* seed = std::getenv("BF_TEST_SEED")) {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(seed, &end, 10);
+            if (end != seed && *end == 0 && n <= UINT32_MAX) {
+                s.hasSeed = true;
+                s.seed = static_cast<uint32_t>(n);
+            }
         }
         if (const char* keys = std::getenv("BF_TEST_REPLAY_KEYS"))
             s.replayKeys = std::string(keys) == "1";
@@ -83,6 +93,14 @@ bool CountPresent(uint32_t& frame)
 }
 
 uint32_t FrameStepMs() { return Read().frameStepMs; }
+
+bool RandomSeed(uint32_t& seed)
+{
+    if (!Read().hasSeed)
+        return false;
+    seed = Read().seed;
+    return true;
+}
 
 void WriteFrame(uint32_t frame, uint32_t width, uint32_t height, const uint32_t* pixels)
 {

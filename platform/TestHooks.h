@@ -17,6 +17,9 @@
 //                            so that a replay's events and the written
 //                            frames meet the same game time however slowly
 //                            the machine runs.
+//   BF_TEST_SEED=N           the random generator starts from seed N instead
+//                            of the time, so that the game's random draws
+//                            repeat from run to run.
 //   BF_TEST_REPLAY_KEYS=1    Ctrl+Alt+P is pressed once, as SDL key events,
 //                            when the main window has been shown: the program
 //                            plays the recording "replay" in its folder.
@@ -36,6 +39,9 @@ void WriteFrame(uint32_t frame, uint32_t width, uint32_t height, const uint32_t*
 
 // The fixed frame step in ms, 0 when the root clock follows the wall clock.
 uint32_t FrameStepMs();
+
+// The random generator's start seed when one is set (true), else false.
+bool RandomSeed(uint32_t& seed);
 
 // Queues the presses of the replay keys once, for the SDL window of that
 // id, when asked to.

@@ -46,7 +46,8 @@ struct ProgramRun {
     // program takes as its window being closed) after `seconds`.
     std::vector<uint32_t> frames;
     double seconds = 2;
-    // More environment for the program.
+    // More environment for the program (BF_TEST_SEED=N, say, makes the
+    // game's random draws repeat from run to run).
     std::vector<std::pair<std::string, std::string>> environment;
     // Arguments after the program's name.
     std::vector<std::string> arguments;
