@@ -11,18 +11,6 @@
 
 namespace game {
 
-namespace {
-
-void ShowIf(qe::CSceneObject* object, bool shown)
-{
-    if (shown)
-        object->ClearFlag(qe::ObjectHidden);
-    else
-        object->SetFlag(qe::ObjectHidden);
-}
-
-} // namespace
-
 void CCalcMinigame::Wheel::Show(int shown)
 {
     digit = shown;

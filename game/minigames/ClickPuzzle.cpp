@@ -42,6 +42,14 @@ bool ShowHandIf(bool over)
     return over;
 }
 
+void ShowIf(qe::CSceneObject* object, bool shown)
+{
+    if (shown)
+        object->ClearFlag(qe::ObjectHidden);
+    else
+        object->SetFlag(qe::ObjectHidden);
+}
+
 void PlayClickSound(const qe::RecordName& name)
 {
     if (name.IsEmpty())

@@ -31,6 +31,8 @@ bf::CPoint ScenePoint(const qe::CSceneView* view, const bf::CPoint& screen);
 // Whether the point lies strictly inside the object's rectangle (its
 // position the centre; points on the edge miss), whatever its pixels.
 bool IsStrictlyInside(const qe::CSceneObject& object, const bf::CPoint& point);
+// Clears the object's hidden flag when shown is true, else sets it.
+void ShowIf(qe::CSceneObject* object, bool shown);
 // Sets the hand cursor when over is true; answers over, so a mouse move
 // handler can return it.
 bool ShowHandIf(bool over);

@@ -22,6 +22,7 @@
 #include "game/minigames/PartsPuzzleMinigame.h"
 #include "game/minigames/PathMinigame.h"
 #include "game/minigames/PhoneMinigame.h"
+#include "game/minigames/PhotoMinigame.h"
 #include "game/minigames/Razgrebalka.h"
 #include "game/minigames/RotateCandyMinigame.h"
 #include "game/minigames/RotatingCodes.h"
@@ -77,7 +78,7 @@ const std::vector<MinigameEntry>& GetMinigameTable()
         {"rotating_codes", &Make<CRotatingCodes>},
         {"correct_buttons", &Make<CCorrectButtons>},
         {"back_35_mg", &Make<Back35MG>},
-        {"photo_mg", nullptr},
+        {"photo_mg", &Make<CPhotoMinigame>},
         {"symmetry_mg", &Make<CSymmetryMinigame>},
         {"calc_mg", &Make<CCalcMinigame>},
         {"tubes_mg", &Make<CTubesMinigame>},
