@@ -361,6 +361,13 @@ int32_t CSettingsGroup::GetInt(const SettingsName& key) const {
     return ConvertNumber(key, GetValue(key), value) ? value : 0;
 }
 
+bool CSettingsGroup::TryGetInt(const SettingsName& key, int32_t& out) const {
+    out = 0;
+    if (ConvertNumber(key, GetValue(key), out)) return true;
+    out = 0;
+    return false;
+}
+
 uint32_t CSettingsGroup::GetUInt(const SettingsName& key) const {
     uint32_t value = 0;
     return ConvertNumber(key, GetValue(key), value) ? value : 0;

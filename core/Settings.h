@@ -131,6 +131,9 @@ public:
     // 0 for an empty text; the whole text must be a number, else the
     // conversion is logged (level 2) and the result is 0.
     int32_t GetInt(const SettingsName& key) const;
+    // GetInt's value in out; false when the text is there but is not a
+    // number (out is then 0), so that the caller can name its own file.
+    bool TryGetInt(const SettingsName& key, int32_t& out) const;
     uint32_t GetUInt(const SettingsName& key) const;
     float GetFloat(const SettingsName& key) const;
     // A value outside 0..65535 is logged as a bad number (level 2).

@@ -14,6 +14,7 @@
 #include "game/minigames/ClockRaceMinigame.h"
 #include "game/minigames/CodeMinigame.h"
 #include "game/minigames/CorrectButtons.h"
+#include "game/minigames/Dialog.h"
 #include "game/minigames/DomofonMinigame.h"
 #include "game/minigames/Hog.h"
 #include "game/minigames/LampsNWires.h"
@@ -74,7 +75,7 @@ const std::vector<MinigameEntry>& GetMinigameTable()
         {"books_mg", &Make<CBooksMinigame>},
         {"anim_code_mg", &Make<CAnimCodeMinigame>},
         {"clock_race_mg", &Make<CClockRaceMinigame>},
-        {"dialog", nullptr},
+        {"dialog", &Make<CDialog>},
         {"rotating_codes", &Make<CRotatingCodes>},
         {"correct_buttons", &Make<CCorrectButtons>},
         {"back_35_mg", &Make<Back35MG>},

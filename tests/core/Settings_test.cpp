@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -167,6 +168,13 @@ TEST(Settings, TypedReaders) {
         EXPECT_EQ(v.GetFloat(key), 0.0f) << key;
     }
     EXPECT_EQ(v.GetInt("big"), 0);  // out of range
+    // The checked form tells a text that is not a number from a missing one.
+    for (const auto& [key, converts, value] :
+         {std::tuple{"i", true, -42}, {"empty", true, 0}, {"absent", true, 0}, {"bad", false, 0}, {"big", false, 0}}) {
+        int32_t out = 7;
+        EXPECT_EQ(v.TryGetInt(key, out), converts) << key;
+        EXPECT_EQ(out, value) << key;
+    }
     EXPECT_EQ(v.GetUInt("big"), 0u);
     // Read forms change their output only for a present key that converts.
     int32_t i = 7;

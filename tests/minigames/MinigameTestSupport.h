@@ -11,6 +11,7 @@
 #include "game/minigames/StandardMinigame.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
+#include "platform/NullDevice.h"
 #include "quest/StateReader.h"
 #include "quest/SceneView.h"
 #include "quest/StateWriter.h"
@@ -273,6 +274,17 @@ protected:
     {
         const bf::CVector2 screen = window->GetTopView().SceneToScreen(bf::CVector2(float(x), float(y)));
         Hover(int(screen.x + 0.5f), int(screen.y + 0.5f));
+    }
+    // The draws of the active minigames alone.
+    std::vector<platform::NullDraw> DrawMinigames()
+    {
+        EXPECT_TRUE(m_Renderer->BeginFrame());
+        platform::NullDevice().ClearRecord();
+        Manager().Draw(*m_Renderer);
+        m_Renderer->Flush();
+        std::vector<platform::NullDraw> draws = platform::NullDevice().Draws();
+        m_Renderer->EndFrame();
+        return draws;
     }
     std::vector<std::string> TakeProbeLog()
     {

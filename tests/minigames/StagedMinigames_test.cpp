@@ -88,17 +88,6 @@ protected:
     qe::CScene& Scene() { return *window->GetTopView().GetScene(); }
     bool Drawn(const char* group, const char* image) { return Scene().GetGroupObject(group)->GetImageObject(image)->IsDrawn(); }
     bool Drawn(const char* image) { return Scene().GetImageObject(image)->IsDrawn(); }
-    // The draws of the active minigames alone.
-    std::vector<platform::NullDraw> DrawMinigames()
-    {
-        EXPECT_TRUE(m_Renderer->BeginFrame());
-        platform::NullDevice().ClearRecord();
-        Manager().Draw(*m_Renderer);
-        m_Renderer->Flush();
-        std::vector<platform::NullDraw> draws = platform::NullDevice().Draws();
-        m_Renderer->EndFrame();
-        return draws;
-    }
 };
 
 // --- equation wheels ------------------------------------------------------
