@@ -13,6 +13,7 @@
 #include "game/minigames/CalcMinigame.h"
 #include "game/minigames/ClockRaceMinigame.h"
 #include "game/minigames/CodeMinigame.h"
+#include "game/minigames/CollectionMinigame.h"
 #include "game/minigames/CorrectButtons.h"
 #include "game/minigames/Dialog.h"
 #include "game/minigames/DomofonMinigame.h"
@@ -28,6 +29,7 @@
 #include "game/minigames/RotateCandyMinigame.h"
 #include "game/minigames/RotatingCodes.h"
 #include "game/minigames/SequenceOfButtons.h"
+#include "game/minigames/StoryEndings.h"
 #include "game/minigames/SymmetryMinigame.h"
 #include "game/minigames/TubesMinigame.h"
 #include "quest/scripts/ScriptData.h"
@@ -89,9 +91,9 @@ const std::vector<MinigameEntry>& GetMinigameTable()
         // The same class as "kristali_mg".
         {"back_47mg", &Make<Back47MG>},
         {"ratate_candy", &Make<CRotateCandyMinigame>},
-        {"cast", nullptr},
-        {"collection", nullptr},
-        {"final_ce", nullptr},
+        {"cast", &Make<CCast>},
+        {"collection", &Make<CCollection>},
+        {"final_ce", &Make<CFinalCE>},
         {"back_58_mg", nullptr},
     };
     return table;

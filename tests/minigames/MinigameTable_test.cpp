@@ -49,9 +49,9 @@ TEST_F(MinigameTableTest, OnlyTheNamesAsWrittenAreRegistered)
 TEST_F(MinigameTableTest, APlaceholderIsSolvedWhenShownAndReportedAfterLoading)
 {
     StartQuest(ProbeQuestXml("<minigame_block guid=\"m1\" id=\"m1\" minigame=\"back_58_mg\"/>", "",
-                             "<minigame_block guid=\"m2\" id=\"m2\" minigame=\"final_ce\"/>"));
+                             "<minigame_block guid=\"m2\" id=\"m2\" minigame=\"back_58_mg\"/>"));
     platform::ClearRecordedMessageBoxes();
-    EXPECT_EQ(CheckPlaceholderMinigames(), (Log{"back_58_mg in S1", "final_ce in C1"}));
+    EXPECT_EQ(CheckPlaceholderMinigames(), (Log{"back_58_mg in S1", "back_58_mg in C1"}));
     ASSERT_EQ(platform::GetRecordedMessageBoxes().size(), 1u);
     EXPECT_EQ(platform::GetRecordedMessageBoxes()[0].caption, "Error");
     // The shown one solves itself and its block completes; the other waits.
