@@ -89,6 +89,17 @@ inline void AppendNewGame(std::vector<std::string>& records)
     AppendClick(records, 11600, kNoticeOkX, kNoticeOkY);
 }
 
+// The same in the collector's edition: Play opens the chooser (690 x 420
+// in the middle), whose main story panel (290 x 300 from (46, 72) in it)
+// starts the new game; the game runs from about 13 s on.
+inline void AppendCollectorsNewGame(std::vector<std::string>& records)
+{
+    AppendPlay(records);
+    AppendClick(records, 10800, (1366 - 690) / 2 + 46 + 145, (768 - 420) / 2 + 72 + 150);
+    AppendClick(records, 11600, kDifficultyOkX, kDifficultyOkY);
+    AppendClick(records, 12400, kNoticeOkX, kNoticeOkY);
+}
+
 // The per-user files of a player "Ann" chosen last, in a window, who has
 // been through the tutorial already.
 inline std::vector<std::pair<std::string, std::string>> NewGameUserFiles()
@@ -102,17 +113,20 @@ inline std::vector<std::pair<std::string, std::string>> NewGameUserFiles()
 }
 
 // Runs the program on the recording after a new game's player files were
-// placed (NewGameUserFiles unless given), the replay kept on to the end,
-// capturing the presents listed; with the environment variable set, the
-// frames are written into the folder it names as <prefix>-<present>.png.
+// placed (NewGameUserFiles unless given; in the collector's edition when
+// asked), the replay kept on to the end, capturing the presents listed;
+// with the environment variable set, the frames are written into the
+// folder it names as <prefix>-<present>.png.
 inline ProgramResult RunNewGame(std::vector<std::string> records, const std::vector<uint32_t>& frames,
                                 const char* dumpVariable, const std::string& prefix,
-                                std::vector<std::pair<std::string, std::string>> userFiles = NewGameUserFiles())
+                                std::vector<std::pair<std::string, std::string>> userFiles = NewGameUserFiles(),
+                                bool collectorsEdition = false)
 {
     records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
     ProgramRun run;
     run.recording = RecordingFile(records);
     run.userFiles = std::move(userFiles);
+    run.collectorsEdition = collectorsEdition;
     run.frames = frames;
     ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;

@@ -243,13 +243,8 @@ TEST(PanelButtonsProgram, TheMenuButtonPausesAndContinueResumes)
 
 TEST(PanelButtonsProgram, TheCollectorsEditionAddsItsButtonsAndTheAchievementPopup)
 {
-    // Play opens the chooser (690 x 420 in the middle) whose main story
-    // panel (290 x 300 from (46, 72) in it) starts the new game.
     std::vector<std::string> records;
-    AppendPlay(records);
-    AppendClick(records, 10800, (1366 - 690) / 2 + 46 + 145, (768 - 420) / 2 + 72 + 150);
-    AppendClick(records, 11600, kDifficultyOkX, kDifficultyOkY);
-    AppendClick(records, 12400, kNoticeOkX, kNoticeOkY);
+    AppendCollectorsNewGame(records);
     // The key into the strip, to the cursor and onto the door, whose
     // opening unlocks the first achievement.
     const auto press = [&](int time, int x, int y) {
