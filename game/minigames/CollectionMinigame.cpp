@@ -41,7 +41,7 @@ void CCollection::Init()
     m_Item = item - 1;
     const bool valid = m_Collection >= 0 && m_Collection < kCollections && m_Item >= 0 && m_Item < kItems;
     if (!valid)
-        bf::CLog::GetInstance().Print("game", 1,
+        bf::CLog::GetInstance().Print("game", 2,
                                       "Minigame '%s': collection %d, item %d is outside 1 to 5; the item is not offered",
                                       GetMinigameName().Chars(), collection, item);
     const CProfileManager* profiles = CProfileManager::GetInstance();
