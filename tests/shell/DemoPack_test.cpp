@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -177,6 +178,55 @@ TEST_F(DemoPack, EveryMinigameBlockNamesABuiltMinigameType) {
         at += uint32_t(quest.m_ByteSize);
     }
     EXPECT_GT(blocks, 0);
+}
+
+// Blocks and objects are found, unblocked and saved by their guids: two
+// sharing one would make one of them unreachable.
+TEST_F(DemoPack, NoTwoBlocksOrObjectsShareAGuid) {
+    qe::scripts::CScriptData scripts;
+    scripts.Load(m_Files);
+    std::map<int64_t, std::string> blocks;
+    const uint8_t* image = scripts.GetImage();
+    ASSERT_NE(image, nullptr);
+    for (uint32_t at = 4; at < scripts.GetLength();) {
+        const auto& quest = *reinterpret_cast<const qe::scripts::CQuestScriptRecord*>(image + at);
+        const qe::scripts::CSceneScriptRecord* script = quest.GetFirstSceneScript();
+        for (int s = 0; s < quest.m_SceneScriptCount; ++s, script = script->GetNext()) {
+            const std::string scene = qe::scripts::CScriptData::SceneNameOf(quest, script->m_SceneGuid);
+            for (int kind = 0; kind < qe::scripts::kBlockKindCount; ++kind) {
+                const qe::scripts::CBlockRecord* block = script->GetFirstBlock(qe::scripts::BlockKind(kind));
+                const int count = script->GetBlockCount(qe::scripts::BlockKind(kind));
+                for (int b = 0; b < count; ++b, block = block->GetNext()) {
+                    // Copied out: the packed record's guid may lie unaligned.
+                    const int64_t guid = block->m_Guid;
+                    const auto [first, added] = blocks.emplace(guid, scene);
+                    EXPECT_TRUE(added) << "a block in " << scene << " has the guid of one in " << first->second;
+                }
+            }
+        }
+        at += uint32_t(quest.m_ByteSize);
+    }
+    EXPECT_FALSE(blocks.empty());
+
+    qe::CQuestData quest;
+    quest.Load(m_Files);
+    for (int q = 0; q < quest.GetQuestCount(); ++q) {
+        std::map<int64_t, std::string> objects;
+        std::function<void(const qe::CObjectRecord*, int)> walk = [&](const qe::CObjectRecord* object, int count) {
+            for (int i = 0; i < count; ++i, object = object->GetNext()) {
+                const int64_t guid = object->m_Guid;
+                const auto [first, added] = objects.emplace(guid, object->m_Id.m_Chars);
+                EXPECT_TRUE(added) << object->m_Id.m_Chars << " has the guid of " << first->second;
+                if (const qe::CGroupRecord* group = object->GetGroup())
+                    walk(group->GetFirstChild(), group->m_ChildCount);
+            }
+        };
+        const qe::CQuestRecord* level = quest.GetQuestRecord(q);
+        ASSERT_NE(level, nullptr);
+        const qe::CSceneRecord* scene = level->GetFirstScene();
+        for (int i = 0; i < level->m_SceneCount; ++i, scene = scene->GetNext())
+            walk(scene->GetFirstObject(), scene->m_ObjectCount);
+    }
 }
 
 } // namespace
