@@ -229,5 +229,30 @@ TEST_F(DemoPack, NoTwoBlocksOrObjectsShareAGuid) {
     }
 }
 
+// The ids of one kind in a declarations file are unique: a second entry
+// of an id would silently stand for the first.
+TEST_F(DemoPack, NoIdIsDeclaredTwice) {
+    const struct {
+        const char* file;
+        const char* element;
+    } kinds[] = {
+        {"properties/strings.xml", "<s id=\""},
+        {"properties/sounds.xml", "<sound id=\""},
+        {"properties/clips.xml", "<Clip id=\""},
+        {"properties/resources.xml", "<image id=\""},
+    };
+    for (const auto& kind : kinds) {
+        const std::string text = ReadPacked(kind.file);
+        std::set<std::string> ids;
+        const std::string element = kind.element;
+        for (size_t at = text.find(element); at != std::string::npos; at = text.find(element, at + 1)) {
+            const size_t begin = at + element.size();
+            const std::string id = text.substr(begin, text.find('"', begin) - begin);
+            EXPECT_TRUE(ids.insert(id).second) << id << " twice in " << kind.file;
+        }
+        EXPECT_FALSE(ids.empty()) << kind.file;
+    }
+}
+
 } // namespace
 } // namespace bf::test
