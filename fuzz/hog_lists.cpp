@@ -7,11 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/Settings.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "game/play/HogInventory.h"
 #include "platform/MessageBox.h"
 #include "quest/Quest.h"
-#include "quest/QuestDataCompiler.h"
 #include "quest/Scene.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"
@@ -32,20 +31,6 @@ const char kQuest[] = R"(<?xml version="1.0" encoding="utf-8"?>
   <scene_content guid="2"><objects><image id="c" guid="C"/></objects></scene_content>
 </q>)";
 
-qe::CQuest& Quest() {
-    static std::vector<uint8_t>* image = [] {
-        bf::core::CSettings settings;
-        settings.ParseXmlString(kQuest);
-        return new std::vector<uint8_t>(qe::CQuestDataCompiler::Compile(settings));
-    }();
-    static qe::CQuest* quest = [] {
-        auto* made = new qe::CQuest(nullptr);
-        made->Init(*reinterpret_cast<const qe::CQuestRecord*>(image->data() + 4), nullptr);
-        return made;
-    }();
-    return *quest;
-}
-
 std::vector<uint8_t> Save(const game::CHogInventory& panel) {
     qe::CStateWriter writer;
     writer.Allocate(panel.GetSavedSize());
@@ -57,7 +42,7 @@ std::vector<uint8_t> Save(const game::CHogInventory& panel) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    qe::CQuest& quest = Quest();
+    qe::CQuest& quest = bf::fuzz::FixtureQuest(kQuest);
     game::CHogInventory panel;
     panel.ParseLevel(reinterpret_cast<const char*>(data), size, quest);
     for (const auto& entry : panel.GetRecords()) {

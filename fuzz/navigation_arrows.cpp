@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/Settings.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "game/play/NavigationArrows.h"
 #include "platform/MessageBox.h"
 #include "quest/Quest.h"
-#include "quest/QuestDataCompiler.h"
 
 namespace {
 
@@ -27,24 +27,10 @@ const char kQuest[] = R"(<?xml version="1.0" encoding="utf-8"?>
   <scene_content guid="3"><objects/></scene_content>
 </q>)";
 
-qe::CQuest& Quest() {
-    static std::vector<uint8_t>* image = [] {
-        bf::core::CSettings settings;
-        settings.ParseXmlString(kQuest);
-        return new std::vector<uint8_t>(qe::CQuestDataCompiler::Compile(settings));
-    }();
-    static qe::CQuest* quest = [] {
-        auto* made = new qe::CQuest(nullptr);
-        made->Init(*reinterpret_cast<const qe::CQuestRecord*>(image->data() + 4), nullptr);
-        return made;
-    }();
-    return *quest;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    qe::CQuest& quest = Quest();
+    qe::CQuest& quest = bf::fuzz::FixtureQuest(kQuest);
     game::CNavigationArrows arrows;
     bf::core::CSettings document;
     if (document.ParseXml(reinterpret_cast<const char*>(data), size)) arrows.ReadLevel(document, quest);

@@ -8,7 +8,6 @@
 #include "core/MessageBox.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
-#include "core/TimeManager.h"
 #include "game/play/DesignSize.h"
 #include "game/play/GamePanel.h"
 #include "game/play/GameWindow.h"
@@ -289,22 +288,10 @@ void CGameMap::Update()
 {
     if (!m_IsShown)
         return;
-    const float step = static_cast<float>(bf::CTimeManager::GetInstance().GetFrameDelta()) / kFadeMs;
-    if (m_State == FadingIn) {
-        m_Opacity += step;
-        if (m_Opacity >= 1) {
-            m_Opacity = 1;
-            m_State = Shown;
-        }
-    } else if (m_State == FadingOut) {
-        m_Opacity -= step;
-        if (m_Opacity <= 0) {
-            m_Opacity = 0;
-            m_State = Hidden;
-            if (m_Panel)
-                m_Panel->PopMode();
-            m_IsShown = false;
-        }
+    if (StepOverlayFade(m_State, m_Opacity, kFadeMs)) {
+        if (m_Panel)
+            m_Panel->PopMode();
+        m_IsShown = false;
     }
     m_Arrow->Update();
 }

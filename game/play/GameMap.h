@@ -21,6 +21,7 @@
 #include <string>
 
 #include "core/Geometry.h"
+#include "game/play/PanelSupport.h"
 #include "quest/QuestRecords.h"
 
 namespace bf {
@@ -56,7 +57,7 @@ public:
     static constexpr int kSavedSize = 8 + 4 * kPageCount * kSignsPerPage;
     static constexpr int kFadeMs = 333;
     static constexpr int kLayoutWidth = 1366;
-    enum State { Hidden = 0, FadingIn = 1, Shown = 2, FadingOut = 3 };
+    enum State { Hidden = kOverlayHidden, FadingIn = kOverlayFadingIn, Shown = kOverlayShown, FadingOut = kOverlayFadingOut };
 
     struct MapImage {
         bf::CTexture* texture = nullptr;

@@ -6,7 +6,6 @@
 #include "core/Log.h"
 #include "core/Matrix3.h"
 #include "core/MessageBox.h"
-#include "core/TimeManager.h"
 #include "game/play/DesignSize.h"
 #include "game/play/GamePanel.h"
 #include "game/play/PanelSupport.h"
@@ -147,22 +146,10 @@ void CJournal::Update()
 {
     if (!m_IsOpen)
         return;
-    const float step = static_cast<float>(bf::CTimeManager::GetInstance().GetFrameDelta()) / kFadeMs;
-    if (m_State == FadingIn) {
-        m_Opacity += step;
-        if (m_Opacity >= 1) {
-            m_Opacity = 1;
-            m_State = Opened;
-        }
-    } else if (m_State == FadingOut) {
-        m_Opacity -= step;
-        if (m_Opacity <= 0) {
-            m_Opacity = 0;
-            m_State = Closed;
-            if (m_Panel)
-                m_Panel->PopMode();
-            m_IsOpen = false;
-        }
+    if (StepOverlayFade(m_State, m_Opacity, kFadeMs)) {
+        if (m_Panel)
+            m_Panel->PopMode();
+        m_IsOpen = false;
     }
 }
 

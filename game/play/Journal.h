@@ -19,6 +19,7 @@
 
 #include "core/FixedString.h"
 #include "core/Geometry.h"
+#include "game/play/PanelSupport.h"
 
 namespace bf {
 class CRenderer;
@@ -59,7 +60,7 @@ struct CJournalButton {
 
 class CJournal {
 public:
-    enum State { Closed = 0, FadingIn = 1, Opened = 2, FadingOut = 3 };
+    enum State { Closed = kOverlayHidden, FadingIn = kOverlayFadingIn, Opened = kOverlayShown, FadingOut = kOverlayFadingOut };
     static constexpr int kMaxNotes = 100;
     static constexpr int kStateSize = 4 + kMaxNotes * 96;
     static constexpr int kFadeMs = 333;

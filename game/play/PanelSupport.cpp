@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/StringTable.h"
+#include "core/TimeManager.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
@@ -60,6 +61,26 @@ void PlayPanelSound(const char* soundType)
         g_SoundObserver(soundType);
     if (bf::sound::CAudioManager* audio = bf::sound::CAudioManager::FindInstance())
         audio->PlaySound(bf::sound::CAudioManager::Name(soundType));
+}
+
+bool StepOverlayFade(int& state, float& opacity, int fadeMs)
+{
+    const float step = static_cast<float>(bf::CTimeManager::GetInstance().GetFrameDelta()) / static_cast<float>(fadeMs);
+    if (state == kOverlayFadingIn) {
+        opacity += step;
+        if (opacity >= 1) {
+            opacity = 1;
+            state = kOverlayShown;
+        }
+    } else if (state == kOverlayFadingOut) {
+        opacity -= step;
+        if (opacity <= 0) {
+            opacity = 0;
+            state = kOverlayHidden;
+            return true;
+        }
+    }
+    return false;
 }
 
 int HintStringId(const char* hint)

@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the panel parts share: textures and sounds by name, a white
-// of some alpha, and the item name that a scene object's
-// hint text names. Main thread only.
+// of some alpha, the fade of an overlay, and the item name that a scene
+// object's hint text names. Main thread only.
 #include <string>
 
 #include "core/Color.h"
@@ -40,6 +40,14 @@ void SetPanelMessageObserver(PanelMessageObserver observer);
 // a clip moved there for the draw, a group's "__inv" image; other kinds
 // draw nothing.
 void DrawItemPicture(bf::CRenderer& renderer, qe::CSceneObject* picture, const bf::CVector2& point, int alpha);
+
+// The states of an overlay that fades in and out (the journal, the travel
+// map), and one frame of its fade: the opacity moves by the frame's delta
+// over fadeMs, up while fading in and down while fading out, and at either
+// end it is clamped and the state moves on. True when a fade-out has just
+// ended, the overlay now hidden.
+enum EOverlayFade { kOverlayHidden = 0, kOverlayFadingIn = 1, kOverlayShown = 2, kOverlayFadingOut = 3 };
+bool StepOverlayFade(int& state, float& opacity, int fadeMs);
 
 // The string id of a hint text: a leading "$" is skipped and the decimal
 // digits that follow are read (none: 0).
