@@ -179,8 +179,9 @@ TEST_F(HogInventoryTest, BadFilesAreReportedAndLeaveNoLists)
     };
     for (const Case& c : cases) {
         std::filesystem::remove(CHogInventory::kFile);
-        if (c.file)
+        if (c.file) {
             ASSERT_TRUE(bf::test::WriteFileBytes(CHogInventory::kFile, std::string(kDeclaration) + c.file));
+        }
         m_Files.emplace();
         platform::ClearRecordedMessageBoxes();
         panel->LoadLevel(*m_Quest);
@@ -296,8 +297,9 @@ TEST_F(HogInventoryTest, RandomTakesRemovalsAndChoicesLoseNothingAndSaveAlike)
                     continue;
                 ++filled;
                 ++seen[cell.path.Chars() + 4];
-                if (cell.taken)
+                if (cell.taken) {
                     ASSERT_EQ(cell.taken, Get(cell.path.Chars() + 4)) << "seed " << seed;
+                }
             }
             for (const std::string& gone : removed)
                 ++seen[gone];
