@@ -195,3 +195,23 @@ sox -n -r $rate -c 2 "$tmp/r1.wav" synth 0.25 pluck D6 fade 0 0.25 0.1 gain -8
 sox -n -r $rate -c 2 "$tmp/r2.wav" synth 0.6 pluck A6 fade 0 0.6 0.4 gain -8
 sox "$tmp/r1.wav" "$tmp/r2.wav" "$tmp/ready.wav" reverb 40 norm -6
 encode "$tmp/ready.wav" hint_ready.ogg
+
+# The storyteller's voices: a babble of short syllables, a voice of its own
+# pitch and pace for each line. <out.ogg> <base Hz> <syllables> <seed>
+voice() {
+    parts=""
+    n=0
+    while [ $n -lt "$3" ]; do
+        pitch=$(( $2 + ( ($4 * 37 + n * 53) % 9 ) * $2 / 12 ))
+        length=$(echo "0.09 + 0.03 * (($4 + n * 7) % 4)" | bc -l)
+        sox -n -r $rate -c 2 "$tmp/s$n.wav" synth "$length" sawtooth "$pitch" sine "$((pitch * 2))" \
+            lowpass 1600 tremolo 30 40 fade 0.01 "$length" 0.04 gain -10 pad 0 0.03
+        parts="$parts $tmp/s$n.wav"
+        n=$((n + 1))
+    done
+    sox $parts "$tmp/voice.wav" reverb 20 norm -4
+    encode "$tmp/voice.wav" "$1"
+}
+voice dl_voice_1.ogg 180 12 1
+voice dl_voice_2.ogg 200 14 2
+voice dl_voice_3.ogg 170 10 3

@@ -53,3 +53,15 @@ ffmpeg -v error -y -loop 1 -framerate 25 -i "../extras/wp/wallpaper2-1366x768.jp
     -vf "scale=1920:1080,zoompan=z='1+on*0.6/62':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=62:s=480x270:fps=25,fade=out:44:18,format=yuv420p" \
     -frames:v 62 -c:v libvpx -auto-alt-ref 0 -b:v 120k \
     -fflags +bitexact -flags +bitexact -an gallery/rolik0_2.webm
+
+# dl_screen.webm: what the storyteller's picture frame shows while he tells
+# of the sea, four seconds at 240 x 135 and 15 frames a second: a sun
+# sinking over waves, the sky darkening as it goes.
+sun='lt(hypot(X-150,Y-30-12*T),18)'
+ffmpeg -v error -y -f lavfi \
+    -i "nullsrc=s=240x135:r=15:d=4,format=rgb24,geq=\
+r='if($sun,255,if(lt(Y,80),clip(230-40*T/4-Y,0,255),20+15*sin(X/9+Y/3-4*T)))':\
+g='if($sun,210,if(lt(Y,80),clip(140-50*T/4-Y,0,255),50+20*sin(X/9+Y/3-4*T)))':\
+b='if($sun,90,if(lt(Y,80),clip(90-30*T/4+Y/2,0,255),110+35*sin(X/9+Y/3-4*T)))'" \
+    -c:v libvpx -auto-alt-ref 0 -b:v 150k -g 15 -pix_fmt yuv420p \
+    -fflags +bitexact -flags +bitexact -an dl_screen.webm

@@ -52,13 +52,7 @@ constexpr int kFrameY = 265, kLampY = 431;
 constexpr int kGallery = 26000;
 void AppendWayToGallery(std::vector<std::string>& records)
 {
-    AppendNewGame(records);
-    Press(records, 14000, 420, 600);
-    Press(records, 16000, 683, 400);
-    Move(records, 17300, 683, 760);
-    Press(records, 18000, 683 - 404 + 60 + 48, 768 - 135 + 88);
-    Press(records, 20000, 1100, 335);
-    Press(records, 23000, 1286, 370);
+    AppendWayToPuzzleHall(records);
     Press(records, kGallery, 1040, 110);
 }
 

@@ -100,6 +100,28 @@ inline void AppendCollectorsNewGame(std::vector<std::string>& records)
     AppendClick(records, 12400, kNoticeOkX, kNoticeOkY);
 }
 
+// The pointer comes to (x, y) first, so that what lies under it answers,
+// then a press and release there 100 and 130 ms later.
+inline void AppendPress(std::vector<std::string>& records, int time, int x, int y)
+{
+    records.push_back(Record(time, 2, 0, 0, Point(x, y)));
+    AppendClick(records, time + 100, x, y);
+}
+
+// From the start of a new game to the puzzle hall, there from about 24 s
+// on: the study's key through its found box to the door; the hall's door
+// to the puzzle hall.
+inline void AppendWayToPuzzleHall(std::vector<std::string>& records)
+{
+    AppendNewGame(records);
+    AppendPress(records, 14000, 420, 600);
+    AppendPress(records, 16000, 683, 400);
+    records.push_back(Record(17300, 2, 0, 0, Point(683, 760)));
+    AppendPress(records, 18000, 683 - 404 + 60 + 48, 768 - 135 + 88);
+    AppendPress(records, 20000, 1100, 335);
+    AppendPress(records, 23000, 1286, 370);
+}
+
 // The per-user files of a player "Ann" chosen last, in a window, who has
 // been through the tutorial already.
 inline std::vector<std::pair<std::string, std::string>> NewGameUserFiles()

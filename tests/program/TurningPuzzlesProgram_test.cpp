@@ -133,13 +133,7 @@ int LeadRingHome(std::vector<std::string>& records, int time, int i)
 constexpr int kWorkshop = 26000;
 void AppendWayToWorkshop(std::vector<std::string>& records)
 {
-    AppendNewGame(records);
-    Press(records, 14000, 420, 600);
-    Press(records, 16000, 683, 400);
-    Move(records, 17300, 683, 760);
-    Press(records, 18000, 683 - 404 + 60 + 48, 768 - 135 + 88);
-    Press(records, 20000, 1100, 335);
-    Press(records, 23000, 1286, 370);
+    AppendWayToPuzzleHall(records);
     Press(records, kWorkshop, 683, 110);
 }
 
