@@ -198,7 +198,6 @@ bool CGameApplication::Init()
     qe::scripts::RegisterGameMinigames();
     qe::CQuestData::GetInstance().Load();
     qe::scripts::CScriptData::GetInstance().Load();
-    CheckPlaceholderCommands();
     CheckPlaceholderMinigames();
 
     MakeFirstRootWindow();

@@ -117,22 +117,10 @@ TEST_F(GameCommandsTest, EveryNameIsRegisteredExactlyAsWritten)
     ASSERT_EQ(table.size(), 46u);
     EXPECT_STREQ(table.front().name, "take");
     EXPECT_STREQ(table.back().name, "ce_end");
-    int placeholders = 0;
-    for (const CommandEntry& entry : table)
-        placeholders += entry.factory ? 0 : 1;
-    EXPECT_EQ(placeholders, 0);
     for (const CommandEntry& entry : table)
         EXPECT_NE(Run(entry.name, {}), nullptr) << entry.name;
     EXPECT_EQ(Run("Take", {{"", "key"}}), nullptr);
     EXPECT_EQ(Messages().back(), "Error: Command is not registered: 'Take'");
-}
-
-TEST_F(GameCommandsTest, AQuestOfBuiltCommandsListsNoPlaceholder)
-{
-    // The fixture's script uses "say", "add_task" and "take", all built.
-    platform::ClearRecordedMessageBoxes();
-    EXPECT_TRUE(CheckPlaceholderCommands().empty());
-    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(GameCommandsTest, TakeFillsTheStripAndHidesTheObject)

@@ -1,9 +1,5 @@
 #include "game/play/commands/CommandTable.h"
 
-#include <cstring>
-
-#include "core/Log.h"
-#include "core/MessageBox.h"
 #include "game/play/commands/AnimationCommands.h"
 #include "game/play/commands/EffectCommands.h"
 #include "game/play/commands/ItemCommands.h"
@@ -12,7 +8,6 @@
 #include "game/play/commands/SceneFlowCommands.h"
 #include "game/play/commands/SoundCommands.h"
 #include "quest/Scene.h"
-#include "quest/scripts/ScriptData.h"
 
 namespace game {
 
@@ -96,39 +91,7 @@ void RegisterCommandTable()
 {
     CCommandRegistry& registry = CCommandRegistry::GetInstance();
     for (const CommandEntry& entry : GetCommandTable())
-        registry.Register(entry.name, entry.factory ? entry.factory : Factory<CPlaceholderCommand>());
-}
-
-CPlaceholderCommand::CPlaceholderCommand(const CCommandRecord& node, qe::CScene* scene, void* gameContext)
-    : CCommandBase(scene, gameContext)
-{
-    bf::CLog::GetInstance().Print("game", 2, "Command '%s' is not part of this build; it does nothing",
-                                  node.GetName().Chars());
-    SetDone();
-}
-
-std::vector<std::string> CheckPlaceholderCommands()
-{
-    std::vector<std::string> uses;
-    qe::scripts::CScriptData::GetInstance().ForEachCommand(
-        [&uses](const qe::scripts::CQuestScriptRecord& quest, const qe::scripts::CSceneScriptRecord& scene,
-                const CCommandRecord& node) {
-            for (const CommandEntry& entry : GetCommandTable())
-                if (!entry.factory && std::strcmp(entry.name, node.GetName().Chars()) == 0) {
-                    const std::string use = std::string(entry.name) + " in " +
-                                            qe::scripts::CScriptData::SceneNameOf(quest, scene.m_SceneGuid);
-                    bf::CLog::GetInstance().Print("game", 2, "The quest uses the command %s, which is not part of "
-                                                  "this build", use.c_str());
-                    uses.push_back(use);
-                }
-        });
-    if (uses.empty())
-        return uses;
-    std::string list;
-    for (const std::string& use : uses)
-        list += "\n" + use;
-    bf::ShowMessageFormat("Error", "The quest uses commands this build does not have:%s", list.c_str());
-    return uses;
+        registry.Register(entry.name, entry.factory);
 }
 
 } // namespace game
