@@ -215,3 +215,11 @@ voice() {
 voice dl_voice_1.ogg 180 12 1
 voice dl_voice_2.ogg 200 14 2
 voice dl_voice_3.ogg 170 10 3
+
+# The photo game's shutter: a sharp click, a short whirr and the clack of
+# the curtain closing.
+sox -n -r $rate -c 2 "$tmp/open.wav" synth 0.025 whitenoise gain -6 highpass 2500 fade 0 0.025 0.02
+sox -n -r $rate -c 2 "$tmp/whirr.wav" synth 0.07 sine 900-1300 tremolo 80 70 fade 0.005 0.07 0.03 gain -18
+sox -n -r $rate -c 2 "$tmp/close.wav" synth 0.05 brownnoise synth 0.05 square mix 420 fade 0 0.05 0.045 gain -6
+sox "$tmp/open.wav" "$tmp/whirr.wav" "$tmp/close.wav" "$tmp/shutter.wav" reverb 15 norm -3
+encode "$tmp/shutter.wav" 29_make_photo.ogg
