@@ -104,7 +104,7 @@ TEST_F(DemoPuzzles, EachCloseUpStartsItsMinigameWithAllItsObjects)
     const std::pair<const char*, std::vector<const char*>> rooms[] = {
         {"Puzzle_Hall",
          {"Closeup_Wheels", "Closeup_Intercom", "Closeup_Toggles", "Closeup_Rolls", "Closeup_Books",
-          "Closeup_Sequence", "Closeup_Phone", "Closeup_Candy"}},
+          "Closeup_Sequence", "Closeup_Phone", "Closeup_Candy", "Closeup_Photo"}},
         {"Puzzle_Annex", {"Closeup_Equation", "Closeup_Lamps", "Closeup_Pairs", "Closeup_Clock"}},
         {"Puzzle_Workshop", {"Closeup_Tubes", "Closeup_Glass", "Closeup_Codes", "Closeup_Lock"}},
         {"Puzzle_Gallery", {"Closeup_Fragments", "Closeup_Gems", "Closeup_Blocks"}},
