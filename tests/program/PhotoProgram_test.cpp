@@ -21,23 +21,16 @@
 namespace bf::test {
 namespace {
 
-constexpr int kMouseDown = 0;
-constexpr int kMouseUp = 1;
-constexpr int kMouseMove = 2;
-
 // The frame at a time of the game's clock, which moves 16 ms a frame.
 constexpr uint32_t FrameAt(int ms)
 {
     return uint32_t(ms / 16);
 }
 
-// The pointer comes to the point at `down` - 100, presses at `down` and
-// lets go 30 ms later.
-void Press(std::vector<std::string>& records, int down, int x, int y)
+// A press whose button goes down at `down`, the pointer there 100 ms before.
+void PressAt(std::vector<std::string>& records, int down, int x, int y)
 {
-    records.push_back(Record(down - 100, kMouseMove, 0, 0, Point(x, y)));
-    records.push_back(Record(down, kMouseDown, 0, 0, Point(x, y)));
-    records.push_back(Record(down + 30, kMouseUp, 0, 0, Point(x, y)));
+    AppendPress(records, down - 100, x, y);
 }
 
 // The hide (quest.xml's Closeup_Photo, drawn by data/puzzles/make_photo.py):
@@ -49,14 +42,13 @@ constexpr int kSlotY = 520;
 constexpr int kPlayX = 1010, kShotX = 1210, kButtonY = 520;
 constexpr int kSignX = 330, kSignY = 110, kLampX = 430, kLampY = 118;
 
-// The presses from a new game's start: the study's key through its found
-// box to the door, the hall's door to the puzzle hall, its sign at kSign,
-// play at kPlay, a miss a second later; then a shot in the middle of each
-// green moment (which lasts about 14 frames). The first pass meets 2 s
-// after play, held 160 ms by the miss; each later pass starts when the
-// photograph before has faded in (a third of a second) and meets 2 s
-// after. Screenshots of every frame around the first two green moments
-// placed each shot six frames into its moment.
+// The presses (button down times) after the way to the puzzle hall: its
+// sign at kSign, play at kPlay, a miss a second later; then a shot in the
+// middle of each green moment (which lasts about 14 frames). The first
+// pass meets 2 s after play, held 160 ms by the miss; each later pass
+// starts when the photograph before has faded in (a third of a second)
+// and meets 2 s after. Screenshots of every frame around the first two
+// green moments placed each shot six frames into its moment.
 constexpr int kSign = 26100, kPlay = 28100, kMiss = kPlay + 1000, kFirstShot = kPlay + 2250;
 constexpr int kBetweenShots = 336 + 2000 + 84;
 constexpr int Shot(int k)
@@ -67,20 +59,14 @@ constexpr int Shot(int k)
 std::vector<std::string> PhotoRecords()
 {
     std::vector<std::string> records;
-    AppendNewGame(records);
-    Press(records, 14100, 420, 600);
-    Press(records, 16100, 683, 400);
-    records.push_back(Record(17300, kMouseMove, 0, 0, Point(683, 760)));
-    Press(records, 18100, 683 - 404 + 60 + 48, 768 - 135 + 88);
-    Press(records, 20100, 1100, 335);
-    Press(records, 23100, 1286, 370);
-    Press(records, kSign, kSignX, kSignY);
-    Press(records, kPlay, kPlayX, kButtonY);
-    Press(records, kMiss, kShotX, kButtonY);
+    AppendWayToPuzzleHall(records);
+    PressAt(records, kSign, kSignX, kSignY);
+    PressAt(records, kPlay, kPlayX, kButtonY);
+    PressAt(records, kMiss, kShotX, kButtonY);
     for (int k = 0; k < 5; ++k)
-        Press(records, Shot(k), kShotX, kButtonY);
+        PressAt(records, Shot(k), kShotX, kButtonY);
     // The recording's end, long after.
-    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
+    records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
     return records;
 }
 
