@@ -29,6 +29,7 @@
 #include "game/minigames/RotateCandyMinigame.h"
 #include "game/minigames/RotatingCodes.h"
 #include "game/minigames/SequenceOfButtons.h"
+#include "game/minigames/SharksAndDolphins.h"
 #include "game/minigames/StoryEndings.h"
 #include "game/minigames/SymmetryMinigame.h"
 #include "game/minigames/TubesMinigame.h"
@@ -94,7 +95,7 @@ const std::vector<MinigameEntry>& GetMinigameTable()
         {"cast", &Make<CCast>},
         {"collection", &Make<CCollection>},
         {"final_ce", &Make<CFinalCE>},
-        {"back_58_mg", nullptr},
+        {"back_58_mg", &Make<CSharksAndDolphins>},
     };
     return table;
 }
