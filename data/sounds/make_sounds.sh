@@ -223,3 +223,14 @@ sox -n -r $rate -c 2 "$tmp/whirr.wav" synth 0.07 sine 900-1300 tremolo 80 70 fad
 sox -n -r $rate -c 2 "$tmp/close.wav" synth 0.05 brownnoise synth 0.05 square mix 420 fade 0 0.05 0.045 gain -6
 sox "$tmp/open.wav" "$tmp/whirr.wav" "$tmp/close.wav" "$tmp/shutter.wav" reverb 15 norm -3
 encode "$tmp/shutter.wav" 29_make_photo.ogg
+
+# The sea game: a wave of animals rising (a splash of filtered noise), a
+# dolphin hit (a bright rising pair of plucks), a shark hit (a low buzz).
+sox -n -r $rate -c 2 "$tmp/splash.wav" synth 0.45 pinknoise highpass 600 lowpass 4000 fade q 0.02 0.45 0.35 gain -6
+encode "$tmp/splash.wav" sd_wave.ogg
+sox -n -r $rate -c 2 "$tmp/ok1.wav" synth 0.08 pluck G5 fade 0 0.08 0.03 gain -6
+sox -n -r $rate -c 2 "$tmp/ok2.wav" synth 0.3 pluck D6 fade 0 0.3 0.2 gain -6
+sox "$tmp/ok1.wav" "$tmp/ok2.wav" "$tmp/ok.wav" reverb 20 norm -4
+encode "$tmp/ok.wav" sd_ok.ogg
+sox -n -r $rate -c 2 "$tmp/fail.wav" synth 0.35 sawtooth 110 sawtooth 116 tremolo 18 60 lowpass 900 fade 0.01 0.35 0.12 gain -10
+encode "$tmp/fail.wav" sd_fail.ogg

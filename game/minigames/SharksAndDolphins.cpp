@@ -21,14 +21,6 @@ constexpr const char* kDigitGroups[4] = {"Cifra1", "Cifra2", "3", "4"};
 constexpr float kSinkPart = 333;
 constexpr float kShakePart = 666;
 
-void SetShown(qe::CSceneObject* object, bool shown)
-{
-    if (shown)
-        object->ClearFlag(qe::ObjectHidden);
-    else
-        object->SetFlag(qe::ObjectHidden);
-}
-
 void ReadLights(qe::CScene& scene, const char* group, int count, std::vector<qe::CSceneObject*>& lights)
 {
     qe::CGroupObject* lamps = scene.GetGroupObject(group);
@@ -130,10 +122,10 @@ void CSharksAndDolphins::ShowWaitingLooks()
         if (lane.dolphin || !lane.IsUp())
             PutAway(lane.sharkImage, lane.sharkImage->GetPosition().x, lane.sharkBase);
     }
-    SetShown(m_ButtonReady, true);
-    SetShown(m_ButtonInGame, false);
+    ShowIf(m_ButtonReady, true);
+    ShowIf(m_ButtonInGame, false);
     for (qe::CSceneObject* off : {m_Separator, m_Label, m_LeadingZero, m_LeadingOne, m_Minus})
-        SetShown(off, false);
+        ShowIf(off, false);
     SetLightsAlpha(0, 0, 0);
 }
 
@@ -142,13 +134,13 @@ void CSharksAndDolphins::StartCountdown()
     m_Finishing = false;
     m_Score = 0;
     m_Remaining = kCountdown;
-    SetShown(m_ButtonReady, false);
-    SetShown(m_ButtonInGame, true);
+    ShowIf(m_ButtonReady, false);
+    ShowIf(m_ButtonInGame, true);
     m_Digits[ClockTens].Show(5);
     m_Digits[ClockUnits].Show(9);
     ShowScore();
-    SetShown(m_Label, true);
-    SetShown(m_LeadingZero, true);
+    ShowIf(m_Label, true);
+    ShowIf(m_LeadingZero, true);
     m_NextWaveDelay = 1000 + bf::Random() % 1000;
     for (CLane& lane : m_Lanes) {
         if (lane.IsUp())
@@ -161,14 +153,14 @@ void CSharksAndDolphins::StartCountdown()
 void CSharksAndDolphins::BackToStart()
 {
     m_Remaining = kNoCountdown;
-    SetShown(m_ButtonInGame, false);
-    SetShown(m_ButtonReady, true);
+    ShowIf(m_ButtonInGame, false);
+    ShowIf(m_ButtonReady, true);
 }
 
 void CSharksAndDolphins::Update()
 {
     const int dt = std::min(bf::CTimeManager::GetInstance().GetFrameDelta(), kMaxFrame);
-    SetShown(m_Separator, m_Remaining > 0 && m_Remaining <= kCountdown && (m_Remaining / 500) % 2 == 0);
+    ShowIf(m_Separator, m_Remaining > 0 && m_Remaining <= kCountdown && (m_Remaining / 500) % 2 == 0);
     if (m_Finishing) {
         // The win is reported once, however long the scene stays.
         m_FinishDelay -= dt;
@@ -227,8 +219,8 @@ void CSharksAndDolphins::SendWave()
         lane.life = kLife;
         lane.hit = -1;
         lane.animal = lane.dolphin ? lane.dolphinImage : lane.sharkImage;
-        SetShown(lane.animal, true);
-        SetShown(lane.dolphin ? lane.sharkImage : lane.dolphinImage, false);
+        ShowIf(lane.animal, true);
+        ShowIf(lane.dolphin ? lane.sharkImage : lane.dolphinImage, false);
         lane.x = lane.animal->GetPosition().x;
         lane.y = lane.Base();
         lane.animal->SetPosition(lane.x, lane.y + kDepth);
