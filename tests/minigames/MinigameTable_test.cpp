@@ -1,6 +1,5 @@
-// The minigame type names on the registry, the placeholders of the types
-// this build does not have, and how every minigame reads its block's
-// arguments.
+// The minigame type names on the registry, each with its own class, and
+// how every minigame reads its block's arguments.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,21 +45,15 @@ TEST_F(MinigameTableTest, OnlyTheNamesAsWrittenAreRegistered)
     EXPECT_EQ(texts, (Log{"Minigame is not registered: 'back_47_mg'", "Minigame is not registered: 'rotate_candy'"}));
 }
 
-TEST_F(MinigameTableTest, APlaceholderIsSolvedWhenShownAndReportedAfterLoading)
+TEST_F(MinigameTableTest, EveryNameHasItsOwnClassSoNoPlaceholderIsReported)
 {
+    for (const MinigameEntry& entry : GetMinigameTable())
+        EXPECT_NE(entry.factory, nullptr) << entry.name;
     StartQuest(ProbeQuestXml("<minigame_block guid=\"m1\" id=\"m1\" minigame=\"back_58_mg\"/>", "",
-                             "<minigame_block guid=\"m2\" id=\"m2\" minigame=\"back_58_mg\"/>"));
+                             "<minigame_block guid=\"m2\" id=\"m2\" minigame=\"photo_mg\"/>"));
     platform::ClearRecordedMessageBoxes();
-    EXPECT_EQ(CheckPlaceholderMinigames(), (Log{"back_58_mg in S1", "back_58_mg in C1"}));
-    ASSERT_EQ(platform::GetRecordedMessageBoxes().size(), 1u);
-    EXPECT_EQ(platform::GetRecordedMessageBoxes()[0].caption, "Error");
-    // The shown one solves itself and its block completes; the other waits.
-    for (int i = 0; i < 3; ++i)
-        Frame();
-    EXPECT_EQ(Manager().GetHeldCount(), 1);
-    EXPECT_FALSE(window->GetQuest()->IsBusy());
-    // Clicks pass through it to the scene.
-    EXPECT_FALSE(Manager().OnClick(bf::CPoint(10, 10)));
+    EXPECT_TRUE(CheckPlaceholderMinigames().empty());
+    EXPECT_TRUE(platform::GetRecordedMessageBoxes().empty());
 }
 
 TEST(MinigameArguments, KeysMatchByContainmentOrExactlyAndNumbersLeniently)
