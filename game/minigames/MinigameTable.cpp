@@ -1,9 +1,5 @@
 #include "game/minigames/MinigameTable.h"
 
-#include <cstring>
-
-#include "core/Log.h"
-#include "core/MessageBox.h"
 #include "game/minigames/AnimCodeMinigame.h"
 #include "game/minigames/Back35MG.h"
 #include "game/minigames/Back47MG.h"
@@ -33,8 +29,6 @@
 #include "game/minigames/StoryEndings.h"
 #include "game/minigames/SymmetryMinigame.h"
 #include "game/minigames/TubesMinigame.h"
-#include "quest/scripts/ScriptData.h"
-#include "quest/scripts/ScriptRecords.h"
 
 namespace game {
 
@@ -44,19 +38,6 @@ template <class Minigame>
 std::unique_ptr<qe::CMinigameBase> Make(const char*)
 {
     return std::make_unique<Minigame>();
-}
-
-std::unique_ptr<qe::CMinigameBase> MakePlaceholder(const char*)
-{
-    return std::make_unique<CPlaceholderMinigame>();
-}
-
-const MinigameEntry* FindEntry(const char* name)
-{
-    for (const MinigameEntry& entry : GetMinigameTable())
-        if (std::strcmp(entry.name, name) == 0)
-            return &entry;
-    return nullptr;
 }
 
 } // namespace
@@ -104,54 +85,7 @@ void RegisterMinigameTable()
 {
     qe::CMinigameRegistry& registry = qe::CMinigameRegistry::GetInstance();
     for (const MinigameEntry& entry : GetMinigameTable())
-        registry.Register(entry.name, entry.factory ? entry.factory : &MakePlaceholder);
-}
-
-void CPlaceholderMinigame::Init()
-{
-    bf::CLog::GetInstance().Print("game", 2, "Minigame '%s' is not part of this build; it is solved when shown",
-                                  GetMinigameName().Chars());
-}
-
-void CPlaceholderMinigame::Update()
-{
-    ReportSolvedToQuest();
-}
-
-std::vector<std::string> CheckPlaceholderMinigames()
-{
-    std::vector<std::string> uses;
-    const qe::scripts::CScriptData& scripts = qe::scripts::CScriptData::GetInstance();
-    const uint8_t* image = scripts.GetImage();
-    // The image was checked whole when it was loaded.
-    for (uint32_t at = 4; image && at < scripts.GetLength();) {
-        const auto& quest = *reinterpret_cast<const qe::scripts::CQuestScriptRecord*>(image + at);
-        const qe::scripts::CSceneScriptRecord* script = quest.GetFirstSceneScript();
-        for (int s = 0; s < quest.m_SceneScriptCount; ++s, script = script->GetNext()) {
-            const qe::scripts::CBlockRecord* block = script->GetFirstBlock(qe::scripts::BlockMinigame);
-            const int count = script->GetBlockCount(qe::scripts::BlockMinigame);
-            for (int b = 0; b < count; ++b, block = block->GetNext()) {
-                const auto& record = *static_cast<const qe::scripts::CMinigameBlockRecord*>(block);
-                const MinigameEntry* entry = FindEntry(record.m_Minigame.Chars());
-                if (!entry || entry->factory)
-                    continue;
-                const std::string use = std::string(entry->name) + " in " +
-                                        qe::scripts::CScriptData::SceneNameOf(quest, script->m_SceneGuid);
-                bf::CLog::GetInstance().Print("game", 2,
-                                              "The quest uses the minigame %s, which is not part of this build",
-                                              use.c_str());
-                uses.push_back(use);
-            }
-        }
-        at += uint32_t(quest.m_ByteSize);
-    }
-    if (uses.empty())
-        return uses;
-    std::string list;
-    for (const std::string& use : uses)
-        list += "\n" + use;
-    bf::ShowMessageFormat("Error", "The quest uses minigames this build does not have:%s", list.c_str());
-    return uses;
+        registry.Register(entry.name, entry.factory);
 }
 
 } // namespace game

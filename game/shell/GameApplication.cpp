@@ -19,7 +19,6 @@
 #include "core/StandaloneApplicationWindows.h"
 #include "core/TextConversion.h"
 #include "core/ThreadPool.h"
-#include "game/minigames/MinigameTable.h"
 #include "game/play/GameWindow.h"
 #include "game/play/commands/CommandTable.h"
 #include "game/shell/MainMenuWindow.h"
@@ -198,7 +197,6 @@ bool CGameApplication::Init()
     qe::scripts::RegisterGameMinigames();
     qe::CQuestData::GetInstance().Load();
     qe::scripts::CScriptData::GetInstance().Load();
-    CheckPlaceholderMinigames();
 
     MakeFirstRootWindow();
     qe::SetWrongActionCallback(&WrongActionCallback);

@@ -16,7 +16,7 @@ using Log = std::vector<std::string>;
 
 class MinigameTableTest : public MinigameFixture {};
 
-TEST_F(MinigameTableTest, TheTableHoldsTheThirtyOneNamesInOrder)
+TEST_F(MinigameTableTest, TheTableHoldsTheThirtyOneNamesInOrderEachWithItsClass)
 {
     const std::vector<MinigameEntry>& table = GetMinigameTable();
     ASSERT_EQ(table.size(), 31u);
@@ -24,9 +24,11 @@ TEST_F(MinigameTableTest, TheTableHoldsTheThirtyOneNamesInOrder)
     EXPECT_STREQ(table[25].name, "back_47mg");
     EXPECT_STREQ(table[26].name, "ratate_candy");
     EXPECT_STREQ(table.back().name, "back_58_mg");
-    for (size_t i = 0; i < table.size(); ++i)
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_NE(table[i].factory, nullptr) << table[i].name;
         for (size_t j = i + 1; j < table.size(); ++j)
             EXPECT_STRNE(table[i].name, table[j].name);
+    }
 }
 
 TEST_F(MinigameTableTest, OnlyTheNamesAsWrittenAreRegistered)
@@ -43,17 +45,6 @@ TEST_F(MinigameTableTest, OnlyTheNamesAsWrittenAreRegistered)
         if (box.caption == "Error" && box.text.find("Minigame is not registered") != std::string::npos)
             texts.push_back(box.text);
     EXPECT_EQ(texts, (Log{"Minigame is not registered: 'back_47_mg'", "Minigame is not registered: 'rotate_candy'"}));
-}
-
-TEST_F(MinigameTableTest, EveryNameHasItsOwnClassSoNoPlaceholderIsReported)
-{
-    for (const MinigameEntry& entry : GetMinigameTable())
-        EXPECT_NE(entry.factory, nullptr) << entry.name;
-    StartQuest(ProbeQuestXml("<minigame_block guid=\"m1\" id=\"m1\" minigame=\"back_58_mg\"/>", "",
-                             "<minigame_block guid=\"m2\" id=\"m2\" minigame=\"photo_mg\"/>"));
-    platform::ClearRecordedMessageBoxes();
-    EXPECT_TRUE(CheckPlaceholderMinigames().empty());
-    EXPECT_TRUE(platform::GetRecordedMessageBoxes().empty());
 }
 
 TEST(MinigameArguments, KeysMatchByContainmentOrExactlyAndNumbersLeniently)
