@@ -58,12 +58,14 @@ void AppendWayToTheSea(std::vector<std::string>& records)
     Press(records, kStart, kStartX, kStartY);
 }
 
-// Pixels of the sea above the waves (where the animals rise, below the
-// scoreboard) that differ clearly between two frames.
+// Frame pixels of the sea between the scoreboard and the panel (design
+// rows 165 to 620, where the animals rise) that differ clearly between two
+// frames of the same size.
 int ChangedSeaPixels(const Picture& a, const Picture& b)
 {
+    const double scale = double(a.width) / 1366;
     int changed = 0;
-    for (uint32_t y = 170; y < 500; ++y)
+    for (uint32_t y = uint32_t(165 * scale); y < uint32_t(620 * scale) && y < a.height && y < b.height; ++y)
         for (uint32_t x = 0; x < a.width && x < b.width; ++x)
             changed += Distance(a.At(x, y), b.At(x, y)) > 60;
     return changed;
