@@ -18,25 +18,10 @@
 namespace bf::test {
 namespace {
 
-constexpr int kMouseDown = 0;
-constexpr int kMouseUp = 1;
-constexpr int kMouseMove = 2;
-
+// The frame at a time of the game's clock, which moves 16 ms a frame.
 constexpr uint32_t FrameAt(int ms)
 {
     return uint32_t(ms / 16);
-}
-
-void Move(std::vector<std::string>& records, int time, int x, int y)
-{
-    records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
-}
-
-void Press(std::vector<std::string>& records, int time, int x, int y)
-{
-    Move(records, time, x, y);
-    records.push_back(Record(time + 100, kMouseDown, 0, 0, Point(x, y)));
-    records.push_back(Record(time + 130, kMouseUp, 0, 0, Point(x, y)));
 }
 
 // The sign in the puzzle hall and the start button (quest.xml's Puzzle_Hall
@@ -47,15 +32,9 @@ constexpr int kStartX = 1200, kStartY = 90;
 constexpr int kSea = 26000, kStart = 28000;
 void AppendWayToTheSea(std::vector<std::string>& records)
 {
-    AppendNewGame(records);
-    Press(records, 14000, 420, 600);
-    Press(records, 16000, 683, 400);
-    Move(records, 17300, 683, 760);
-    Press(records, 18000, 683 - 404 + 60 + 48, 768 - 135 + 88);
-    Press(records, 20000, 1100, 335);
-    Press(records, 23000, 1286, 370);
-    Press(records, kSea, kSignX, kSignY);
-    Press(records, kStart, kStartX, kStartY);
+    AppendWayToPuzzleHall(records);
+    AppendPress(records, kSea, kSignX, kSignY);
+    AppendPress(records, kStart, kStartX, kStartY);
 }
 
 // Frame pixels of the sea between the scoreboard and the panel (design
