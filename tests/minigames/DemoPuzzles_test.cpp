@@ -98,13 +98,30 @@ TEST_F(DemoPuzzles, ThePhoneDialledByClicksLightsItsLampAndCloses)
     EXPECT_EQ(TopScene(), "Puzzle_Hall");
 }
 
+TEST_F(DemoPuzzles, TheSeaGameWaitsAtItsStartButtonAndItsWinLightsTheHallsLamp)
+{
+    qe::CSceneObject* lamp = window->GetTopView().GetScene()->GetImageObject("sharks_done");
+    ASSERT_FALSE(lamp->IsDrawn());
+    window->OpenSceneByName("Closeup_Sharks");
+    Settle();
+    ASSERT_EQ(TopScene(), "Closeup_Sharks");
+    qe::CScene& sea = *window->GetTopView().GetScene();
+    EXPECT_TRUE(sea.GetGroupObject("buttons")->GetImageObject("button_ready")->IsDrawn());
+    EXPECT_FALSE(sea.GetGroupObject("zveri")->GetImageObject("delfin1")->IsDrawn());
+    // The hint's skip solves it (the suite loads no pictures to click on).
+    Manager().SkipActive(&sea);
+    Settle();
+    EXPECT_TRUE(lamp->IsDrawn());
+    EXPECT_EQ(TopScene(), "Puzzle_Hall");
+}
+
 TEST_F(DemoPuzzles, EachCloseUpStartsItsMinigameWithAllItsObjects)
 {
     EXPECT_EQ(LookupErrors(), 0);
     const std::pair<const char*, std::vector<const char*>> rooms[] = {
         {"Puzzle_Hall",
          {"Closeup_Wheels", "Closeup_Intercom", "Closeup_Toggles", "Closeup_Rolls", "Closeup_Books",
-          "Closeup_Sequence", "Closeup_Phone", "Closeup_Candy", "Closeup_Photo"}},
+          "Closeup_Sequence", "Closeup_Phone", "Closeup_Candy", "Closeup_Photo", "Closeup_Sharks"}},
         {"Puzzle_Annex", {"Closeup_Equation", "Closeup_Lamps", "Closeup_Pairs", "Closeup_Clock"}},
         {"Puzzle_Workshop", {"Closeup_Tubes", "Closeup_Glass", "Closeup_Codes", "Closeup_Lock"}},
         {"Puzzle_Gallery", {"Closeup_Fragments", "Closeup_Gems", "Closeup_Blocks"}},
