@@ -12,23 +12,14 @@ between the two marker comments of data/properties/quest.xml.
 """
 import os
 import subprocess
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DATA = os.path.dirname(HERE)
-QUEST = os.path.join(DATA, "properties", "quest.xml")
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-CONVERT = "/usr/bin/convert"
+# The shared module beside this script is imported without leaving compiled
+# files in the data folder, which the build packs whole.
+sys.dont_write_bytecode = True
+from demo_quest import CONVERT, FONT, HERE, area, image, jpeg, png, won, write_quest_part
 
-
-def png(name, *args):
-    subprocess.run([CONVERT, *args, "-strip", "-define", "png:exclude-chunks=date,time",
-                    "PNG32:" + os.path.join(HERE, name)], check=True)
-
-
-def jpeg(name, *args):
-    subprocess.run([CONVERT, *args, "-strip", "-sampling-factor", "4:2:0", "-quality", "82",
-                    os.path.join(HERE, name)], check=True)
-
+ROOM = "Puzzle_Gallery"
 
 # --- layout --------------------------------------------------------------
 
@@ -145,25 +136,6 @@ def draw_pictures():
 
 # --- the quest ---------------------------------------------------------
 
-def image(id_, guid, texture, x, y, w, h, flags=None):
-    extra = f' object_flags="{flags}"' if flags is not None else ""
-    return (f'<image id="{id_}" guid="{guid}"{extra} image_id="{texture}" offset="{x} {y}" size="{w} {h}"'
-            ' color="#255 255 255 255"/>')
-
-
-def area(id_, guid, x, y, w, h):
-    left, top = x - w // 2, y - h // 2
-    points = "".join(f'<point offset="{px} {py}"/>' for px, py in
-                     [(left, top), (left + w, top), (left + w, top + h), (left, top + h)])
-    return f'<area id="{id_}" guid="{guid}" offset="{x} {y}" size="{w} {h}">{points}</area>'
-
-
-def won(guid, block, lamp, scene):
-    return (f'<auto_action_block guid="{guid}w" id="{block}_won"><commands><sequence><play_sound id="chime"/>'
-            f'<show what="Puzzle_Gallery/{lamp}"/><close_miniscene scene="{scene}"/></sequence></commands>'
-            f'<unblock_inputs><input guid="{guid}"/></unblock_inputs></auto_action_block>')
-
-
 def quest_text():
     out = ['  <scene_content guid="PG">\n    <objects>']
     scenes = ["Closeup_Fragments", "Closeup_Gems", "Closeup_Blocks"]
@@ -191,7 +163,7 @@ def quest_text():
     out.append("      " + image("background", "PG1o1", "gl_frag_board", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
     out.append('      <minigame_block guid="PG1m" id="fragment_picture" minigame="back_35_mg"/>')
-    out.append("      " + won("PG1m", "fragment_picture", "done_1", "Closeup_Fragments"))
+    out.append("      " + won("PG1m", "fragment_picture", ROOM, "done_1", "Closeup_Fragments"))
     out.append("    </scripts>\n  </scene_content>")
 
     # Gems: each authored in its starting cell; the selection rings over them.
@@ -209,7 +181,7 @@ def quest_text():
     out.append('      <minigame_block guid="PG2m" id="gem_grid" minigame="kristali_mg"><arguments>'
                '<argument key="bt_sound2" value="23_put_element"/><argument key="bt_sound" value="codes_turn"/>'
                '</arguments></minigame_block>')
-    out.append("      " + won("PG2m", "gem_grid", "done_2", "Closeup_Gems"))
+    out.append("      " + won("PG2m", "gem_grid", ROOM, "done_2", "Closeup_Gems"))
     out.append("    </scripts>\n  </scene_content>")
 
     # Blocks: each image sized 63 units a cell, centred on its cells.
@@ -229,24 +201,14 @@ def quest_text():
     out.append("      " + image("back", "PG3o1", "gl_blocks_board", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
     out.append('      <minigame_block guid="PG3m" id="sliding_blocks" minigame="tabletki_mg"/>')
-    out.append("      " + won("PG3m", "sliding_blocks", "done_3", "Closeup_Blocks"))
+    out.append("      " + won("PG3m", "sliding_blocks", ROOM, "done_3", "Closeup_Blocks"))
     out.append("    </scripts>\n  </scene_content>")
     return "\n".join(out) + "\n"
 
 
 def main():
     draw_pictures()
-    begin, end = "  <!-- gallery: written by data/puzzles/make_gallery.py -->\n", "  <!-- end of gallery -->\n"
-    with open(QUEST, encoding="utf-8") as f:
-        text = f.read()
-    if begin in text:
-        head, rest = text.split(begin, 1)
-        tail = rest.split(end, 1)[1]
-    else:
-        head, tail = text.rsplit("</quest>", 1)
-        tail = "</quest>" + tail
-    with open(QUEST, "w", encoding="utf-8") as f:
-        f.write(head + begin + quest_text() + end + tail)
+    write_quest_part("gallery", "make_gallery.py", quest_text())
 
 
 if __name__ == "__main__":

@@ -13,24 +13,14 @@ data/properties/quest.xml.
 import math
 import os
 import random
-import subprocess
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DATA = os.path.dirname(HERE)
-QUEST = os.path.join(DATA, "properties", "quest.xml")
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-CONVERT = "/usr/bin/convert"
+# The shared module beside this script is imported without leaving compiled
+# files in the data folder, which the build packs whole.
+sys.dont_write_bytecode = True
+from demo_quest import FONT, HERE, area, image, jpeg, png, won, write_quest_part
 
-
-def png(name, *args):
-    subprocess.run([CONVERT, *args, "-strip", "-define", "png:exclude-chunks=date,time",
-                    "PNG32:" + os.path.join(HERE, name)], check=True)
-
-
-def jpeg(name, *args):
-    subprocess.run([CONVERT, *args, "-strip", "-sampling-factor", "4:2:0", "-quality", "82",
-                    os.path.join(HERE, name)], check=True)
-
+ROOM = "Walker_Hall"
 
 # --- the path graph ----------------------------------------------------
 
@@ -210,26 +200,6 @@ def draw_pictures(studs):
 
 # --- the quest ---------------------------------------------------------
 
-def image(id_, guid, texture, x, y, w, h, flags=None, angle=None):
-    extra = f' object_flags="{flags}"' if flags is not None else ""
-    turn = f' angle="{angle:.4f}"' if angle else ""
-    return (f'<image id="{id_}" guid="{guid}"{extra} image_id="{texture}" offset="{x} {y}" size="{w} {h}"{turn}'
-            ' color="#255 255 255 255"/>')
-
-
-def area(id_, guid, x, y, w, h):
-    left, top = x - w // 2, y - h // 2
-    points = "".join(f'<point offset="{px} {py}"/>' for px, py in
-                     [(left, top), (left + w, top), (left + w, top + h), (left, top + h)])
-    return f'<area id="{id_}" guid="{guid}" offset="{x} {y}" size="{w} {h}">{points}</area>'
-
-
-def won(guid, block, lamp, scene):
-    return (f'<auto_action_block guid="{guid}w" id="{block}_won"><commands><sequence><play_sound id="chime"/>'
-            f'<show what="Walker_Hall/{lamp}"/><close_miniscene scene="{scene}"/></sequence></commands>'
-            f'<unblock_inputs><input guid="{guid}"/></unblock_inputs></auto_action_block>')
-
-
 def quest_text(studs):
     out = []
     out.append('  <scene_content guid="WH">\n    <objects>')
@@ -271,7 +241,7 @@ def quest_text(studs):
     out.append("      " + image("background", "WPo1", "wk_path_board", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
     out.append('      <minigame_block guid="WPm" id="path_board" minigame="path_minigame"><arguments/></minigame_block>')
-    out.append("      " + won("WPm", "path_board", "done_1", "Closeup_Path"))
+    out.append("      " + won("WPm", "path_board", ROOM, "done_1", "Closeup_Path"))
     out.append("    </scripts>\n  </scene_content>")
 
     # The mirror board.
@@ -288,7 +258,7 @@ def quest_text(studs):
     out.append("    </objects>\n    <scripts>")
     out.append('      <minigame_block guid="WSm" id="mirror_board" minigame="symmetry_mg"><arguments>'
                '<argument key="bt_sound" value="click"/></arguments></minigame_block>')
-    out.append("      " + won("WSm", "mirror_board", "done_2", "Closeup_Symmetry"))
+    out.append("      " + won("WSm", "mirror_board", ROOM, "done_2", "Closeup_Symmetry"))
     out.append("    </scripts>\n  </scene_content>")
 
     # The tray of leaves: 24 leaves heaped over the mosaic.
@@ -306,7 +276,7 @@ def quest_text(studs):
     out.append("    </objects>\n    <scripts>")
     out.append('      <minigame_block guid="WLm" id="leaf_tray" minigame="razgrebalka"><arguments>'
                '<argument key="count" value="24"/></arguments></minigame_block>')
-    out.append("      " + won("WLm", "leaf_tray", "done_3", "Closeup_Leaves"))
+    out.append("      " + won("WLm", "leaf_tray", ROOM, "done_3", "Closeup_Leaves"))
     out.append("    </scripts>\n  </scene_content>")
     # The tile picture in a framed close-up: loose tiles at their homes
     # (the minigame scrambles them), placed looks, the glide's shadow.
@@ -322,7 +292,7 @@ def quest_text(studs):
     out.append("    </objects>\n    <scripts>")
     out.append('      <minigame_block guid="WTm" id="tile_picture" minigame="bull_puzzle_minigame"><arguments>'
                '<argument key="bt_sound" value="click"/></arguments></minigame_block>')
-    out.append("      " + won("WTm", "tile_picture", "done_4", "Closeup_Tiles"))
+    out.append("      " + won("WTm", "tile_picture", ROOM, "done_4", "Closeup_Tiles"))
     out.append("    </scripts>\n  </scene_content>")
     return "\n".join(out) + "\n"
 
@@ -332,17 +302,7 @@ def main():
     if not check(studs):
         raise SystemExit("make_walkers: the path layout puts studs too close or a link over a stud")
     draw_pictures(studs)
-    begin, end = "  <!-- walkers: written by data/puzzles/make_walkers.py -->\n", "  <!-- end of walkers -->\n"
-    with open(QUEST, encoding="utf-8") as f:
-        text = f.read()
-    if begin in text:
-        head, rest = text.split(begin, 1)
-        tail = rest.split(end, 1)[1]
-    else:
-        head, tail = text.rsplit("</quest>", 1)
-        tail = "</quest>" + tail
-    with open(QUEST, "w", encoding="utf-8") as f:
-        f.write(head + begin + quest_text(studs) + end + tail)
+    write_quest_part("walkers", "make_walkers.py", quest_text(studs))
 
 
 if __name__ == "__main__":
