@@ -38,6 +38,11 @@ def area(id_, guid, x, y, w, h):
     return f'<area id="{id_}" guid="{guid}" offset="{x} {y}" size="{w} {h}">{points}</area>'
 
 
+def clip(id_, guid, clip_id, x, y, w, h):
+    return (f'<clip id="{id_}" guid="{guid}" clip_id="{clip_id}" offset="{x} {y}" size="{w} {h}"'
+            ' color="#255 255 255 255"/>')
+
+
 def won(guid, block, room, lamp, scene):
     """The block that runs once the minigame block `guid` is won: a chime,
     the room's lamp lit and the close-up closed."""

@@ -13,23 +13,12 @@ are written between the two marker comments of data/properties/quest.xml.
 """
 import os
 import subprocess
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DATA = os.path.dirname(HERE)
-QUEST = os.path.join(DATA, "properties", "quest.xml")
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-CONVERT = "/usr/bin/convert"
-
-
-def png(name, *args):
-    subprocess.run([CONVERT, *args, "-strip", "-define", "png:exclude-chunks=date,time",
-                    "PNG32:" + os.path.join(HERE, name)], check=True)
-
-
-def jpeg(name, *args):
-    subprocess.run([CONVERT, *args, "-strip", "-sampling-factor", "4:2:0", "-quality", "82",
-                    os.path.join(HERE, name)], check=True)
-
+# The shared module beside this script is imported without leaving compiled
+# files in the data folder, which the build packs whole.
+sys.dont_write_bytecode = True
+from demo_quest import CONVERT, FONT, HERE, area, clip, image, jpeg, png, won, write_quest_part
 
 # --- layout --------------------------------------------------------------
 
@@ -249,24 +238,6 @@ def draw_pictures():
 
 # --- the quest ---------------------------------------------------------
 
-def image(id_, guid, texture, x, y, w, h, flags=None):
-    extra = f' object_flags="{flags}"' if flags is not None else ""
-    return (f'<image id="{id_}" guid="{guid}"{extra} image_id="{texture}" offset="{x} {y}" size="{w} {h}"'
-            ' color="#255 255 255 255"/>')
-
-
-def area(id_, guid, x, y, w, h):
-    left, top = x - w // 2, y - h // 2
-    points = "".join(f'<point offset="{px} {py}"/>' for px, py in
-                     [(left, top), (left + w, top), (left + w, top + h), (left, top + h)])
-    return f'<area id="{id_}" guid="{guid}" offset="{x} {y}" size="{w} {h}">{points}</area>'
-
-
-def clip(id_, guid, clip_id, x, y, w, h):
-    return (f'<clip id="{id_}" guid="{guid}" clip_id="{clip_id}" offset="{x} {y}" size="{w} {h}"'
-            ' color="#255 255 255 255"/>')
-
-
 def quest_text():
     out = ['  <scene_content guid="PH">\n    <objects>']
     out.append("      " + clip("flash", "PHo1", "ph_flash", *FLASH, 300, 300))
@@ -291,26 +262,14 @@ def quest_text():
     out.append("      " + image("background", "PHo3", "ph_hide", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
     out.append('      <minigame_block guid="PHm" id="photo" minigame="photo_mg"/>')
-    out.append('      <auto_action_block guid="PHmw" id="photo_won"><commands><sequence><play_sound id="chime"/>'
-               '<show what="Puzzle_Hall/photo_done"/><close_miniscene scene="Closeup_Photo"/></sequence></commands>'
-               '<unblock_inputs><input guid="PHm"/></unblock_inputs></auto_action_block>')
+    out.append("      " + won("PHm", "photo", "Puzzle_Hall", "photo_done", "Closeup_Photo"))
     out.append("    </scripts>\n  </scene_content>")
     return "\n".join(out) + "\n"
 
 
 def main():
     draw_pictures()
-    begin, end = "  <!-- photo: written by data/puzzles/make_photo.py -->\n", "  <!-- end of photo -->\n"
-    with open(QUEST, encoding="utf-8") as f:
-        text = f.read()
-    if begin in text:
-        head, rest = text.split(begin, 1)
-        tail = rest.split(end, 1)[1]
-    else:
-        head, tail = text.rsplit("</quest>", 1)
-        tail = "</quest>" + tail
-    with open(QUEST, "w", encoding="utf-8") as f:
-        f.write(head + begin + quest_text() + end + tail)
+    write_quest_part("photo", "make_photo.py", quest_text())
 
 
 if __name__ == "__main__":
