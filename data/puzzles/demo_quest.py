@@ -27,7 +27,7 @@ def jpeg(name, *args):
 def image(id_, guid, texture, x, y, w, h, flags=None, angle=None):
     extra = f' object_flags="{flags}"' if flags is not None else ""
     turn = f' angle="{angle:.4f}"' if angle else ""
-    return (f'<image id="{id_}" guid="{guid}"{extra} image_id="{texture}" offset="{x} {y}" size="{w} {h}"{turn}'
+    return (f'<image id="{id_}" guid="{guid}"{extra} image_id="{texture}" offset="{x:g} {y:g}" size="{w} {h}"{turn}'
             ' color="#255 255 255 255"/>')
 
 

@@ -12,25 +12,12 @@ come out again; the quest's objects are written between the two marker
 comments of data/properties/quest.xml.
 """
 import math
-import os
-import subprocess
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DATA = os.path.dirname(HERE)
-QUEST = os.path.join(DATA, "properties", "quest.xml")
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-CONVERT = "/usr/bin/convert"
-
-
-def png(name, *args):
-    subprocess.run([CONVERT, *args, "-strip", "-define", "png:exclude-chunks=date,time",
-                    "PNG32:" + os.path.join(HERE, name)], check=True)
-
-
-def jpeg(name, *args):
-    subprocess.run([CONVERT, *args, "-strip", "-sampling-factor", "4:2:0", "-quality", "82",
-                    os.path.join(HERE, name)], check=True)
-
+# The shared module beside this script is imported without leaving compiled
+# files in the data folder, which the build packs whole.
+sys.dont_write_bytecode = True
+from demo_quest import FONT, image, jpeg, png, won, write_quest_part
 
 # --- layout --------------------------------------------------------------
 
@@ -168,12 +155,6 @@ def draw_pictures():
 
 # --- the quest ---------------------------------------------------------
 
-def image(id_, guid, texture, x, y, w, h, flags=None):
-    extra = f' object_flags="{flags}"' if flags is not None else ""
-    return (f'<image id="{id_}" guid="{guid}"{extra} image_id="{texture}" offset="{x:g} {y:g}" size="{w} {h}"'
-            ' color="#255 255 255 255"/>')
-
-
 def quest_text():
     out = ['  <scene_content guid="SD">\n    <objects>']
     groups = [("Cifra1", SCORE_X[0]), ("Cifra2", SCORE_X[1]), ("3", CLOCK_X["3"]), ("4", CLOCK_X["4"])]
@@ -212,27 +193,14 @@ def quest_text():
     out.append('      <minigame_block guid="SDm" id="sharks_and_dolphins" minigame="back_58_mg"><arguments>'
                '<argument key="sound_out" value="sd_wave"/><argument key="sound_ok" value="sd_ok"/>'
                '<argument key="sound_fail" value="sd_fail"/></arguments></minigame_block>')
-    out.append('      <auto_action_block guid="SDmw" id="sharks_and_dolphins_won"><commands><sequence>'
-               '<play_sound id="chime"/><show what="Puzzle_Hall/sharks_done"/>'
-               '<close_miniscene scene="Closeup_Sharks"/></sequence></commands>'
-               '<unblock_inputs><input guid="SDm"/></unblock_inputs></auto_action_block>')
+    out.append("      " + won("SDm", "sharks_and_dolphins", "Puzzle_Hall", "sharks_done", "Closeup_Sharks"))
     out.append("    </scripts>\n  </scene_content>")
     return "\n".join(out) + "\n"
 
 
 def main():
     draw_pictures()
-    begin, end = "  <!-- sharks: written by data/puzzles/make_sharks.py -->\n", "  <!-- end of sharks -->\n"
-    with open(QUEST, encoding="utf-8") as f:
-        text = f.read()
-    if begin in text:
-        head, rest = text.split(begin, 1)
-        tail = rest.split(end, 1)[1]
-    else:
-        head, tail = text.rsplit("</quest>", 1)
-        tail = "</quest>" + tail
-    with open(QUEST, "w", encoding="utf-8") as f:
-        f.write(head + begin + quest_text() + end + tail)
+    write_quest_part("sharks", "make_sharks.py", quest_text())
 
 
 if __name__ == "__main__":

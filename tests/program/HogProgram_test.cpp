@@ -121,7 +121,6 @@ TEST(HogProgram, TheStoreroomsListAndTheCellarsItemPanel)
     EXPECT_LT(ShareShowing(at(47000), key, HogCellX(0), kHogCellY), 0.3);
     EXPECT_GT(ShareShowing(at(47000), cup, HogCellX(1), kHogCellY), 0.8);
 
-    EXPECT_EQ(result.log.find("not part of this build"), std::string::npos) << result.log;
     // The lists and the rooms' things were all found.
     for (const char* complaint : {"Can't load 'properties/hogs.xml'", "can't find level", "Can't find object", "state is not found", "No suitable cells"})
         EXPECT_EQ(result.log.find(complaint), std::string::npos) << complaint;

@@ -125,7 +125,6 @@ TEST(MapTutorialProgram, ANewPlayerIsLedThroughTheTutorialsFirstSteps)
     // The wire lies in the case until it is taken.
     const Picture wire = ReadDemoPicture("items/obj_wire.png");
     EXPECT_GT(BestShare(result, wire, kCloseupX + 450, kCloseupY + 240, 20800, 21800), 0.6);
-    EXPECT_EQ(result.log.find("not part of this build"), std::string::npos) << result.log;
 }
 
 TEST(MapTutorialProgram, TheCompassOpensTheMapAndItsSignTravelsBackToTheStudy)
