@@ -308,11 +308,7 @@ void CGameMap::Draw(bf::CRenderer& renderer)
     if (!m_IsShown)
         return;
     bf::CRenderStateScope scope(renderer);
-    bf::CMatrix3 shift;
-    shift.MakeTranslation(-m_Offset, 0);
-    renderer.MultTransform(shift);
-    if (m_Opacity < 1)
-        renderer.SetColor(PanelWhite(static_cast<int>(m_Opacity * 255)));
+    ApplyOverlayLook(renderer, m_Offset, m_Opacity);
     const MapPage& page = m_Pages[m_Page];
     if (page.background)
         renderer.DrawTextureFrameAt(page.background, 0, 0, -1, PanelWhite(255));

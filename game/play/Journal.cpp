@@ -158,11 +158,7 @@ void CJournal::Draw(bf::CRenderer& renderer)
     if (!m_IsOpen)
         return;
     bf::CRenderStateScope scope(renderer);
-    bf::CMatrix3 shift;
-    shift.MakeTranslation(-m_Offset, 0);
-    renderer.MultTransform(shift);
-    if (m_Opacity < 1)
-        renderer.SetColor(PanelWhite(static_cast<int>(m_Opacity * 255)));
+    ApplyOverlayLook(renderer, m_Offset, m_Opacity);
     if (m_Background)
         renderer.DrawTextureFrameAt(m_Background, 0, 0, -1, PanelWhite(255));
     if (m_IsBonusChapter && m_Badge)

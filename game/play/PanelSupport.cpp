@@ -83,6 +83,15 @@ bool StepOverlayFade(int& state, float& opacity, int fadeMs)
     return false;
 }
 
+void ApplyOverlayLook(bf::CRenderer& renderer, float offset, float opacity)
+{
+    bf::CMatrix3 shift;
+    shift.MakeTranslation(-offset, 0);
+    renderer.MultTransform(shift);
+    if (opacity < 1)
+        renderer.SetColor(PanelWhite(static_cast<int>(opacity * 255)));
+}
+
 int HintStringId(const char* hint)
 {
     if (!hint)

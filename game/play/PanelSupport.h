@@ -48,6 +48,10 @@ void DrawItemPicture(bf::CRenderer& renderer, qe::CSceneObject* picture, const b
 // ended, the overlay now hidden.
 enum EOverlayFade { kOverlayHidden = 0, kOverlayFadingIn = 1, kOverlayShown = 2, kOverlayFadingOut = 3 };
 bool StepOverlayFade(int& state, float& opacity, int fadeMs);
+// Sets up the renderer for drawing such an overlay: moved left by its slide
+// offset and, while it fades, tinted by its opacity. The caller keeps the
+// renderer's state in a scope around the drawing.
+void ApplyOverlayLook(bf::CRenderer& renderer, float offset, float opacity);
 
 // The string id of a hint text: a leading "$" is skipped and the decimal
 // digits that follow are read (none: 0).
