@@ -17,16 +17,12 @@ namespace bf::test {
 namespace {
 
 constexpr int kMouseMove = 2;
-constexpr int kFrameMs = 16;
 
 // The chooser (690 x 420 in the middle) and its bonus panel (290 x 300 from
 // (351, 72) in it).
 constexpr int kBonusX = (1366 - 690) / 2 + 351 + 145, kBonusY = (768 - 420) / 2 + 72 + 150;
-// The attic's key, the found box's button, the strip's first cell (the
-// strip comes up when the pointer reaches the bottom edge) and the chest.
+// The attic's key and chest.
 constexpr int kKeyX = 470, kKeyY = 590;
-constexpr int kFoundBoxButtonX = 683, kFoundBoxButtonY = 400;
-constexpr int kCellX = 683 - 404 + 60 + 48, kCellY = 768 - 135 + 88;
 constexpr int kChestX = 1010, kChestY = 560;
 constexpr int kChestTime = 17000;
 
@@ -49,9 +45,9 @@ TEST(BonusChapterProgram, TheChestOpenedByTheKeyEndsTheChapter)
     };
     press(10800, kBonusX, kBonusY);
     press(13000, kKeyX, kKeyY);
-    press(14500, kFoundBoxButtonX, kFoundBoxButtonY);
+    press(14500, kFoundBoxOkX, kFoundBoxOkY);
     records.push_back(Record(15500, kMouseMove, 0, 0, Point(683, 760)));
-    press(16000, kCellX, kCellY);
+    press(16000, kStripCellX, kStripCellY);
     press(kChestTime, kChestX, kChestY);
     const std::vector<int> times = {12500, 13800, 16300, kChestTime + 1000, kChestTime + 3500};
     std::vector<uint32_t> frames;

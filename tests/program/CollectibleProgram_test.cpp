@@ -17,7 +17,6 @@ namespace bf::test {
 namespace {
 
 constexpr int kMouseMove = 2;
-constexpr int kFrameMs = 16;
 
 // The study's box; the medal in its close-up (900 x 480 from (233, 79) on
 // the screen, the close-up's point (650, 360)).

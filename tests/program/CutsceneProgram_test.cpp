@@ -20,12 +20,9 @@ namespace bf::test {
 namespace {
 
 constexpr int kMouseMove = 2;
-constexpr int kFrameMs = 16;
 
-// The study's key, the found box's button, the strip's first cell, the door.
+// The study's key and door.
 constexpr int kKeyX = 420, kKeyY = 600;
-constexpr int kBoxButtonX = 683, kBoxButtonY = 400;
-constexpr int kCellX = 683 - 404 + 60 + 48, kCellY = 768 - 135 + 88;
 constexpr int kDoorX = 1100, kDoorY = 335;
 // The hall's mantelpiece and high window, and the moon in its close-up.
 constexpr int kMantelX = 1050, kMantelY = 276;
@@ -34,11 +31,6 @@ constexpr int kMoonX = 420, kMoonY = 200;
 // Inside the skip hint: "Skip" in the 24-pixel interface font, 50 pixels
 // from the right edge and centred in the bottom 60 rows.
 constexpr int kSkipX = 1366 - 50 - 12, kSkipY = 768 - 30;
-
-uint32_t FrameAt(int ms)
-{
-    return uint32_t(ms / kFrameMs);
-}
 
 // The pointer comes to the point first, so that what lies under it answers.
 void Press(std::vector<std::string>& records, int time, int x, int y)
@@ -104,9 +96,9 @@ TEST(CutsceneProgram, TheHallRainsShakesSpeaksAndItsSkyPlaysACutscene)
     std::vector<std::string> records;
     AppendNewGame(records);
     Press(records, 14000, kKeyX, kKeyY);
-    Press(records, 16000, kBoxButtonX, kBoxButtonY);
+    Press(records, 16000, kFoundBoxOkX, kFoundBoxOkY);
     records.push_back(Record(17300, kMouseMove, 0, 0, Point(683, 760)));
-    Press(records, 18000, kCellX, kCellY);
+    Press(records, 18000, kStripCellX, kStripCellY);
     Press(records, 20000, kDoorX, kDoorY);
     constexpr int kKnock = 24000, kSky = 32000, kSkip = 34500;
     Press(records, kKnock, kMantelX, kMantelY);

@@ -19,12 +19,6 @@
 namespace bf::test {
 namespace {
 
-// The frame at a time of the game's clock, which moves 16 ms a frame.
-constexpr uint32_t FrameAt(int ms)
-{
-    return uint32_t(ms / 16);
-}
-
 // The rug in the puzzle hall; the conversation's start behind the fade
 // into the parlour, and the times of its recorded clicks: each of the first
 // two brings the next line to half a second later, the third comes after

@@ -23,12 +23,6 @@ constexpr int kMouseDown = 0;
 constexpr int kMouseUp = 1;
 constexpr int kMouseMove = 2;
 
-// The frame at a time of the game's clock, which moves 16 ms a frame.
-constexpr uint32_t FrameAt(int ms)
-{
-    return uint32_t(ms / 16);
-}
-
 void Move(std::vector<std::string>& records, int time, int x, int y)
 {
     records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));

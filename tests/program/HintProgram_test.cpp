@@ -22,19 +22,16 @@ namespace bf::test {
 namespace {
 
 constexpr int kMouseMove = 2;
-// The root clock's step per frame in this run: a frame is time / kFrameMs.
-constexpr int kFrameMs = 40;
+// The root clock's step per frame in this run: a frame is time / kStepMs.
+constexpr int kStepMs = 40;
 
 // The hint button (its rectangle from x 1073, y 618, 121 x 105).
 constexpr int kHintX = 1133, kHintY = 670;
-// The study's flame, key and door, the found box's button and the strip's
-// first cell; the hall's way to the study and to the puzzle hall; the puzzle
+// The study's flame, key and door; the hall's way to the study and to the puzzle hall; the puzzle
 // hall's last plaque (the sweets) and its lamp.
 constexpr int kFlameX = 960, kFlameY = 596;
 constexpr int kKeyX = 420, kKeyY = 600;
 constexpr int kDoorX = 1100, kDoorY = 335;
-constexpr int kBoxButtonX = 683, kBoxButtonY = 400;
-constexpr int kCellX = 683 - 404 + 60 + 48, kCellY = 768 - 135 + 88;
 constexpr int kToStudyX = 130, kToStudyY = 360;
 constexpr int kToPuzzlesX = 1286, kToPuzzlesY = 370;
 constexpr int kPlaqueX = 1105, kPlaqueY = 290;
@@ -48,11 +45,6 @@ constexpr int kPuzzleHover = 32000, kPuzzleArrowSeen = 32600, kToPuzzles = 33000
 constexpr int kPlaque = 35500, kInCloseup = 37500;
 // The skip recharges for 20 s from the close-up's opening.
 constexpr int kSkip = 58500, kSkipSeen = 58900, kSolvedSeen = 61500;
-
-uint32_t FrameAt(int ms)
-{
-    return uint32_t(ms / kFrameMs);
-}
 
 void Move(std::vector<std::string>& records, int time, int x, int y)
 {
@@ -102,9 +94,9 @@ TEST(HintProgram, AGlowOnTheKeyArrowsBetweenTheRoomsAndASkippedPuzzle)
     Move(records, kBeforeHint, 900, 200);
     Press(records, kHint, kHintX, kHintY);
     Press(records, 16000, kKeyX, kKeyY);
-    Press(records, 18000, kBoxButtonX, kBoxButtonY);
+    Press(records, 18000, kFoundBoxOkX, kFoundBoxOkY);
     Move(records, 19300, 683, 760);
-    Press(records, 20000, kCellX, kCellY);
+    Press(records, 20000, kStripCellX, kStripCellY);
     Press(records, 22000, kDoorX, kDoorY);
     Move(records, kHallHover, kToStudyX, kToStudyY);
     AppendClick(records, kBackToStudy, kToStudyX, kToStudyY);
@@ -121,20 +113,20 @@ TEST(HintProgram, AGlowOnTheKeyArrowsBetweenTheRoomsAndASkippedPuzzle)
     ProgramRun run;
     run.recording = RecordingFile(records);
     run.userFiles = NewGameUserFiles();
-    run.environment = {{"BF_TEST_FRAME_MS", std::to_string(kFrameMs)}};
+    run.environment = {{"BF_TEST_FRAME_MS", std::to_string(kStepMs)}};
     const std::vector<int> times = {kBeforeHint, kGlowSeen,         kHallHover - 400, kHallArrowSeen,
                                     kStudyArrowSeen, kPuzzleArrowSeen, kToPuzzles + 2000, kInCloseup,
                                     kSkipSeen,   kSolvedSeen};
     for (int time : times)
-        run.frames.push_back(FrameAt(time));
+        run.frames.push_back(FrameAt(time, kStepMs));
     run.timeoutSeconds = 300;
     const ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;
     if (const char* dir = std::getenv("BF_HINT_PROGRAM_DIR"))
         for (const auto& [number, frame] : result.frames)
-            WritePng(std::string(dir) + "/hint-" + std::to_string(number * kFrameMs) + ".png", frame);
-    const auto at = [&](int time) -> const Picture& { return result.frames.at(FrameAt(time)); };
+            WritePng(std::string(dir) + "/hint-" + std::to_string(number * kStepMs) + ".png", frame);
+    const auto at = [&](int time) -> const Picture& { return result.frames.at(FrameAt(time, kStepMs)); };
 
     std::string scenes;
     for (int time : times)

@@ -20,13 +20,9 @@ namespace bf::test {
 namespace {
 
 constexpr int kMouseMove = 2;
-constexpr int kFrameMs = 16;
 
-// The study's key, the found box's button, the strip's first cell, the
-// study's door; the hall's doors to the two rooms.
+// The study's key and door; the hall's doors to the two rooms.
 constexpr int kKeyX = 420, kKeyY = 600;
-constexpr int kBoxButtonX = 683, kBoxButtonY = 400;
-constexpr int kCell0X = 683 - 404 + 60 + 48, kCellY = 768 - 135 + 88;
 constexpr int kDoorX = 1100, kDoorY = 335;
 constexpr int kStoreroomX = 830, kStoreroomY = 435;
 constexpr int kCellarX = 540, kCellarY = 580;
@@ -65,9 +61,9 @@ TEST(HogProgram, TheStoreroomsListAndTheCellarsItemPanel)
     std::vector<std::string> records;
     AppendNewGame(records);
     Press(records, 15000, kKeyX, kKeyY);
-    Press(records, 17000, kBoxButtonX, kBoxButtonY);
+    Press(records, 17000, kFoundBoxOkX, kFoundBoxOkY);
     records.push_back(Record(18800, kMouseMove, 0, 0, Point(683, 760)));
-    Press(records, 19500, kCell0X, kCellY);
+    Press(records, 19500, kStripCellX, kStripCellY);
     Press(records, 21000, kDoorX, kDoorY);
     Press(records, 24000, kStoreroomX, kStoreroomY);
     // The storeroom: the cup, the bottle, the coin by its wider area, the

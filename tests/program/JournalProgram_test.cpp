@@ -17,10 +17,9 @@ namespace {
 
 constexpr int kMouseMove = 2;
 
-// The study's key, the found box's button, and the diary button's book
+// The study's key, and the diary button's book
 // (its rectangle 100 x 90 at W / 2 - 512, 630).
 constexpr int kKeyX = 420, kKeyY = 600;
-constexpr int kBoxButtonX = 683, kBoxButtonY = 400;
 constexpr int kDiaryX = 683 - 512 + 50, kDiaryY = 675;
 // The middles of the book's arrows (80 x 46 at 273 and 1003, 627) and of
 // its close button (48 x 48 at 1133, 62).
@@ -34,8 +33,8 @@ TEST(JournalProgram, TheDiaryOpensTheBookAndItsArrowsTurnThePages)
     // Frame N is at 16 N ms of the game's clock.
     records.push_back(Record(24900, kMouseMove, 0, 0, Point(kKeyX, kKeyY)));
     AppendClick(records, 25000, kKeyX, kKeyY);
-    records.push_back(Record(26900, kMouseMove, 0, 0, Point(kBoxButtonX, kBoxButtonY)));
-    AppendClick(records, 27000, kBoxButtonX, kBoxButtonY);
+    records.push_back(Record(26900, kMouseMove, 0, 0, Point(kFoundBoxOkX, kFoundBoxOkY)));
+    AppendClick(records, 27000, kFoundBoxOkX, kFoundBoxOkY);
     records.push_back(Record(29900, kMouseMove, 0, 0, Point(kDiaryX, kDiaryY)));
     AppendClick(records, 30000, kDiaryX, kDiaryY);
     records.push_back(Record(33900, kMouseMove, 0, 0, Point(kLeftArrowX, kArrowY)));

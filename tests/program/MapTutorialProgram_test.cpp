@@ -20,17 +20,13 @@ namespace bf::test {
 namespace {
 
 constexpr int kMouseMove = 2;
-constexpr int kFrameMs = 16;
 
 // The play window's places: the study's key, door, shelf case and door
-// lock; the found box's button; the strip's first cell; the framed
-// close-ups' middle (900 x 480 views at (233, 79)); the compass.
+// lock; the framed close-ups' middle (900 x 480 views at (233, 79)); the compass.
 constexpr int kKeyX = 420, kKeyY = 600;
 constexpr int kDoorX = 1100, kDoorY = 335;
 constexpr int kCaseX = 836, kCaseY = 337;
 constexpr int kLockX = 1170, kLockY = 382;
-constexpr int kBoxButtonX = 683, kBoxButtonY = 400;
-constexpr int kCell0X = 683 - 404 + 60 + 48, kCellY = 768 - 135 + 88;
 constexpr int kCloseupX = 233, kCloseupY = 79;
 constexpr int kCompassX = 683 - 512 + 51, kCompassY = 697 + 25;
 // The question's Yes button: a 520 x 300 dialog in the middle, its buttons
@@ -44,12 +40,6 @@ void Press(std::vector<std::string>& records, int time, int x, int y)
 {
     records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
     AppendClick(records, time + 100, x, y);
-}
-
-// The present that shows the game at a root time.
-uint32_t FrameAt(int ms)
-{
-    return uint32_t(ms / kFrameMs);
 }
 
 // The bubble with its top-left corner at (x, y) shows in one of the frames
@@ -88,13 +78,13 @@ TEST(MapTutorialProgram, ANewPlayerIsLedThroughTheTutorialsFirstSteps)
         {17500, 683, 250},                               // anywhere (state 3)
         {19500, kCaseX, kCaseY},                         // the case (state 4, its close-up)
         {22000, kCloseupX + 450, kCloseupY + 240},       // the wire (state 5, the found box)
-        {24000, kBoxButtonX, kBoxButtonY},               // the box closes (page 1)
-        {26000, kCell0X, kCellY},                        // the wire's close-up (state 6)
+        {24000, kFoundBoxOkX, kFoundBoxOkY},               // the box closes (page 1)
+        {26000, kStripCellX, kStripCellY},                        // the wire's close-up (state 6)
         {28500, kCloseupX + 450, kCloseupY + 240},       // three looks at the wire (state 7)
         {29700, kCloseupX + 450, kCloseupY + 240},
         {30900, kCloseupX + 450, kCloseupY + 240},
         {33000, kLockX, kLockY},                         // the lock's close-up
-        {35000, kCell0X, kCellY},                        // the wire to the cursor (page 1)
+        {35000, kStripCellX, kStripCellY},                        // the wire to the cursor (page 1)
         {36500, kCloseupX + 440, kCloseupY + 150},       // the keyhole (state 0, then 8)
     };
     for (const Step& step : steps)
@@ -132,10 +122,10 @@ TEST(MapTutorialProgram, TheCompassOpensTheMapAndItsSignTravelsBackToTheStudy)
     std::vector<std::string> records;
     AppendNewGame(records);
     Press(records, 14000, kKeyX, kKeyY);
-    Press(records, 16000, kBoxButtonX, kBoxButtonY);
+    Press(records, 16000, kFoundBoxOkX, kFoundBoxOkY);
     // The strip comes back when the pointer reaches the bottom edge.
     records.push_back(Record(17300, kMouseMove, 0, 0, Point(683, 760)));
-    Press(records, 18000, kCell0X, kCellY);
+    Press(records, 18000, kStripCellX, kStripCellY);
     Press(records, 20000, kDoorX, kDoorY);
     Press(records, 24000, kCompassX, kCompassY);
     // The study's sign: its vignette (170 x 100) at (215, 215).

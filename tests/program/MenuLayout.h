@@ -55,6 +55,15 @@ inline int Distance(uint32_t a, uint32_t b)
     return most;
 }
 
+// The game's clock in a program run moves kFrameMs each frame (RunGame
+// steps it so); the present at a time of that clock, for a clock stepped
+// by stepMs.
+constexpr int kFrameMs = 16;
+constexpr uint32_t FrameAt(int ms, int stepMs = kFrameMs)
+{
+    return uint32_t(ms / stepMs);
+}
+
 // A press and release of the left button at (x, y), 30 ms apart.
 inline void AppendClick(std::vector<std::string>& records, int time, int x, int y)
 {
@@ -66,6 +75,11 @@ inline void AppendClick(std::vector<std::string>& records, int time, int x, int 
 // middle of the design area, and their OK buttons.
 constexpr int kDifficultyOkX = (1366 - 520) / 2 + 80 + 75, kDifficultyOkY = (768 - 400) / 2 + 290 + 25;
 constexpr int kNoticeOkX = 683, kNoticeOkY = (768 - 300) / 2 + 200 + 25;
+// The found box's button, which takes the item shown, and the inventory
+// strip's first cell (the strip comes up when the pointer reaches the
+// bottom edge).
+constexpr int kFoundBoxOkX = 683, kFoundBoxOkY = 400;
+constexpr int kStripCellX = 683 - 404 + 60 + 48, kStripCellY = 768 - 135 + 88;
 // The middle of the study's flame ("tk_flame" in quest.xml), above the panel.
 constexpr int kFlameX = 960, kFlameY = 596;
 
@@ -115,9 +129,9 @@ inline void AppendWayToPuzzleHall(std::vector<std::string>& records)
 {
     AppendNewGame(records);
     AppendPress(records, 14000, 420, 600);
-    AppendPress(records, 16000, 683, 400);
+    AppendPress(records, 16000, kFoundBoxOkX, kFoundBoxOkY);
     records.push_back(Record(17300, 2, 0, 0, Point(683, 760)));
-    AppendPress(records, 18000, 683 - 404 + 60 + 48, 768 - 135 + 88);
+    AppendPress(records, 18000, kStripCellX, kStripCellY);
     AppendPress(records, 20000, 1100, 335);
     AppendPress(records, 23000, 1286, 370);
 }

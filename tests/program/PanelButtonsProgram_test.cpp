@@ -25,12 +25,6 @@ namespace {
 
 constexpr int kMouseMove = 2;
 
-// The game's clock moves 16 ms a frame in these runs.
-uint32_t FrameAt(int ms)
-{
-    return uint32_t(ms / 16);
-}
-
 // The panel's buttons on the 1366 x 768 design area: the menu button
 // (110 x 36 from (W/2 - 519, 729)), the task button on the strip (130 x 45
 // from (W/2 - 325, 636)) and the companion's portrait (53 x 60 from

@@ -31,9 +31,7 @@ constexpr int kKeyX = 420, kKeyY = 600;
 constexpr int kLanternX = 1240, kLanternY = 650;
 constexpr int kDoorX = 1100, kDoorY = 335;
 constexpr int kFireX = 1050, kFireY = 445;
-// The found box's button (the box is centred at y 200, its button 180
-// below its top) and the strip's first two cells.
-constexpr int kBoxButtonX = 683, kBoxButtonY = 400;
+// The strip's first two cells.
 constexpr int kCellY = 768 - 135 + 88;
 constexpr int kCell0X = 683 - 404 + 60 + 48, kCell1X = kCell0X + 98;
 
@@ -53,8 +51,9 @@ void Press(std::vector<std::string>& records, int time, int x, int y, int button
     Click(records, time + 100, x, y, button);
 }
 
-// The present shown at a time, at 60 a second.
-uint32_t FrameAt(int ms)
+// The present shown at a time, at 60 a second (the checks follow the order
+// of what is seen, so the exact rate does not matter).
+uint32_t FrameAtSixtyHertz(int ms)
 {
     return uint32_t(ms * 60 / 1000);
 }
@@ -115,9 +114,9 @@ TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndCompletesTheLevel)
     };
     const std::vector<Step> steps = {
         {kKeyX, kKeyY, 0},         // 0: the key into the found box
-        {kBoxButtonX, kBoxButtonY, 0}, // 1: the box closes, the key flies
+        {kFoundBoxOkX, kFoundBoxOkY, 0}, // 1: the box closes, the key flies
         {kLanternX, kLanternY, 0}, // 2: the lantern
-        {kBoxButtonX, kBoxButtonY, 0}, // 3
+        {kFoundBoxOkX, kFoundBoxOkY, 0}, // 3
         {kCell1X, kCellY, 0},      // 4: the lantern to the cursor
         {kDoorX, kDoorY, 0},       // 5: the wrong item on the door
         {600, 400, 1},             // 6: back into its cell
@@ -144,7 +143,7 @@ TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndCompletesTheLevel)
     // Every 12th present from the first step on; the presents run behind
     // the clock by a little more the longer the game runs, so the checks
     // follow the order of what is seen rather than its times.
-    for (uint32_t number = FrameAt(kStart) - 20; number <= 2200; number += 12)
+    for (uint32_t number = FrameAtSixtyHertz(kStart) - 20; number <= 2200; number += 12)
         run.frames.push_back(number);
     const ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;

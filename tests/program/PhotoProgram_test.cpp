@@ -21,12 +21,6 @@
 namespace bf::test {
 namespace {
 
-// The frame at a time of the game's clock, which moves 16 ms a frame.
-constexpr uint32_t FrameAt(int ms)
-{
-    return uint32_t(ms / 16);
-}
-
 // A press whose button goes down at `down`, the pointer there 100 ms before.
 void PressAt(std::vector<std::string>& records, int down, int x, int y)
 {

@@ -18,17 +18,8 @@ namespace {
 
 constexpr int kMouseMove = 2;
 
-// The game's clock moves 16 ms a frame in these runs.
-uint32_t FrameAt(int ms)
-{
-    return uint32_t(ms / 16);
-}
-
-// The study's key, the found box's button, the strip's first cell (the
-// strip comes up when the pointer reaches the bottom edge) and the door.
+// The study's key and door.
 constexpr int kKeyX = 420, kKeyY = 600;
-constexpr int kFoundBoxButtonX = 683, kFoundBoxButtonY = 400;
-constexpr int kCellX = 683 - 404 + 60 + 48, kCellY = 768 - 135 + 88;
 constexpr int kDoorX = 1100, kDoorY = 335;
 // The hall's door to the puzzle hall, the phone's plaque there and the
 // lamp above it.
@@ -56,9 +47,9 @@ TEST(PuzzleHallProgram, ThePhoneDialledByClicksLightsItsLampAndCloses)
         AppendClick(records, time, x, y);
     };
     press(14000, kKeyX, kKeyY);
-    press(16000, kFoundBoxButtonX, kFoundBoxButtonY);
+    press(16000, kFoundBoxOkX, kFoundBoxOkY);
     records.push_back(Record(17200, kMouseMove, 0, 0, Point(683, 760)));
-    press(18000, kCellX, kCellY);
+    press(18000, kStripCellX, kStripCellY);
     press(19000, kDoorX, kDoorY);
     // The fades through black to the hall, then to the puzzle hall.
     press(22000, kPuzzleDoorX, kPuzzleDoorY);

@@ -18,12 +18,6 @@
 namespace bf::test {
 namespace {
 
-// The frame at a time of the game's clock, which moves 16 ms a frame.
-constexpr uint32_t FrameAt(int ms)
-{
-    return uint32_t(ms / 16);
-}
-
 // The sign in the puzzle hall and the start button (quest.xml's Puzzle_Hall
 // and Closeup_Sharks, drawn 1:1 on the screen).
 constexpr int kSignX = 1090, kSignY = 590;

@@ -19,12 +19,6 @@ namespace {
 
 constexpr int kMouseMove = 2;
 
-// The frame at a time of the game's clock, which moves 16 ms a frame.
-constexpr uint32_t FrameAt(int ms)
-{
-    return uint32_t(ms / 16);
-}
-
 // The pointer comes to the point first, so that what lies under it answers.
 void Press(std::vector<std::string>& records, int time, int x, int y)
 {

@@ -37,12 +37,6 @@ const int kRoute[][2] = {{1, 4},  {2, 4},  {1, 3},  {0, 3},  {1, 2},  {2, 3},  {
                          {8, 1},  {10, 1}, {9, 1},  {10, 2}, {11, 2}, {12, 3}, {10, 3}, {9, 3},  {8, 4},  {9, 4},
                          {10, 4}, {11, 4}, {12, 5}};
 
-// Frame n is at 16 n ms of the game's clock.
-uint32_t FrameAt(int ms)
-{
-    return uint32_t(ms / 16);
-}
-
 // Pixels of the board's left half in the gold of the line the minigame
 // draws (the lattice's own dots are darker).
 int LinePixels(const Picture& frame)
