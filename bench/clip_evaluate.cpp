@@ -7,6 +7,8 @@
 // millisecond.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -146,10 +148,10 @@ void ClipJump(benchmark::State& state) {
 }
 BENCHMARK(ClipJump)->Unit(benchmark::kMicrosecond);
 
-class FrameReporter : public benchmark::ConsoleReporter {
+class FrameReporter : public bench::CCheckedReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        CCheckedReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
                 m_Micros[run.benchmark_name()] = run.GetAdjustedRealTime();  // every run is in microseconds
@@ -162,9 +164,9 @@ public:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     FrameReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = bench::RunRegistered(reporter);
     benchmark::Shutdown();
     for (const auto& entry : reporter.m_Micros)
         std::printf("%s: %.1f us per frame (50 objects x 255 keys)\n", entry.first.c_str(), entry.second);
-    return 0;
+    return status;
 }

@@ -4,6 +4,8 @@
 // zlib's.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cstdio>
 #include <map>
 #include <random>
@@ -51,10 +53,10 @@ void Crc32UpdateBytewise(benchmark::State& state) {
 BENCHMARK(Crc32UpdateBytewise)->Unit(benchmark::kMillisecond);
 
 // Console output plus the bytes per second of each benchmark.
-class RateReporter : public benchmark::ConsoleReporter {
+class RateReporter : public bench::CCheckedReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        CCheckedReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
             auto counter = run.counters.find("bytes_per_second");
@@ -75,12 +77,12 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = bench::RunRegistered(reporter);
     benchmark::Shutdown();
     double ours = reporter.Rate("Crc32Buffer");
     double zlib = reporter.Rate("ZlibCrc32");
     if (ours > 0 && zlib > 0) {
         std::printf("Crc32 %.0f MB/s, zlib crc32 %.0f MB/s, ratio %.2f\n", ours / 1e6, zlib / 1e6, ours / zlib);
     }
-    return 0;
+    return status;
 }

@@ -2,6 +2,8 @@
 // hash) against the full comparison of equal texts.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "core/FixedString.h"
 
 namespace {
@@ -79,4 +81,4 @@ BENCHMARK(CompareOrder);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BF_BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 // against the 1 ms a search may take of a 16 ms frame.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -152,9 +154,9 @@ int main(int argc, char** argv)
         qe::CQuestData::GetInstance().LoadFromSource(files);
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::RunRegistered();
     benchmark::Shutdown();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    return 0;
+    return status;
 }

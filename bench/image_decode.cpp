@@ -3,6 +3,8 @@
 // decompress loop). Prints each speed in MB of decoded pixels a second and
 // our time as a ratio of the plain calls' time (target 1.1 or less).
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchMain.h"
 #include <png.h>
 #include <unistd.h>
 
@@ -142,10 +144,10 @@ void PlainJpeg(benchmark::State& state) {
 }
 BENCHMARK(PlainJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class SpeedReporter : public benchmark::ConsoleReporter {
+class SpeedReporter : public bench::CCheckedReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        CCheckedReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             auto counter = run.counters.find("MB/s");
             if (run.run_type == Run::RT_Iteration && counter != run.counters.end())
@@ -164,7 +166,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SpeedReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = bench::RunRegistered(reporter);
     for (const char* kind : {"Png", "Jpeg"}) {
         const double ours = reporter.m_Speed[std::string("Our") + kind];
         const double plain = reporter.m_Speed[std::string("Plain") + kind];
@@ -173,5 +175,5 @@ int main(int argc, char** argv) {
                         kind, ours, plain, plain / ours);
     }
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -2,6 +2,8 @@
 // thread and several threads sharing the log.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "core/Log.h"
 
 #include <cstdio>
@@ -87,4 +89,4 @@ BENCHMARK(PrintQuietDropped)->Setup(Setup)->Teardown(Teardown);
 
 } // namespace
 
-BENCHMARK_MAIN();
+BF_BENCHMARK_MAIN();

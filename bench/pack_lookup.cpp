@@ -1,6 +1,8 @@
 // Lookup time in a game pack of 10,000 entries (hits and misses).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,4 +67,4 @@ BENCHMARK(BM_PackLookupMiss);
 
 } // namespace
 
-BENCHMARK_MAIN();
+BF_BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 // submits to the null device, so the figures leave out the graphics card.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -187,12 +189,12 @@ BENCHMARK(TwentySystems)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::RunRegistered();
     benchmark::Shutdown();
     std::printf("one step of a full 512-particle system: %.1f us (%.1f us with turning particles)\n", g_StepUs[0],
                 g_StepUs[1]);
     std::printf("drawing it into the batch: %.1f us, turned %.1f us, clipped %.1f us, turned and clipped %.1f us\n",
                 g_DrawUs[0][0], g_DrawUs[1][0], g_DrawUs[0][1], g_DrawUs[1][1]);
     std::printf("20 full systems stepped and drawn: %.2f ms a frame (target < 2 ms)\n", g_FrameMs);
-    return 0;
+    return status;
 }

@@ -18,6 +18,8 @@
 // contexts of their own on separate windows.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -322,10 +324,10 @@ BENCHMARK(BatchNullDevice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Console output, then the figures per frame and the ratios to SDL's
 // renderer.
-class FrameReporter : public benchmark::ConsoleReporter {
+class FrameReporter : public bench::CCheckedReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        CCheckedReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
@@ -381,7 +383,7 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
     FrameReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = bench::RunRegistered(reporter);
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -12,15 +12,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 
 #include "bench/BenchClock.h"
-#include "core/TextConversion.h"
+#include "bench/BenchMain.h"
+#include "bench/DemoPlayer.h"
 #include "core/TimeManager.h"
 #include "game/play/GameWindow.h"
-#include "game/shell/ProfileManager.h"
 #include "graphics/Renderer.h"
 #include "platform/NullDevice.h"
 #include "platform/Window.h"
@@ -53,8 +52,8 @@ namespace {
 struct SaveRig {
     platform::WindowHandle window = nullptr;
     std::unique_ptr<bf::CRenderer> renderer;
+    std::unique_ptr<bench::CDemoPlayer> player;
     boost::intrusive_ptr<game::CGameWindow> play;
-    std::filesystem::path folder;
     std::string savePath;
 
     SaveRig()
@@ -68,14 +67,8 @@ struct SaveRig {
         renderer = std::make_unique<bf::CRenderer>();
         renderer->SetSourceSize(1366, 768);
         renderer->SetMode(false, true, 1366, 768);
-        folder = std::filesystem::temp_directory_path() / ("bf-bench-save-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        game::CProfileManager::Create(bf::Utf8ToWide(folder.string()).c_str());
-        game::CProfileManager* profiles = game::CProfileManager::GetInstance();
-        profiles->SelectProfile(profiles->AddProfile(u"Bench"));
-        char16_t path[1024];
-        if (profiles->GetSaveFilePath(profiles->GetCurrentProfile(), path, 1024))
-            savePath = bf::WideToUtf8(path);
+        player = std::make_unique<bench::CDemoPlayer>("save");
+        savePath = player->SavePath();
         play = new game::CGameWindow();
         play->StartGame(false);
         // The level's opening commands run out before the first snapshot.
@@ -88,23 +81,30 @@ struct SaveRig {
     ~SaveRig()
     {
         play.reset();
-        game::CProfileManager::DestroyInstance();
-        std::filesystem::remove_all(folder);
+        player.reset();
         renderer->ReleaseDevice(false);
         renderer.reset();
         platform::DestroyWindow(window);
         platform::UnregisterWindowClass(u"bench");
     }
-    bool Ready() const { return play->GetQuest() && !savePath.empty() && play->SaveState(); }
+    // True when a snapshot of the level was taken; else says why not.
+    bool Ready(benchmark::State& state) const
+    {
+        const char* why = !play->GetQuest()   ? "the demo's first level did not start"
+                          : savePath.empty()  ? "the profile has no save path"
+                          : !play->SaveState() ? "the level takes no snapshot"
+                                               : nullptr;
+        if (why)
+            state.SkipWithError(why);
+        return why == nullptr;
+    }
 };
 
 void Snapshot(benchmark::State& state)
 {
     SaveRig rig;
-    if (!rig.Ready()) {
-        state.SkipWithError("no demo level or no snapshot");
+    if (!rig.Ready(state))
         return;
-    }
     long allocations = 0;
     const double cpu0 = bench::ThreadCpuMs(), wall0 = bench::WallMs();
     for (auto _ : state) {
@@ -122,10 +122,8 @@ void Snapshot(benchmark::State& state)
 void WriteSaveFile(benchmark::State& state)
 {
     SaveRig rig;
-    if (!rig.Ready()) {
-        state.SkipWithError("no demo level or no snapshot");
+    if (!rig.Ready(state))
         return;
-    }
     const double cpu0 = bench::ThreadCpuMs(), wall0 = bench::WallMs();
     for (auto _ : state)
         rig.play->WriteSaveFile();
@@ -138,10 +136,8 @@ void WriteSaveFile(benchmark::State& state)
 void PlainWrite(benchmark::State& state)
 {
     SaveRig rig;
-    if (!rig.Ready()) {
-        state.SkipWithError("no demo level or no snapshot");
+    if (!rig.Ready(state))
         return;
-    }
     const std::string bytes(size_t(rig.play->GetStateSize()), '\x5a');
     const std::string path = rig.savePath + ".plain";
     const double cpu0 = bench::ThreadCpuMs(), wall0 = bench::WallMs();
@@ -161,8 +157,8 @@ void PlainWrite(benchmark::State& state)
 }
 
 BENCHMARK(Snapshot)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(WriteSaveFile)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainWrite)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WriteSaveFile)->Iterations(bench::Count(50))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainWrite)->Iterations(bench::Count(50))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -177,7 +173,7 @@ int main(int argc, char** argv)
     qe::CQuestData::GetInstance().Load();
     qe::scripts::CScriptData::GetInstance().Load();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::RunRegistered();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

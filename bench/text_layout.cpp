@@ -6,6 +6,8 @@
 //    built, transformed and batched): glyph vertices per second.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -161,4 +163,4 @@ BENCHMARK(DrawParagraph)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+BF_BENCHMARK_MAIN();

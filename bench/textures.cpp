@@ -11,6 +11,8 @@
 // Prints the figures after the runs.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <unistd.h>
 #include <zlib.h>
 
@@ -310,7 +312,7 @@ void BM_SceneOverBudget(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneOverBudget)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-class FigureReporter : public benchmark::ConsoleReporter {
+class FigureReporter : public bench::CCheckedReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -322,7 +324,7 @@ public:
             else if (run.benchmark_name().rfind("BM_Lookup", 0) == 0 && seconds > 0)
                 g_LookupsPerSecond = 1 / seconds;
         }
-        ConsoleReporter::ReportRuns(runs);
+        CCheckedReporter::ReportRuns(runs);
     }
 };
 
@@ -333,7 +335,7 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
     FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = bench::RunRegistered(reporter);
     benchmark::Shutdown();
     std::printf("\nupload of a %d x %d texture on the OpenGL device: %.3f ms\n", kWidth, kHeight, g_UploadMs);
     for (int size = 0; size < 2; ++size)
@@ -352,5 +354,5 @@ int main(int argc, char** argv) {
                     "frame; %u MiB in use at the end\n",
                     g_Scene.laterLoads, g_Scene.laterCpuMs, g_Scene.laterWallMs, g_Scene.videoMemory >> 20);
     }
-    return 0;
+    return status;
 }

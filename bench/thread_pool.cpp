@@ -3,6 +3,8 @@
 // through CThreadPool::Wait, which polls every millisecond.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -65,10 +67,10 @@ BENCHMARK(RoundTripWithWait)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::RunRegistered();
     benchmark::Shutdown();
     CThreadPool::Destroy();
     std::printf("thread pool round trip (enqueue to completion, idle workers): %.1f us (target < 100 us)\n",
                 g_RoundTripUs);
-    return 0;
+    return status;
 }

@@ -554,7 +554,7 @@ int main(int argc, char** argv) {
     auto wholeClip = [minTimeGiven](benchmark::internal::Benchmark* b) {
         b->UseManualTime()->Unit(benchmark::kMillisecond);
         if (!minTimeGiven)
-            b->MinTime(kClipMinSeconds);
+            b->MinTime(bench::MinSeconds(kClipMinSeconds));
     };
     const std::string errorsFile = (folder / "ffmpeg_errors.txt").string();
     for (int f = 0; f < kFormats; ++f) {

@@ -5,6 +5,8 @@
 // voice's whole queue played: the heaviest pass). Prints both in µs.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,13 +40,13 @@ void RefillPass(benchmark::State& state)
     }
     state.counters["voices"] = double(g_Voices.size());
 }
-BENCHMARK(RefillPass)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(25);
+BENCHMARK(RefillPass)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(bench::Count(25));
 
-class PassReporter : public benchmark::ConsoleReporter {
+class PassReporter : public bench::CCheckedReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        CCheckedReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
             const double us = run.GetAdjustedRealTime();
@@ -85,7 +87,7 @@ int main(int argc, char** argv)
         }
         if (result == 0) {
             PassReporter reporter;
-            benchmark::RunSpecifiedBenchmarks(&reporter);
+            result = bench::RunRegistered(reporter);
             std::printf("one refill pass over %d streaming stereo voices: %.0f us after 20 ms, %.0f us after 200 ms "
                         "(target well under 5000 us)\n",
                         COpenALPool::kVoiceCount, reporter.m_Regular, reporter.m_Heaviest);

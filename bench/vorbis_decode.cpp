@@ -6,6 +6,8 @@
 // oggdec's.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -85,10 +87,10 @@ void OggdecDecode(benchmark::State& state) {
 }
 BENCHMARK(OggdecDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class SpeedReporter : public benchmark::ConsoleReporter {
+class SpeedReporter : public bench::CCheckedReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        CCheckedReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             auto counter = run.counters.find("x_real_time");
             if (run.run_type == Run::RT_Iteration && counter != run.counters.end()) {
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
         result = 1;
     } else {
         SpeedReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        result = bench::RunRegistered(reporter);
         if (reporter.m_Stream > 0 && reporter.m_Oggdec > 0) {
             std::printf("stream %.0fx real time, oggdec %.0fx real time: %.2f of oggdec's speed (target 0.9 or more)\n",
                         reporter.m_Stream, reporter.m_Oggdec, reporter.m_Stream / reporter.m_Oggdec);

@@ -3,6 +3,8 @@
 // they go to the render batch. Target: well under 0.5 ms a frame.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -51,4 +53,4 @@ BENCHMARK(BM_WeatherTwoFullLayers)->Unit(benchmark::kMicrosecond)->MeasureProces
 
 } // namespace
 
-BENCHMARK_MAIN();
+BF_BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 // Prints MB/s of processor and wall time and the ratios to expat at the end.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -79,7 +81,7 @@ void ParseWithXmlParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
-BENCHMARK(ParseWithXmlParse)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ParseWithXmlParse)->Unit(benchmark::kMillisecond)->MinTime(bench::MinSeconds(1.0));
 
 #ifdef BF_HAVE_EXPAT
 void ParseWithExpat(benchmark::State& state) {
@@ -110,7 +112,7 @@ void ParseWithExpat(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
-BENCHMARK(ParseWithExpat)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ParseWithExpat)->Unit(benchmark::kMillisecond)->MinTime(bench::MinSeconds(1.0));
 #endif
 
 #ifdef BF_HAVE_PUGIXML
@@ -126,7 +128,7 @@ void LoadPugixmlDom(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
-BENCHMARK(LoadPugixmlDom)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(LoadPugixmlDom)->Unit(benchmark::kMillisecond)->MinTime(bench::MinSeconds(1.0));
 #endif
 
 // The settings tree build: groups, pooled keys and texts, sorted values. The
@@ -143,7 +145,7 @@ void LoadSettingsTree(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
-BENCHMARK(LoadSettingsTree)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(LoadSettingsTree)->Unit(benchmark::kMillisecond)->MinTime(bench::MinSeconds(1.0));
 
 // Releasing a loaded tree: the groups, and the pooled texts with their
 // collections.
@@ -158,11 +160,11 @@ void ReleaseSettingsTree(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
 }
-BENCHMARK(ReleaseSettingsTree)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ReleaseSettingsTree)->Unit(benchmark::kMillisecond)->MinTime(bench::MinSeconds(1.0));
 
 // Console output plus the processor and wall time of each run, for the
 // summary.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench::CCheckedReporter {
 public:
     struct Figures {
         double cpuMs = 0, wallMs = 0;
@@ -174,7 +176,7 @@ public:
             m_Figures[run.benchmark_name()] = {run.GetAdjustedCPUTime() / unit * 1e3,
                                                run.GetAdjustedRealTime() / unit * 1e3};
         }
-        ConsoleReporter::ReportRuns(runs);
+        CCheckedReporter::ReportRuns(runs);
     }
     // By the benchmark's name, with or without the run's suffixes
     // ("/min_time:1.000").
@@ -194,7 +196,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = bench::RunRegistered(reporter);
     const double megabytes = Document().size() / 1e6;
     std::printf("\ndocument: %.2f MB; MB/s of processor time / of wall time, and the ratio to expat's bare parse "
                 "(processor time)\n",
@@ -220,5 +222,5 @@ int main(int argc, char** argv) {
     }
     if (expat) std::printf("  (target: the settings tree build at 1.00x expat or more)\n");
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

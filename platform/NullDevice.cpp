@@ -819,4 +819,9 @@ IGraphics* CreateNullGraphics() {
     return new CNullGraphics;
 }
 
+std::string CNullDeviceControl::NameOf(ITexture* texture) const {
+    const auto* ours = dynamic_cast<const CNullTexture*>(texture);
+    return ours ? ours->Name() : std::string("null");
+}
+
 } // namespace platform

@@ -62,6 +62,9 @@ public:
     // Recorded lines that start with this text.
     size_t CountPrefix(const std::string& prefix) const;
     void ClearRecord();
+    // The record's name of a texture of this device ("tex3"), "null" for
+    // none or another device's.
+    std::string NameOf(ITexture* texture) const;
 
     // ---- failures ----
     // The next `times` calls of this name (every call for -1) return
