@@ -982,7 +982,9 @@ HRESULT CGlDevice::Present() {
             testhooks::WriteFrame(frame, m_BackWidth, m_BackHeight, pixels.data());
     }
     SDL_GL_SwapWindow(m_Window);
-    return CheckGl();
+    const HRESULT result = CheckGl();
+    testhooks::AfterPresent();
+    return result;
 }
 
 HRESULT CGlDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {

@@ -5,7 +5,10 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@ struct Settings {
     std::vector<uint32_t> frames; // ascending
     std::string folder;
     bool replayKeys = false;
+    std::string presentStamp;
     uint32_t frameStepMs = 0;
     bool hasSeed = false;
     uint32_t seed = 0;
@@ -55,6 +59,8 @@ const Settings& Read()
                 s.seed = static_cast<uint32_t>(n);
             }
         }
+        if (const char* stamp = std::getenv("BF_TEST_PRESENT_STAMP"); stamp && *stamp)
+            s.presentStamp = stamp;
         if (const char* keys = std::getenv("BF_TEST_REPLAY_KEYS"))
             s.replayKeys = std::string(keys) == "1";
         return s;
@@ -90,6 +96,31 @@ bool CountPresent(uint32_t& frame)
         return false;
     frame = ++g_Presents;
     return std::binary_search(frames.begin(), frames.end(), frame);
+}
+
+void AfterPresent()
+{
+    static bool stamped = false;
+    if (stamped || Read().presentStamp.empty())
+        return;
+    stamped = true;
+    timespec now{}, cpu{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const std::string& path = Read().presentStamp;
+    const std::string temporary = path + ".part";
+    if (FILE* file = std::fopen(temporary.c_str(), "w")) {
+        const bool written =
+            std::fprintf(file, "%lld %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                         static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec) > 0;
+        if (std::fclose(file) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return;
+        }
+    }
+    LogLine("platform", 3, "test hook: the present stamp is not written to %s", path.c_str());
 }
 
 uint32_t FrameStepMs() { return Read().frameStepMs; }

@@ -20,6 +20,14 @@
 //   BF_TEST_SEED=N           the random generator starts from seed N instead
 //                            of the time, so that the game's random draws
 //                            repeat from run to run.
+//   BF_TEST_PRESENT_STAMP=path  after the first present the GL device writes
+//                            "<monotonic ns> <process CPU ns>" (the
+//                            CLOCK_MONOTONIC and CLOCK_PROCESS_CPUTIME_ID
+//                            readings of that moment) to this file, whole
+//                            (through a temporary file and a rename), and
+//                            the program is asked to quit: the start-up
+//                            benchmark's first-frame time, with no picture
+//                            taken.
 //   BF_TEST_REPLAY_KEYS=1    Ctrl+Alt+P is pressed once, as SDL key events,
 //                            when the main window has been shown: the program
 //                            plays the recording "replay" in its folder.
@@ -36,6 +44,9 @@ bool CountPresent(uint32_t& frame);
 // quit when it was the last frame asked for. A picture that cannot be
 // written is logged.
 void WriteFrame(uint32_t frame, uint32_t width, uint32_t height, const uint32_t* pixels);
+
+// Called after each present: writes the first present's stamp when asked to.
+void AfterPresent();
 
 // The fixed frame step in ms, 0 when the root clock follows the wall clock.
 uint32_t FrameStepMs();
