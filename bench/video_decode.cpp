@@ -3,18 +3,22 @@
 //
 // The clips are made at each run by tools/make_bench_video.sh in a temporary
 // folder (100 frames at 25 per second), or taken from --clips=FOLDER (holding
-// bench.webm, bench.ogv, bench1080.webm and bench1080.ogv) when given.
+// bench.webm, bench.ogv, bench1080.webm and bench1080.ogv) when given. In
+// the short mode (BF_BENCH_SHORT=1) without ffmpeg, the demo's 1366 x 768
+// menu video and a small Theora test clip stand in for the 1366 x 768 pair.
 //
 //  - Ours: a whole clip played through the video factory and the CVideo
 //    interface, the way the game plays it: open (which shows the first
 //    frame), then per frame the clock moves one frame time, Update and Draw,
 //    until the position reaches the duration. Every frame is decoded and
 //    converted to 32-bit ARGB, by WebM straight into the system-memory
-//    texture the device uploads from (on the null device the upload hands
-//    the memory over; no graphics card), by Theora into its frame buffer,
-//    which is copied into the texture. Draw is given
-//    no renderer: it draws nothing, but a kind that decodes in Draw (Theora)
-//    still does. Once on this thread alone, and once with the thread pool
+//    texture the device uploads from, by Theora into its frame buffer,
+//    which is copied into the texture, and uploaded to the graphics card:
+//    on the OpenGL device (SDL's offscreen driver unless a display is set),
+//    so that the figures hold the upload the game's main thread pays. The
+//    frames a clip shows are counted once on the null device (each new frame
+//    locks a texture there). Draw is given no renderer: it draws nothing,
+//    but a kind that decodes in Draw (Theora) still does. Once on this thread alone, and once with the thread pool
 //    started, so that WebM decodes one frame ahead on a worker as in the
 //    game; for both, the main thread's processor time per new frame
 //    (CLOCK_THREAD_CPUTIME_ID) beside the wall time.
@@ -51,6 +55,7 @@
 #include <vpx/vpx_decoder.h>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchMain.h"
 #include "core/ThreadPool.h"
 #include "core/TimeManager.h"
 #include "graphics/D3DDevice.h"
@@ -59,7 +64,6 @@
 #include "graphics/WebmVideo.h"
 #include "platform/NullDevice.h"
 #include "platform/Window.h"
-#include "platform/WindowHeadless.h"
 
 extern char** environ;
 
@@ -136,23 +140,34 @@ int Spawn(const std::vector<std::string>& args, bool quiet, const char* errorsTo
 // ---- the engine on the null device -------------------------------------------------
 
 CManualTimeSource g_Time{1000};
+platform::WindowHandle g_Window = nullptr;
 
-void StartEngine() {
-    platform::headless::Enable(true);
+// A window on SDL's video driver, for either device.
+bool StartEngine() {
     platform::WindowClass windowClass;
     windowClass.name = u"bench";
     windowClass.proc = &platform::DefWindowProc;
     platform::RegisterWindowClass(windowClass);
-    platform::WindowHandle window =
-        platform::CreateMainWindow(u"bench", u"video bench", platform::WS_POPUP, 0, 0, kWidth, kHeight);
-    platform::SetDeviceBackend(platform::DeviceBackend::Null);
-    platform::NullDevice().Reset();
-    platform::NullDevice().windowWidth = kWidth;
-    platform::NullDevice().windowHeight = kHeight;
-    CD3DDevice::GetInstance().CreateOrReset(window, kWidth, kHeight, false);
+    g_Window = platform::CreateMainWindow(u"bench", u"video bench", platform::WS_POPUP, 0, 0, kWidth, kHeight);
     CTimeManager::GetInstance().SetTimeSource(g_Time);
     CTimeManager::GetInstance().Update();
+    return g_Window != nullptr;
 }
+
+// Makes the device of that backend the current one; false when it cannot
+// be created.
+bool UseDevice(platform::DeviceBackend backend) {
+    CD3DDevice::GetInstance().ReleaseAll();
+    platform::SetDeviceBackend(backend);
+    if (backend == platform::DeviceBackend::Null) {
+        platform::NullDevice().Reset();
+        platform::NullDevice().windowWidth = kWidth;
+        platform::NullDevice().windowHeight = kHeight;
+    }
+    return CD3DDevice::GetInstance().CreateOrReset(g_Window, kWidth, kHeight, false);
+}
+
+bool g_OnNullDevice = false;
 
 // True when the factory opens the clip (the first frame then shown).
 bool Opens(const char* file) {
@@ -161,8 +176,8 @@ bool Opens(const char* file) {
     return video && opened;
 }
 
-// Plays the whole clip once; the frames shown (the first one included), or
-// 0 when it does not open or has no length.
+// Plays the whole clip once; on the null device the frames shown (the first
+// one included), elsewhere 1; 0 when it does not open or has no length.
 int PlayWhole(const char* file) {
     platform::NullDevice().ClearRecord();
     bool opened = false;
@@ -184,7 +199,7 @@ int PlayWhole(const char* file) {
     }
     video.reset();
     platform::NullDevice().ClearRecord();
-    return frames;
+    return g_OnNullDevice ? frames : 1;
 }
 
 // ---- benchmarks ------------------------------------------------------------------
@@ -202,7 +217,7 @@ void Ours(benchmark::State& state, Format format, bool pooled) {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         const double cpuStart = bench::ThreadCpuMs();
-        frames = PlayWhole(kFiles[format]);
+        frames = PlayWhole(kFiles[format]) > 0 ? g_Figures[format].oursFrames : 0;
         cpu += (bench::ThreadCpuMs() - cpuStart) / 1000;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (frames == 0) {
@@ -219,8 +234,6 @@ void Ours(benchmark::State& state, Format format, bool pooled) {
     const Run run{total / double(state.iterations()), cpu / double(state.iterations())};
     Figures& figures = g_Figures[format];
     (pooled ? figures.pooled : figures.ours) = run;
-    if (!pooled)
-        figures.oursFrames = frames;
     state.counters["frames"] = frames;
     state.counters["fps"] = frames / run.wallSeconds;
     state.counters["main_cpu_ms_per_frame"] = run.mainCpuSeconds * 1000 / frames;
@@ -513,7 +526,20 @@ int main(int argc, char** argv) {
 
     // The clips: made here in a temporary folder unless given.
     std::filesystem::path folder;
-    if (clips.empty()) {
+    bool standIns = false;
+    if (clips.empty() && !haveFfmpeg && bench::Short()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bf_bench_video_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::printf("cannot make a temporary folder\n");
+            return 1;
+        }
+        folder = pattern;
+        std::error_code error;
+        std::filesystem::copy_file(BF_SOURCE_DIR "/data/video/tm_meinmenu_fin.webm", folder / kFiles[WebM], error);
+        std::filesystem::copy_file(BF_SOURCE_DIR "/tests/fixtures/video/opaque.ogv", folder / kFiles[Theora], error);
+        standIns = true;
+        std::printf("short mode: the demo's menu video and a test clip stand in for the clips\n");
+    } else if (clips.empty()) {
         if (!haveFfmpeg) {
             std::printf("no clips: without ffmpeg they cannot be made; give a folder with --clips=FOLDER\n");
             return 1;
@@ -540,14 +566,34 @@ int main(int argc, char** argv) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
 
-    StartEngine();
-    for (int f = 0; f < kFormats; ++f) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    int status = 0;
+    if (!StartEngine() || !UseDevice(platform::DeviceBackend::Null)) {
+        std::printf("no window or no null device\n");
+        status = 1;
+    }
+    // The frames each clip shows, counted on the null device.
+    g_OnNullDevice = true;
+    for (int f = 0; f < kFormats && status == 0; ++f) {
         const bool exists = std::filesystem::exists(kFiles[f]);
         g_Figures[f].available = exists && Opens(kFiles[f]);
+        if (g_Figures[f].available)
+            g_Figures[f].oursFrames = PlayWhole(kFiles[f]);
+        g_Figures[f].available = g_Figures[f].available && g_Figures[f].oursFrames > 0;
         if (!exists)
             std::printf("%s is not available: %s is missing\n", kNames[f], (folder / kFiles[f]).c_str());
         else if (!g_Figures[f].available)
-            std::printf("%s is not available: the video factory does not open %s\n", kNames[f], kFiles[f]);
+            std::printf("%s is not available: the video factory does not open or play %s\n", kNames[f], kFiles[f]);
+        // Every clip the run made or was given must play; only the stand-ins
+        // leave the large pair out.
+        if (!g_Figures[f].available && (!standIns || f == WebM || f == Theora))
+            status = 1;
+    }
+    g_OnNullDevice = false;
+    if (status == 0 && !UseDevice(platform::DeviceBackend::OpenGL)) {
+        std::printf("no OpenGL device\n");
+        status = 1;
     }
 
     // Whole-clip runs: several of each unless the command line says otherwise.
@@ -571,12 +617,15 @@ int main(int argc, char** argv) {
                                                    errorsFile));
     }
     benchmark::RegisterBenchmark("ConvertFrame", ConvertFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    if (status == 0) {
+        status = bench::RunRegistered();
+        PrintSummary(haveFfmpeg);
+    }
     benchmark::Shutdown();
-    PrintSummary(haveFfmpeg);
+    CD3DDevice::GetInstance().ReleaseAll();
 
     std::filesystem::current_path(previous);
-    if (g_MadeClips)
+    if (g_MadeClips || standIns)
         std::filesystem::remove_all(folder);
-    return 0;
+    return status;
 }
