@@ -118,7 +118,7 @@ struct PlayRig {
         if (!Reach(scene))
             return;
         Multiply(copies);
-        for (int i = 0; i < kSettleFrames; ++i)
+        for (int i = 0; i < int(bench::Count(kSettleFrames)); ++i)
             Frame();
         failure = Check(scene);
     }
