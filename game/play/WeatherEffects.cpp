@@ -215,11 +215,12 @@ void CWeatherEffects::GenerateLayer(LayerState& layer)
 void CWeatherEffects::BuildLayer(int index, int64_t timeMs, const bf::CMatrix3& transform, const bf::CRectF& uv,
                                  std::vector<std::vector<platform::Vertex>>& groups) const
 {
-    groups.clear();
     const LayerState& layer = m_Layers[index];
     const bf::CRect& area = layer.area;
-    if (area.width <= 0 || area.height <= 0)
+    if (area.width <= 0 || area.height <= 0) {
+        groups.clear();
         return;
+    }
     const int64_t h = area.height;
     // The offset grows by the speed every second for the whole run; only its
     // remainder by the height matters, taken in 128 bits so that no clock
@@ -228,9 +229,16 @@ void CWeatherEffects::BuildLayer(int index, int64_t timeMs, const bf::CMatrix3& 
     const float u[4] = {uv.x, uv.width, uv.width, uv.x};
     const float v[4] = {uv.y, uv.y, uv.height, uv.height};
     static const int kCorners[6] = {0, 1, 2, 0, 2, 3};
+    // The groups of the last call are filled again, so that a layer drawn
+    // every frame allocates nothing once its groups have grown.
+    size_t used = 0;
     for (int start = 0; start < layer.count; start += kGroupSize) {
-        std::vector<platform::Vertex> group;
+        if (used == groups.size())
+            groups.emplace_back();
+        std::vector<platform::Vertex>& group = groups[used];
+        group.clear();
         const int end = std::min(layer.count, start + kGroupSize);
+        group.reserve(size_t(end - start) * 6);
         for (int i = start; i < end; ++i) {
             const int r = i - start;
             const bf::CPoint& drop = layer.drops[i];
@@ -260,8 +268,9 @@ void CWeatherEffects::BuildLayer(int index, int64_t timeMs, const bf::CMatrix3& 
             }
         }
         if (!group.empty())
-            groups.push_back(std::move(group));
+            ++used;
     }
+    groups.resize(used);
 }
 
 void CWeatherEffects::Draw(bf::CRenderer& renderer)
@@ -271,7 +280,6 @@ void CWeatherEffects::Draw(bf::CRenderer& renderer)
     bf::CRendererTextures& textures = bf::GetRendererTextures();
     const bf::CMatrix3 transform = renderer.GetTransform().Multiply(renderer.GetStateStack()->GetAspectMatrix());
     bf::CRenderBatch& batch = *renderer.GetRenderBatch();
-    std::vector<std::vector<platform::Vertex>> groups;
     const int64_t now = bf::CTimeManager::GetInstance().GetTime();
     for (int index = Front; index <= Back; ++index) {
         if (index == Back && m_BackHidden)
@@ -283,6 +291,7 @@ void CWeatherEffects::Draw(bf::CRenderer& renderer)
             continue;
         batch.SetBlendMode(bf::BlendNormal);
         batch.SetTexture(0, device);
+        std::vector<std::vector<platform::Vertex>>& groups = m_Groups[index];
         BuildLayer(index, now, transform, textures.GetUVRect(layer.texture), groups);
         for (const std::vector<platform::Vertex>& group : groups)
             batch.AddVertices(platform::D3DPT_TRIANGLELIST, group.data(), uint32_t(group.size()));

@@ -46,7 +46,8 @@ public:
 
     // The screen vertices (two triangles a drop) the layer shows at the time
     // in milliseconds, in groups of up to 100 drops; the transform takes
-    // design pixels to the screen; uv is (left, top, right, bottom).
+    // design pixels to the screen; uv is (left, top, right, bottom). The
+    // groups given are refilled (their memory reused).
     void BuildLayer(int layer, int64_t timeMs, const bf::CMatrix3& transform, const bf::CRectF& uv,
                     std::vector<std::vector<platform::Vertex>>& groups) const;
 
@@ -97,6 +98,8 @@ private:
     std::string m_CurrentScene;
     std::string m_AppliedScene;
     std::map<std::string, std::string> m_SceneTable;
+    // Each layer's vertex groups, kept from frame to frame for their memory.
+    std::vector<std::vector<platform::Vertex>> m_Groups[2];
 };
 
 } // namespace game
