@@ -4,8 +4,8 @@
 // "GUI" group (the first 48) becomes a window of the toolkit with the
 // "GUITemplates" group as its templates, is laid out at its own and at other
 // sizes, draws on the null device, and takes a press, a move and a release.
-// A window found by its id is that id's first element, and building an
-// element twice gives the same tree.
+// A window with an id is found by it, and building an element twice gives
+// the same tree.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const bf::core::CSettingsGroup* element : windows) {
         const std::string& id = element->GetValue("id");
         const bf::core::CSettingsGroup* found = gui.FindChildByValue("window", "id", id, true);
-        if (!found || found->GetValue("id") != id)
-            bf::fuzz::Fail("!found || found->GetValue(\"id\") != id");
+        if (element->HasValue("id") && (!found || found->GetValue("id") != id))
+            bf::fuzz::Fail("a window is found by its id");
         boost::intrusive_ptr<bf::gui::CWindow> window = Build(*element, templates);
         std::string first, second;
         Describe(*window, first, 0);

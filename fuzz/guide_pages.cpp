@@ -117,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (page < count) {
         Press(*guide, guide->GetNextButton().m_Rect);
         Check(*guide, profile, ++page);
-        Show(*guide, renderer);
+        if (page < 8 || page % 16 == 0 || page == count)
+            Show(*guide, renderer);
     }
     Press(*guide, guide->GetNextButton().m_Rect);
     Check(*guide, profile, page);

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,20 +47,18 @@ void UseProfile()
         bf::fuzz::Fail("!made");
 }
 
-int Clamp(int64_t value)
-{
-    return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : int(value);
-}
-
+// The pointer is never far outside the window: the middle of a rectangle,
+// kept within a few screens of the menu.
 bf::CPoint Middle(const bf::CRect& rect)
 {
-    return bf::CPoint(Clamp(int64_t(rect.x) + rect.width / 2), Clamp(int64_t(rect.y) + rect.height / 2));
+    auto near = [](int64_t value) { return int(value < -10000 ? -10000 : value > 10000 ? 10000 : value); };
+    return bf::CPoint(near(int64_t(rect.x) + rect.width / 2), near(int64_t(rect.y) + rect.height / 2));
 }
 
 // The window point over a menu point.
 bf::CPoint ToWindow(const Menu& menu, const bf::CPoint& point)
 {
-    return bf::CPoint(Clamp(int64_t(point.x) - static_cast<int>(menu.GetOffset())), point.y);
+    return bf::CPoint(point.x - static_cast<int>(menu.GetOffset()), point.y);
 }
 
 bool IsInside(const bf::CRect& rect, const bf::CPoint& point)

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     bf::fuzz::UseNullDevice();
     const std::vector<std::string> parts = bf::fuzz::SplitInput(data, size, "\n", 3);
-    const std::string& entry = parts[0];
+    // The entry point is a C string: it ends at a NUL.
+    const std::string entry(parts[0].c_str());
     const std::string& script = parts[1];
     bf::CVirtualFileSystem& files = bf::CVirtualFileSystem::GetInstance();
     bf::fuzz::CScopedPack pack(files, {{"s.glsl", parts[2]}});
@@ -98,22 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     one.live = false;
                 break;
             case 'c': {
-                // Only the entries are made again; one creation may be told to fail.
+                // Only the entries are made again; as many as were told to fail do.
                 const int entries = int(expected[0].entry) + int(expected[1].entry);
-                const bool fails = createFailures > 0 && entries > 0;
-                if (bf::RecreateAllPixelShaders() == fails)
-                    bf::fuzz::Fail("bf::RecreateAllPixelShaders() == fails");
-                for (int k = 0; k < 2; ++k)
-                    expected[k].live = expected[k].entry;
-                if (fails) {
-                    --createFailures;
-                    const int dead = int(shaders[0].GetD3DShader() == nullptr && expected[0].entry) +
-                                     int(shaders[1].GetD3DShader() == nullptr && expected[1].entry);
-                    if (dead != 1)
-                        bf::fuzz::Fail("dead != 1");
-                    for (int k = 0; k < 2; ++k)
-                        expected[k].live = shaders[k].GetD3DShader() != nullptr;
+                const int fails = createFailures < entries ? createFailures : entries;
+                if (bf::RecreateAllPixelShaders() != (fails == 0))
+                    bf::fuzz::Fail("making the device shaders again fails when one cannot be made");
+                createFailures -= fails;
+                int dead = 0;
+                for (int k = 0; k < 2; ++k) {
+                    expected[k].live = expected[k].entry && shaders[k].GetD3DShader() != nullptr;
+                    dead += int(expected[k].entry && !expected[k].live);
                 }
+                if (dead != fails)
+                    bf::fuzz::Fail("every entry is made again but those told to fail");
                 break;
             }
             case 'd':
