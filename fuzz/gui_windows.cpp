@@ -57,7 +57,7 @@ void Visit(const bf::gui::CBaseWidget& widget, const bf::gui::CBaseWindow& windo
         return;
     for (const bf::gui::CWidgetPtr& child : widget.GetChildren()) {
         if (child->GetName().Get().GetLength() != 0 && !window.FindChild(child->GetName(), true))
-            bf::fuzz::Fail("child->GetName().Get().GetLength() != 0 && !window.FindChild(child->GetName(), true)");
+            bf::fuzz::Fail("every named widget is found by its name");
         Visit(*child, window, depth + 1);
     }
 }
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             again->RemoveAllChildren();
         }
         if (first != second)
-            bf::fuzz::Fail("first != second");
+            bf::fuzz::Fail("an element builds the same tree twice");
         Visit(*window, *window, 0);
         window->Draw(renderer);
         for (const float side : {0.0f, 1.0f, 777.0f}) {

@@ -39,7 +39,7 @@ game::CProfile& Profile()
         game::CProfileManager* profiles = game::CProfileManager::GetInstance();
         profiles->SelectProfile(profiles->AddProfile(u"Fuzz"));
         if (!profiles->GetCurrentProfile())
-            bf::fuzz::Fail("!profiles->GetCurrentProfile()");
+            bf::fuzz::Fail("the profile is made");
         return profiles->GetCurrentProfile();
     }();
     return *profile;
@@ -71,13 +71,13 @@ void Check(const game::CGuideWindow& guide, const game::CProfile& profile, int p
 {
     const int count = guide.GetPageCount();
     if (guide.GetCurrentPage() != page || page < 0 || page > count)
-        bf::fuzz::Fail("guide.GetCurrentPage() != page || page < 0 || page > count");
+        bf::fuzz::Fail("the guide shows the page expected, within its pages");
     if (guide.GetPageNumberText() != bf::Utf8ToWide(std::to_string(page + 1)))
-        bf::fuzz::Fail("guide.GetPageNumberText() != bf::Utf8ToWide(std::to_string(page + 1))");
+        bf::fuzz::Fail("the plate shows the page's number from 1");
     if (guide.GetPreviousButton().m_Enabled != (page > 0) || guide.GetNextButton().m_Enabled != (page < count))
-        bf::fuzz::Fail("guide.GetPreviousButton().m_Enabled != (page > 0) || guide.GetNextButton().m_Enabled != (page < count)");
+        bf::fuzz::Fail("the page buttons lead exactly as far as the pages go");
     if (page != 0 && profile.GetGuidePage() != page)
-        bf::fuzz::Fail("page != 0 && profile.GetGuidePage() != page");
+        bf::fuzz::Fail("the profile holds the page shown");
 }
 
 void Show(game::CGuideWindow& guide, bf::CRenderer& renderer)
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int count = guide->GetPageCount();
     for (int k = 0; k < count; ++k)
         if (guide->GetPage(k).m_HeaderTextId < 0 || guide->GetPage(k).m_BodyTextId < 0)
-            bf::fuzz::Fail("guide->GetPage(k).m_HeaderTextId < 0 || guide->GetPage(k).m_BodyTextId < 0");
+            bf::fuzz::Fail("a text id is never negative");
     int page = remembered >= 0 && remembered <= count ? remembered : 0;
     Check(*guide, profile, page);
     Show(*guide, renderer);
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Show(*guide, renderer);
     }
     if (profile.GetGuidePage() != 0 && count > 0)
-        bf::fuzz::Fail("profile.GetGuidePage() != 0 && count > 0");
+        bf::fuzz::Fail("back on the contents, the profile holds page 0");
 
     // Each link of the contents, pressed on its lower text.
     for (int i = 0; i < game::CGuideWindow::kLinkCount; ++i) {

@@ -44,7 +44,7 @@ void UseProfile()
         return profiles->GetCurrentProfile() != nullptr;
     }();
     if (!made)
-        bf::fuzz::Fail("!made");
+        bf::fuzz::Fail("the profile is made");
 }
 
 // The pointer is never far outside the window: the middle of a rectangle,
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int i = 0; i < Menu::kButtonCount; ++i)
         if (i != Menu::kExtrasOrGuide && menu->GetButton(i).hidden)
-            bf::fuzz::Fail("i != Menu::kExtrasOrGuide && menu->GetButton(i).hidden");
+            bf::fuzz::Fail("only the guide button is ever hidden");
 
     // The pointer over each button's middle highlights the first that holds it.
     for (int i = 0; i < Menu::kButtonCount; ++i) {
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 first = k;
         for (int k = 0; k < Menu::kButtonCount; ++k)
             if (menu->GetButton(k).state != (k == first ? 1 : 0))
-                bf::fuzz::Fail("menu->GetButton(k).state != (k == first ? 1 : 0)");
+                bf::fuzz::Fail("the pointer highlights the first button that holds it, and only that");
         menu->Draw(renderer);
     }
 
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<std::string> opened = platform::GetOpenedWebAddresses();
         const bool opens = guide && platform::IsOpenableWebAddress(menu->GetGuideLink());
         if (opened.size() != (opens ? 1u : 0u) || (opens && opened[0] != menu->GetGuideLink()))
-            bf::fuzz::Fail("opened.size() != (opens ? 1u : 0u) || (opens && opened[0] != menu->GetGuideLink())");
+            bf::fuzz::Fail("the guide button opens the link exactly when it is a web address");
         platform::ClearOpenedWebAddresses();
     }
     menu->CloseChildWindow();

@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 named[entry->GetValue("id")] = entry->GetInt("TextKey");
     for (const auto& [scene, caption] : named)
         if (panel->GetMinigameCaption(scene) != caption)
-            bf::fuzz::Fail("panel->GetMinigameCaption(scene) != caption");
+            bf::fuzz::Fail("a scene's caption is the text of the last element naming it");
     for (const char* scene : {"no such scene", "Closeup_Box_", "closeup_box"})
         if (!named.count(scene) && panel->GetMinigameCaption(scene) != 0)
-            bf::fuzz::Fail("!named.count(scene) && panel->GetMinigameCaption(scene) != 0");
+            bf::fuzz::Fail("a scene the file does not name has no caption");
     panel.reset();
     platform::ClearRecordedMessageBoxes();
     return 0;

@@ -92,21 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         game::CMoreGamesLinks links;
         const bool attached = links.AttachButton(*owner);
         if (attached != !(button->GetFlags() & bf::gui::kWidgetHidden) || attached != links.IsEnabled())
-            bf::fuzz::Fail("attached != !(button->GetFlags() & bf::gui::kWidgetHidden) || attached != links.IsEnabled()");
+            bf::fuzz::Fail("the button shows exactly when the set-up succeeds");
         if (attached) {
             game::MoreGamesLinkTable& table = links.GetTable();
             if (table.m_Count < 1 || table.m_Count > game::MoreGamesLinkTable::kLinkCount)
-                bf::fuzz::Fail("table.m_Count < 1 || table.m_Count > game::MoreGamesLinkTable::kLinkCount");
+                bf::fuzz::Fail("there are 1 to 20 links");
             if (links.GetButtonTitle().empty() || links.GetDialogTitle().empty())
-                bf::fuzz::Fail("links.GetButtonTitle().empty() || links.GetDialogTitle().empty()");
+                bf::fuzz::Fail("both titles are there");
             if (!bf::IsSafeRelativePath(links.GetImagePath().c_str()) || !links.GetPicture() ||
                 links.GetPicture()->GetWidth() < 3 || links.GetPicture()->GetHeight() < 3)
-                bf::fuzz::Fail("!bf::IsSafeRelativePath(links.GetImagePath().c_str()) || !links.GetPicture() || links.GetPicture()->GetWidth() < 3 || links.GetPicture()->GetHeight() < 3");
+                bf::fuzz::Fail("the picture lies in the game's folder and is at least 3 x 3");
             boost::intrusive_ptr<game::CMoreGamesDialog> dialog = links.OpenDialog();
             for (int i = 0; i < table.m_Count; ++i) {
                 const bf::CRectF area = table.m_Areas[i];
                 if (table.m_Links[i].empty())
-                    bf::fuzz::Fail("table.m_Links[i].empty()");
+                    bf::fuzz::Fail("every link has an address");
                 if (!(area.width >= 1 && area.height >= 1) || area.x < -1e6f || area.y < -1e6f || area.x > 1e6f ||
                     area.y > 1e6f)
                     continue;
@@ -117,14 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         first = k;
                 if (table.HitTest(corner) != (first < 0 ? std::u16string() : table.m_Links[first]) ||
                     table.m_Hit != first || first > i)
-                    bf::fuzz::Fail("table.HitTest(corner) != (first < 0 ? std::u16string() : table.m_Links[first]) || table.m_Hit != first || first > i");
+                    bf::fuzz::Fail("an area's corner hits the first area that holds it");
                 platform::ClearOpenedWebAddresses();
                 links.OpenSelectedLink();
                 const std::string address = bf::WideToAnsi(table.m_Links[first]);
                 const bool opens = platform::IsOpenableWebAddress(address);
                 const std::vector<std::string> opened = platform::GetOpenedWebAddresses();
                 if (opened.size() != (opens ? 1u : 0u) || (opens && opened[0] != address))
-                    bf::fuzz::Fail("opened.size() != (opens ? 1u : 0u) || (opens && opened[0] != address)");
+                    bf::fuzz::Fail("a chosen link opens exactly when it is a web address");
                 const bf::CVector2 at = dialog->GetGlobalPosition(true);
                 const bf::CPoint press(static_cast<int>(at.x + game::CMoreGamesDialog::kPictureOffset) + corner.x,
                                        static_cast<int>(at.y + game::CMoreGamesDialog::kPictureOffset) + corner.y);

@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const bool created = made && createFailures == 0;
             createFailures -= made && !created ? 1 : 0;
             if (shaders[k].LoadShader(path, entry.c_str(), "ps_2_0") != created)
-                bf::fuzz::Fail("shaders[k].LoadShader(path, entry.c_str(), \"ps_2_0\") != created");
+                bf::fuzz::Fail("a load succeeds exactly when the file is there, the entry point usable and no failure told");
             expected[k].entry = expected[k].live = created;
         };
         for (size_t step = 0; step < script.size() && step < 64; ++step) {
@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             for (int k = 0; k < 2; ++k)
                 if ((shaders[k].GetD3DShader() != nullptr) != expected[k].live)
-                    bf::fuzz::Fail("(shaders[k].GetD3DShader() != nullptr) != expected[k].live");
+                    bf::fuzz::Fail("a shader has its device shader exactly when the steps say so");
         }
     }
     ForgetFailures();
