@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
+#include "core/Log.h"
 #include "core/Settings.h"
 #include "gui/Widget.h"
 #include "gui/WidgetFactory.h"
@@ -30,6 +32,26 @@ void ReadKeyword(const core::CSettingsGroup& element, const char* key, std::init
     }
 }
 
+// Templates may name each other: a widget's template can hold a widget of
+// the same template, directly or through others. The elements being read
+// form a path from the outermost load; an element already on it is left out,
+// and one load makes at most kMaxLoadedWidgets widgets, so that no template
+// file can make the loading endless. Main thread only, like all loading.
+constexpr int kMaxLoadedWidgets = 10000;
+std::vector<const core::CSettingsGroup*> g_LoadPath;
+int g_LoadedWidgets = 0;
+
+class CLoadPathEntry {
+public:
+    explicit CLoadPathEntry(const core::CSettingsGroup& element) {
+        if (g_LoadPath.empty()) g_LoadedWidgets = 0;
+        g_LoadPath.push_back(&element);
+    }
+    ~CLoadPathEntry() { g_LoadPath.pop_back(); }
+    CLoadPathEntry(const CLoadPathEntry&) = delete;
+    CLoadPathEntry& operator=(const CLoadPathEntry&) = delete;
+};
+
 } // namespace
 
 CBaseWidget::CLayoutBox::CLayoutBox(CBaseWidget* widget, bool horizontal)
@@ -39,6 +61,12 @@ CBaseWidget::CLayoutBox::CLayoutBox(CBaseWidget* widget, bool horizontal)
 
 void CBaseWidget::CLayoutBox::Load(const Ptr& box, const core::CSettingsGroup& element,
                                    const core::CSettingsGroup& templates, CBaseWidget* owner) {
+    if (std::find(g_LoadPath.begin(), g_LoadPath.end(), &element) != g_LoadPath.end()) {
+        CLog::GetInstance().Print("gui", 2, "The layout of \"%s\" (id \"%s\") holds itself through its templates: left out",
+                                  element.GetName().GetText(), element.GetValue("id").c_str());
+        return;
+    }
+    const CLoadPathEntry entry(element);
     box->SetMinSize(element.GetFloat("width"), element.GetFloat("height"));
     element.ReadBool("abs_pos", box->m_Absolute);
 
@@ -71,6 +99,13 @@ void CBaseWidget::CLayoutBox::Load(const Ptr& box, const core::CSettingsGroup& e
             Load(nested, *child, templates, owner);
             box->m_Children.push_back(nested);
         } else if (factory.HasKind(name.Get())) {
+            if (g_LoadedWidgets == kMaxLoadedWidgets) {
+                CLog::GetInstance().Print("gui", 2, "The layout of \"%s\" makes more than %d widgets: the rest are left out",
+                                          element.GetName().GetText(), kMaxLoadedWidgets);
+                ++g_LoadedWidgets;
+            }
+            if (g_LoadedWidgets > kMaxLoadedWidgets) break;
+            ++g_LoadedWidgets;
             const CWidgetPtr widget = factory.Create(name.Get());
             if (!widget) continue;
             widget->LoadFromSettings(*child, templates);

@@ -1,5 +1,7 @@
 #include "gui/Widget.h"
 
+#include <cstdint>
+
 #include <utility>
 
 #include "core/Settings.h"
@@ -24,16 +26,29 @@ CWidgetInsets ReadInsetsGroup(const core::CSettingsGroup& group, const char* nam
 }
 
 bool SnapToTileStep(float width, float height, const CPoint& imageSize, const CPoint& step, CVector2& snapped) {
-    const CPoint border(imageSize.x / 3, imageSize.y / 3);
-    CPoint inner(TruncToInt(width) - 2 * border.x, TruncToInt(height) - 2 * border.y);
-    bool changed = false;
-    for (auto [length, tile] : {std::make_pair(&inner.x, step.x), std::make_pair(&inner.y, step.y)}) {
-        if (tile == 0 || *length % tile == 0) continue;
-        *length = (*length / tile + 1) * tile;
-        changed = true;
+    // In 64 bits: a size or a step from data may be anywhere in the int
+    // range. An axis whose rounded size would not fit an int is not rounded.
+    const float sizes[2] = {width, height};
+    const int images[2] = {imageSize.x, imageSize.y};
+    const int steps[2] = {step.x, step.y};
+    float results[2];
+    bool rounded = false;
+    for (int axis = 0; axis < 2; ++axis) {
+        const int64_t tile = steps[axis];
+        const int64_t border = images[axis] / 3;
+        const int64_t inner = int64_t(TruncToInt(sizes[axis])) - 2 * border;
+        results[axis] = static_cast<float>(inner + 2 * border);
+        if (tile == 0 || inner % tile == 0) continue;
+        const int64_t whole = (inner / tile + 1) * tile + 2 * border;
+        if (whole < INT32_MIN || whole > INT32_MAX) continue;
+        results[axis] = static_cast<float>(whole);
+        rounded = true;
     }
-    snapped = CVector2(static_cast<float>(inner.x + 2 * border.x), static_cast<float>(inner.y + 2 * border.y));
-    return changed;
+    snapped = CVector2(results[0], results[1]);
+    // Beyond 2^24 a float may not hold the rounded size: when the nearest
+    // float is the size asked for, nothing changed, so that the second call
+    // always stops.
+    return rounded && (results[0] != width || results[1] != height);
 }
 
 int SideWord(const std::string& value, const char* negative, const char* positive) {

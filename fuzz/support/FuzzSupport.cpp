@@ -66,6 +66,11 @@ CRenderer& UseNullDevice() {
     return *renderer;
 }
 
+void Fail(const char* rule) {
+    std::fprintf(stderr, "fuzz: broken: %s\n", rule);
+    std::abort();
+}
+
 std::vector<std::string> SplitInput(const uint8_t* data, size_t size, const std::string& separator, size_t count) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> parts;

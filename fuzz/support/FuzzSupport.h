@@ -54,6 +54,10 @@ CRenderer& UseNullDevice();
 // whatever they pass.
 qe::CQuest& FixtureQuest(const char* questXml);
 
+// Stops the run with the rule the input broke on the error output, so that
+// a saved crash says what it found.
+[[noreturn]] void Fail(const char* rule);
+
 // Splits the input at each occurrence of the separator into at most count
 // parts (the last part takes the rest); missing parts are empty.
 std::vector<std::string> SplitInput(const uint8_t* data, size_t size, const std::string& separator, size_t count);

@@ -1,13 +1,16 @@
 // Button widget: the strip cut by "states_mask", states through moves,
 // presses and releases with their fades, sounds and messages, a disabled
-// button, the tile step, the hit test through transparent pixels and past a
-// stretched frame, and the hand cursor.
+// button, the tile step, templates that hold themselves, the hit test through
+// transparent pixels and past a stretched frame, and the hand cursor.
 #include <gtest/gtest.h>
 
+#include "core/Log.h"
+#include "core/TextConversion.h"
 #include "gui/ButtonWidget.h"
 #include "gui/CursorManager.h"
 #include "gui/WidgetFactory.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace bf::test {
 namespace {
@@ -30,6 +33,14 @@ const char* const kTemplates =
     "<button_template id=\"shaped\" image=\"blob\" states_mask=\"n\" use_alpha=\"true\"/>"
     "<label_template id=\"caption\" font=\"grid\"/>"
     "</GUITemplates>";
+
+// The buttons of a tree.
+int CountButtons(const gui::CBaseWidget& widget) {
+    int count = 0;
+    for (const gui::CWidgetPtr& child : widget.GetChildren())
+        count += int(dynamic_cast<const gui::CButtonWidget*>(child.get()) != nullptr) + CountButtons(*child);
+    return count;
+}
 
 class ButtonWidgetTest : public GuiTexturesTest {
 protected:
@@ -221,6 +232,49 @@ TEST_F(ButtonWidgetTest, TileStepRoundsTheInnerWidthUp) {
     EXPECT_EQ(button->GetSize().x, 108);
     EXPECT_EQ(button->GetStateImage(CButtonWidget::StateNormal)->GetSize().x, 108);
     EXPECT_EQ(Load("<button_widget button_template=\"tiled\" width=\"100\"/>")->GetSize().x, 108);
+}
+
+// A button's template holds its label's layout: templates can name each
+// other in a ring, or multiply each other's widgets.
+TEST_F(ButtonWidgetTest, TemplatesThatHoldThemselvesOrMultiplyStillEndTheLoad) {
+    TempDir dir;
+    CLog::GetInstance().Open(Utf8ToWide(dir / "log.txt").c_str());
+    std::string multiplying;
+    for (int level = 0; level < 5; ++level) {
+        multiplying += "<button_template id=\"m" + std::to_string(level) + "\" label_template=\"x\">";
+        for (int k = 0; k < 10 && level < 4; ++k)
+            multiplying += "<button_widget button_template=\"m" + std::to_string(level + 1) + "\"/>";
+        multiplying += "</button_template>";
+    }
+    const CElement templates("<GUITemplates>"
+                                       "<button_template id=\"self\" label_template=\"x\">"
+                                       "<button_widget id=\"inner\" button_template=\"self\"/></button_template>"
+                                       "<button_template id=\"a\" label_template=\"x\"><button_widget button_template=\"b\"/></button_template>"
+                                       "<button_template id=\"b\" label_template=\"x\"><button_widget button_template=\"a\"/></button_template>" +
+                                       multiplying + "</GUITemplates>");
+    struct Case {
+        const char* window;
+        int buttons;
+    } cases[] = {
+        // The button, and the one its template holds, whose template is then already being read.
+        {"<window><button_widget id=\"outer\" button_template=\"self\"/></window>", 2},
+        {"<window><button_widget button_template=\"a\"/></window>", 3},
+        // 1 + 10 + 100 + 1000 + 10000 buttons asked for; one load makes 10000 widgets.
+        {"<window><button_widget button_template=\"m0\"/></window>", 10000},
+    };
+    for (const Case& c : cases) {
+        const CElement element(c.window);
+        const auto window = MakeWindow("w", nullptr);
+        window->LoadFromSettings(element.Get(), templates.Get());
+        EXPECT_EQ(CountButtons(*window), c.buttons) << c.window;
+    }
+    CLog::GetInstance().Flush();
+    const std::string log = ReadFileBytes(dir / "log.txt");
+    CLog::GetInstance().Close();
+    EXPECT_NE(log.find("The layout of \"button_template\" (id \"self\") holds itself through its templates"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("The layout of \"button_template\" (id \"a\") holds itself"), std::string::npos) << log;
+    EXPECT_NE(log.find("makes more than 10000 widgets"), std::string::npos) << log;
 }
 
 TEST_F(ButtonWidgetTest, AlphaHitTestReadsTheNormalFrameAtItsOwnSize) {

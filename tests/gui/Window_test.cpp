@@ -22,6 +22,7 @@ const char* const kTemplates =
     "<tool_tip_background_insets left=\"-4\" top=\"-2\" right=\"-4\" bottom=\"-2\"/>"
     "</window_template>"
     "<window_template id=\"bare\" background=\"frame\"/>"
+    "<window_template id=\"thirds\" background=\"frame\" tile_step_x=\"3\" tile_step_y=\"16\"/>"
     "<label_template id=\"tip\" font=\"grid\"/>"
     "</GUITemplates>";
 
@@ -91,6 +92,32 @@ TEST_F(WindowTest, TileStepKeepsTheStretchedMiddleAtWholeTiles) {
     EXPECT_EQ(bare->GetSize().x, 96);
     bare->SetSize(200, 50);
     EXPECT_EQ(bare->GetSize().x, 200);
+}
+
+// Sizes and steps from data anywhere in the int range: a size whose
+// rounded value would not fit an int keeps its size, and where a float
+// cannot hold the rounded size the snap ends instead of asking again.
+TEST_F(WindowTest, TileStepOfAnySizeEndsAndStaysInRange) {
+    struct Case {
+        float width, height, wantedWidth, wantedHeight;
+    } cases[] = {
+        {3e9f, 3e9f, 3e9f, 3e9f},                // inner 2147483583 is whole thirds; its 16s round past the range
+        {-3e9f, -3e9f, -3e9f, -3e9f},            // inner -2147483712 is whole thirds and 16s
+        {3e9f, 50, 2147483648.0f, 80},           // only the height rounds; the width is truncated into range
+        {33554432, 96, 33554432, 96},            // 33554370 + 64 is no float: the nearest is the size asked for
+        {100, 100, 100, 112},
+    };
+    for (const Case& c : cases) {
+        CWindowPtr window = Load("<window window_template=\"thirds\"/>");
+        window->SetSize(c.width, c.height);
+        EXPECT_EQ(window->GetSize().x, c.wantedWidth) << c.width;
+        EXPECT_EQ(window->GetSize().y, c.wantedHeight) << c.height;
+    }
+    CVector2 snapped;
+    EXPECT_FALSE(gui::SnapToTileStep(2e9f, 0, CPoint(0, 0), CPoint(-1, 0), snapped));
+    EXPECT_FALSE(gui::SnapToTileStep(-3e9f, 0, CPoint(0, 0), CPoint(-1, 0), snapped));
+    EXPECT_TRUE(gui::SnapToTileStep(5, 0, CPoint(0, 0), CPoint(INT32_MIN, 0), snapped));
+    EXPECT_EQ(snapped.x, -2147483648.0f);
 }
 
 TEST_F(WindowTest, DragFollowsThePointerInsideTheDesignArea) {
