@@ -83,7 +83,21 @@ ProgramResult PlaySteps(std::vector<std::string> records, const std::vector<Step
         frames.push_back(FrameAt(time));
     std::sort(frames.begin(), frames.end());
     frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-    ProgramResult result = RunNewGame(records, frames, dumpVariable, prefix, std::move(userFiles), collectorsEdition);
+    records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
+    ProgramRun run;
+    run.recording = RecordingFile(records);
+    run.userFiles = std::move(userFiles);
+    run.collectorsEdition = collectorsEdition;
+    run.frames = frames;
+    // Minutes of play: on a loaded machine, and in the sanitizer build,
+    // far longer than a suite's usual run.
+    run.timeoutSeconds = 1700;
+    ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.frames.size(), run.frames.size()) << result.output;
+    if (const char* dir = std::getenv(dumpVariable))
+        for (const auto& [number, frame] : result.frames)
+            WritePng(std::string(dir) + "/" + prefix + "-" + std::to_string(number) + ".png", frame);
     const auto check = [&](int time, const Look& look, const char* what) {
         if (!look.picture)
             return;
