@@ -43,6 +43,45 @@ for d in 0 1 2 3 4 5 6 7 8 9; do
         -annotate +0+0 "$d"
 done
 
+# The rolls' drum between two digits, shown while a roll turns on.
+out=pz_glyph_roll.png
+png -size 48x64 gradient:'#1a1a22'-'#3a3a4a' -fill '#00000080' -draw "rectangle 0,0 47,6" \
+    -draw "rectangle 0,57 47,63" -fill '#f0e0a060' -draw "rectangle 12,10 36,20" -draw "rectangle 12,44 36,54" \
+    -fill '#f0e0a030' -draw "rectangle 10,26 38,38"
+
+# The rule of a close-up and the clue it needs, in the close-up itself: light
+# text on a dark plate, <file> <width> <height> <point size> <text>.
+body=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+rule() {
+    out=$1
+    png -size "$2x$3" xc:none -fill '#120804d8' -stroke '#c8a050' -strokewidth 2 \
+        -draw "roundrectangle 1,1 $(($2 - 2)),$(($3 - 2)) 10,10" \
+        \( -size "$(($2 - 24))x$(($3 - 14))" -background none -font "$body" -pointsize "$4" -fill '#f4e4b8' \
+           -gravity center caption:"$5" \) -gravity center -geometry +0+0 -compose Over -composite
+}
+rule pz_rule_wheels.png 520 96 17 "Click a wheel to turn it to its next digit.
+Scratched on the rim of the lock: three, nought, five."
+rule pz_rule_intercom.png 250 300 17 "Press the keys to dial a number of four digits.
+
+The house answers to the same number as the garden gate: your journal has it."
+rule pz_rule_toggles.png 520 110 17 "Click a lamp to switch it on or off.
+Light them as the brass plate shows:
+●   ○   ●   ○"
+rule pz_rule_rolls.png 520 110 17 "Click a roll to turn it on to its next digit.
+Chalked beside the rolls:  2  4"
+rule pz_rule_books.png 540 72 16 "Press the books in the right order; a wrong one starts over.
+Pencilled inside a cover: the middle one, the right, the left."
+rule pz_rule_sequence.png 520 100 17 "Press the four keys in the right order; a wrong key starts over.
+Carved under the keys:  3 - 1 - 4 - 2"
+rule pz_rule_phone.png 165 300 16 "Click the keys to dial the number.
+
+Scribbled on the wall beside the phone:
+
+2024"
+rule pz_rule_clock.png 380 210 19 "Click the button in the middle of the clock to start it.
+
+Move the mouse left and right to keep the car out of the hands' way for twelve turns."
+
 # Books, 70 x 200 standing: a spine in its colour with gold bands; the
 # pressed look is the same book pushed in, in shadow.
 n=1

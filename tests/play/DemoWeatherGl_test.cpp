@@ -1,4 +1,4 @@
-// The demo's rain as the game shows it: the hall drawn through the scene
+// The demo's rain as the game shows it: the garden gate drawn through the scene
 // stack on the OpenGL device from the demo data, the weather's drops over it,
 // and the same picture shifted while a shake of the demo's templates runs.
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(DemoWeatherGl, TheHallRainsAndShakes)
+TEST_F(DemoWeatherGl, TheGardenGateRainsAndShakes)
 {
     const std::string data = bf::test::FixturePath("../../data/");
     bf::test::ScopedCurrentDir cd(data);
@@ -97,7 +97,7 @@ TEST_F(DemoWeatherGl, TheHallRainsAndShakes)
             CSceneStack stack;
             stack.Init(quest.get(), this);
             stack.UpdateLayout();
-            stack.OpenSceneByName(qe::RecordName("Back_2"));
+            stack.OpenSceneByName(qe::RecordName("Back_22"));
             ASSERT_NE(stack.GetTopView().GetScene(), nullptr);
             bf::SeedRandom(3);
             CWeatherEffects weather;
@@ -105,8 +105,8 @@ TEST_F(DemoWeatherGl, TheHallRainsAndShakes)
             weather.OnSceneChanged(stack.GetTopView());
             ASSERT_TRUE(weather.IsActive());
             Frame(20);
-            const std::vector<uint32_t> dry = Draw(*renderer, stack, nullptr, nullptr, "hall");
-            const std::vector<uint32_t> rain = Draw(*renderer, stack, nullptr, &weather, "hall_rain");
+            const std::vector<uint32_t> dry = Draw(*renderer, stack, nullptr, nullptr, "gate");
+            const std::vector<uint32_t> rain = Draw(*renderer, stack, nullptr, &weather, "gate_rain");
             // Hundreds of streaks of some 36 x 3 pixels each.
             EXPECT_GT(Differing(dry, rain), 5000);
 
@@ -120,8 +120,8 @@ TEST_F(DemoWeatherGl, TheHallRainsAndShakes)
             for (int i = 0; i < 40 && !(shake->IsShaking() && shake->GetOffset().x != 0.0f); ++i)
                 effects.Update(16);
             ASSERT_TRUE(shake->IsShaking());
-            const std::vector<uint32_t> shaken = Draw(*renderer, stack, &effects, nullptr, "hall_shaken");
-            Draw(*renderer, stack, &effects, &weather, "hall_shaken_rain");
+            const std::vector<uint32_t> shaken = Draw(*renderer, stack, &effects, nullptr, "gate_shaken");
+            Draw(*renderer, stack, &effects, &weather, "gate_shaken_rain");
             EXPECT_GT(Differing(dry, shaken), kWidth * kHeight / 4) << "the whole picture moved";
             stack.GetMainView().SetScene(nullptr);
         }

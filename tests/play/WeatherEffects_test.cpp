@@ -168,7 +168,7 @@ TEST_F(Weather, TheDemoRainsOverTheGardenInBothLayers)
     ASSERT_TRUE(file);
     const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     weather->ParseSceneTable(xml.data(), xml.size());
-    weather->OnSceneChanged("Back_2");
+    weather->OnSceneChanged("Back_22");
     ASSERT_TRUE(weather->IsActive());
     EXPECT_FALSE(weather->IsBackHidden());
     EXPECT_GT(weather->GetDropCount(CWeatherEffects::Front), 0);

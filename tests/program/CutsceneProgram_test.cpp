@@ -1,6 +1,5 @@
-// Cut-scenes, remarks, the shake and the rain in the game program, through
-// the input replayer. In a new game the key opens the hall, where rain
-// falls; a knock on the mantelpiece sets the house shaking with a remark;
+// Cut-scenes, remarks and the shake in the game program, through the input
+// replayer. In a new game the key opens the hall, dry under its roof; a knock on the mantelpiece sets the house shaking with a remark;
 // the sky through the high window plays the cut-scene "rolik0", whose first
 // video is skipped by its hint. In the collector's edition the video
 // gallery plays the same cut-scene, skippable at once, and comes back.
@@ -91,7 +90,7 @@ int HintPixels(const Picture& frame)
     return lit;
 }
 
-TEST(CutsceneProgram, TheHallRainsShakesSpeaksAndItsSkyPlaysACutscene)
+TEST(CutsceneProgram, TheHallStaysDryShakesSpeaksAndItsSkyPlaysACutscene)
 {
     std::vector<std::string> records;
     AppendNewGame(records);
@@ -118,7 +117,7 @@ TEST(CutsceneProgram, TheHallRainsShakesSpeaksAndItsSkyPlaysACutscene)
         seen += shown;
         const int time = int(number) * kFrameMs;
         if (shown == 'h' && time < kKnock) {
-            // Before the knock the hall stands still but for its rain and fire.
+            // Before the knock the hall stands still but for its fire.
             if (!calm)
                 calm = &frame;
             else if (rain < 0)
@@ -140,7 +139,8 @@ TEST(CutsceneProgram, TheHallRainsShakesSpeaksAndItsSkyPlaysACutscene)
     }
     // The hall, its sky, the two videos and the sky again.
     EXPECT_EQ(Order(seen), "hkgok");
-    EXPECT_GT(rain, 20) << "drops fall over the still wall";
+    EXPECT_GE(rain, 0);
+    EXPECT_LT(rain, 20) << "no drops fall indoors";
     EXPECT_GT(shaken, 3);
     EXPECT_GT(remark, 3);
     EXPECT_GT(hint, 3);

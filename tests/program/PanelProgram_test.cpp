@@ -2,7 +2,7 @@
 // the key is taken (its found box), then the lantern; the lantern is held
 // from the strip and tried on the door (the wrong-action reaction), sent
 // back with a right click; the key opens the door to the hall, and the
-// hall's fireplace completes the first level, whose next level starts.
+// hall's fireplace only earns a remark: the level goes on.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -99,7 +99,7 @@ Picture ReadPicture(const std::string& path)
     return picture;
 }
 
-TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndCompletesTheLevel)
+TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndWarmsAtTheFire)
 {
     std::vector<std::string> records;
     for (int i = 0; i < 5; ++i)
@@ -122,7 +122,7 @@ TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndCompletesTheLevel)
         {600, 400, 1},             // 6: back into its cell
         {kCell0X, kCellY, 0},      // 7: the key to the cursor
         {kDoorX, kDoorY, 0},       // 8: the door opens the hall
-        {kFireX, kFireY, 0},       // 9: the fireplace completes the level
+        {kFireX, kFireY, 0},       // 9: the fireplace: a remark, no end
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         const int time = kStart + int(i) * 2000;
@@ -173,12 +173,12 @@ TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndCompletesTheLevel)
         }
     }
     // The found box and then the key in its cell; the wrong item's bubble;
-    // the study, the hall after the key, the next level's garden after the
-    // fireplace, each once and in this order.
+    // the study and the hall after the key, each once and in this order:
+    // the fireplace leaves the player in the hall.
     EXPECT_TRUE(boxSeen);
     EXPECT_TRUE(keyInStrip);
     EXPECT_TRUE(bubbleSeen);
-    EXPECT_EQ(scenes, "shg");
+    EXPECT_EQ(scenes, "sh");
     EXPECT_TRUE(LogHasLines(result.log, {"app init complete..."}));
 }
 
