@@ -160,6 +160,10 @@ TEST(TutorialProgram, ANewPlayerIsLedToTheEndAndThenPlaysOnHisOwn)
         EXPECT_GT(ArrowPixels(frame, step.arrowX, step.arrowY), 300) << step.what;
     }
 
+    // The wire waits in the strip's first cell whole, centred on it.
+    const Picture wire = ReadDemoPicture("items/obj_wire_inv.png");
+    EXPECT_GT(ShareShowing(result.frames.at(frames[3]), wire, kStripCellX, kStripCellY), 0.7);
+
     // After the last step no bubble and no arrow stand in the way.
     const Picture& after = result.frames.at(FrameAt(kJustAfterLastStep));
     EXPECT_LT(WhitePixels(after, kCaseX - 40 - kBubbleWidth, kCaseY - 40 - kBubbleHeight, kBubbleWidth, kBubbleHeight),
