@@ -18,8 +18,8 @@ png() { $im - -strip -define png:exclude-chunks=date,time "PNG32:$1.png"; }
 $im -size 510x290 xc:'#eedeb6' \
     \( -size 510x290 xc:gray50 -seed 5 -attenuate 0.25 +noise Gaussian -colorspace gray -blur 0x0.7 \) \
     -compose SoftLight -composite \
-    \( -size 510x290 xc:white -fill '#b08850' -draw "rectangle 0,0 509,289" \
-       -fill white -draw "roundrectangle 14,14 495,275 10,10" -blur 0x9 \) -compose Multiply -composite \
+    \( -size 510x290 xc:'#c8a068' -fill white -draw "roundrectangle 6,6 503,283 10,10" -blur 0x4 \) \
+    -compose Multiply -composite \
     \( -size 510x290 xc:black -fill white -draw "roundrectangle 0,0 509,289 18,18" \) \
     -alpha off -compose copy_opacity -composite \
     \( -size 520x300 xc:none \) +swap -geometry +5+5 -compose over -composite \

@@ -31,11 +31,11 @@ $im -size 808x135 xc:none \
     -stroke '#9a7040' -strokewidth 1 -fill none -draw "$wells" \
     miff:- | png gui_gamepanel_gamepanel_panel_back
 
-# The found box: 400 x 260 of the panel's dark wood, rounded inside a brass
+# The found box: 400 x 260, a dark green baize tray, rounded inside a brass
 # frame, so that the item's name reads in the panel's white and the item
-# stands out.
+# stands out from the tray and from the brown rooms around it.
 $im -size 400x260 xc:none \
-    \( -size 392x252 gradient:'#5a3a1e'-'#24160a' $(grain 392 252 23) -compose Overlay -composite \
+    \( -size 392x252 gradient:'#24524a'-'#0f2c28' $(grain 392 252 23) -compose Overlay -composite \
        \( -size 392x252 xc:black -fill white -draw "roundrectangle 0,0 391,251 14,14" \) \
        -alpha off -compose copy_opacity -composite \) \
     -geometry +4+4 -compose over -composite \
