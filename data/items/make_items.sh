@@ -109,6 +109,15 @@ png -size 120x70 xc:none \
     -draw "line 92,38 116,62" \
     -stroke '#f0a860' -strokewidth 2 \
     -draw "ellipse 50,33 44,24 200,340" -draw "ellipse 50,33 31,17 200,340" -draw "line 92,35 115,58"
+# The same coil as the strip, the found box and the hand show it, 84 x 56:
+# small enough for a 96-pixel cell, the coil and its end centred together.
+out=obj_wire_inv.png
+png -size 84x56 xc:none \
+    -fill none -stroke '#6a300c' -strokewidth 5 \
+    -draw "ellipse 36,27 32,18 0,360" -draw "ellipse 36,27 22,12 0,360" -draw "ellipse 36,27 12,7 0,360" \
+    -draw "line 66,30 81,47" \
+    -stroke '#f0a860' -strokewidth 2 \
+    -draw "ellipse 36,25 32,18 200,340" -draw "ellipse 36,25 22,12 200,340" -draw "line 66,28 80,44"
 # --- the hidden-object rooms ---------------------------------------------------
 # Things to find in the storeroom and the cellar, each with a lit side and a
 # darker outline, small enough to hide on a shelf.

@@ -54,3 +54,17 @@ jpeg -size 900x480 gradient:'#5a3418'-'#2a1608' $(texture 900x480 0.8x14 81) \
     -fill '#f8e0a0' -draw 'circle 375,95 375,88' -draw 'circle 505,95 505,88' \
     -draw 'circle 375,385 375,378' -draw 'circle 505,385 505,378' \
     $(vignette)
+
+# The little case itself on the study's shelf (PNG with alpha, 60 x 44): a
+# dark wooden box with a lid, a brass clasp and a glint on its corner, so
+# that the player sees what the tutorial points at.
+out=study_case.png
+"$im" -size 60x44 xc:none \
+    -fill '#00000060' -draw 'roundrectangle 3,8 59,43 4,4' \
+    -fill '#6a3c1c' -draw 'roundrectangle 1,12 56,41 4,4' \
+    -fill '#8a5428' -draw 'roundrectangle 1,4 56,16 4,4' \
+    -fill none -stroke '#2a1608' -strokewidth 2 -draw 'roundrectangle 1,4 56,41 4,4' -draw 'line 2,16 55,16' \
+    -stroke '#c08a50' -strokewidth 1 -draw 'line 5,6 52,6' -stroke none \
+    -fill '#d8b060' -draw 'rectangle 24,13 33,23' -fill '#6a4a10' -draw 'rectangle 27,17 30,21' \
+    -fill '#fff4c0' -draw 'polygon 50,3 52,8 57,10 52,12 50,17 48,12 43,10 48,8' \
+    -strip -define png:exclude-chunks=date,time "PNG32:$out"

@@ -44,8 +44,8 @@ constexpr int kHeldAlpha = 120;
 constexpr int kGrabCursor = 5;
 constexpr int kHandCursor = 101;
 constexpr float kHalfPi = 1.5707963f;
-// Centred both ways, wrapped lines.
-constexpr int kCaptionTextFlags = 0x20;
+// Centred across (0x40) and down (0x200), wrapped at words (0x8).
+constexpr int kCaptionTextFlags = 0x40 | 0x200 | 0x8;
 
 int Now()
 {

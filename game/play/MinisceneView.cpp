@@ -94,8 +94,14 @@ void CMinisceneView::UpdateLayout()
     const int y = m_OpenPoint.y + int(m_Factor * float(centreY - m_OpenPoint.y)) - height / 2 + top;
     m_ViewRect = bf::CRect(x, y, width, height);
 
-    const int frameWidth = int(float(TextureWidth(m_FrameImage)) * m_Factor);
-    const int frameHeight = int(float(TextureHeight(m_FrameImage)) * m_Factor);
+    // A framed view's frame hugs the view, its border kFrameBorder wide on
+    // every side, so that a close-up smaller than the frame picture's
+    // inside does not show the scene below between them (the picture is
+    // drawn as a nine-patch). A full-screen view has no frame; its
+    // rectangle keeps the picture's size.
+    const int border = int(float(kFrameBorder) * m_Factor);
+    const int frameWidth = fullScreen ? int(float(TextureWidth(m_FrameImage)) * m_Factor) : width + 2 * border;
+    const int frameHeight = fullScreen ? int(float(TextureHeight(m_FrameImage)) * m_Factor) : height + 2 * border;
     m_FrameRect = bf::CRect(width / 2 + x - frameWidth / 2, height / 2 + y - frameHeight / 2, frameWidth, frameHeight);
 
     const int buttonWidth = TextureWidth(m_CloseButtonImages[0]), buttonHeight = TextureHeight(m_CloseButtonImages[0]);

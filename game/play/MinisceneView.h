@@ -26,6 +26,8 @@ public:
     // Bands kept out of the area a framed view is centred in.
     static constexpr int kTopBand = 50;
     static constexpr int kBottomBand = 180;
+    // The width of the frame around a framed close-up.
+    static constexpr int kFrameBorder = 20;
 
     // The stack is told when the closing animation ends; the frame and
     // close-button images are looked up now.

@@ -37,13 +37,14 @@ TEST_F(MinisceneView, OpenLayoutsAtTwoWidths)
         int width;
         CRect view, frame, button;
     };
-    // Framed: centred between the bands of 50 and 180, the frame on the
-    // view's centre, the button on its top-right corner. Full-screen: the
+    // Framed: centred between the bands of 50 and 180, the frame 20 wide
+    // around the view (also around a view smaller than the frame picture's
+    // inside), the button on its top-right corner. Full-screen: the
     // whole area, the button in the screen's top-right corner.
     const Case cases[] = {
         {"Box", 1366, {383, 119, 600, 400}, {363, 99, 640, 440}, {963, 99, 40, 40}},
         {"Box", 1024, {212, 119, 600, 400}, {192, 99, 640, 440}, {792, 99, 40, 40}},
-        {"Drawer", 1366, {483, 169, 400, 300}, {363, 99, 640, 440}, {863, 149, 40, 40}},
+        {"Drawer", 1366, {483, 169, 400, 300}, {463, 149, 440, 340}, {863, 149, 40, 40}},
         {"Map", 1366, {0, 0, 1366, 768}, {363, 164, 640, 440}, {1326, 0, 40, 40}},
         {"Map", 1024, {-171, 0, 1366, 768}, {192, 164, 640, 440}, {984, 0, 40, 40}},
     };

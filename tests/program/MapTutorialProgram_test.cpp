@@ -1,7 +1,8 @@
 // The travel map and the tutorial in play, through the input replayer. A
 // new player says Yes to the tutorial and is led by its bubble and arrow
 // from the task button to the case on the shelf, the wire in it, the strip,
-// the wire's own close-up and the door's lock. A player who has done the
+// the wire's own close-up and the door's lock, which the third look at the
+// wire opens with the wire in hand. A player who has done the
 // tutorial walks from the study to the hall, opens the map with the
 // compass and travels back to the study by its sign.
 #include <gtest/gtest.h>
@@ -21,12 +22,10 @@ namespace {
 
 constexpr int kMouseMove = 2;
 
-// The play window's places: the study's key, door, shelf case and door
-// lock; the framed close-ups' middle (900 x 480 views at (233, 79)); the compass.
+// The play window's places: the study's key, door and shelf case; the framed close-ups' middle (900 x 480 views at (233, 79)); the compass.
 constexpr int kKeyX = 420, kKeyY = 600;
 constexpr int kDoorX = 1100, kDoorY = 335;
-constexpr int kCaseX = 836, kCaseY = 337;
-constexpr int kLockX = 1170, kLockY = 382;
+constexpr int kCaseX = 858, kCaseY = 275;
 constexpr int kCloseupX = 233, kCloseupY = 79;
 constexpr int kCompassX = 683 - 512 + 51, kCompassY = 697 + 25;
 // The question's Yes button: a 520 x 300 dialog in the middle, its buttons
@@ -82,9 +81,7 @@ TEST(MapTutorialProgram, ANewPlayerIsLedThroughTheTutorialsFirstSteps)
         {26000, kStripCellX, kStripCellY},                        // the wire's close-up (state 6)
         {28500, kCloseupX + 450, kCloseupY + 240},       // three looks at the wire (state 7)
         {29700, kCloseupX + 450, kCloseupY + 240},
-        {30900, kCloseupX + 450, kCloseupY + 240},
-        {33000, kLockX, kLockY},                         // the lock's close-up
-        {35000, kStripCellX, kStripCellY},                        // the wire to the cursor (page 1)
+        {30900, kCloseupX + 450, kCloseupY + 240},       // (the lock's close-up, the wire in hand)
         {36500, kCloseupX + 440, kCloseupY + 150},       // the keyhole (state 0, then 8)
     };
     for (const Step& step : steps)
@@ -108,7 +105,7 @@ TEST(MapTutorialProgram, ANewPlayerIsLedThroughTheTutorialsFirstSteps)
     // close-up.
     const Picture bubble = ReadDemoPicture("gui/gamepanel/ach_bkg.png");
     EXPECT_TRUE(BubbleShown(result, bubble, 463, 438, 14600, 15900));
-    EXPECT_TRUE(BubbleShown(result, bubble, 306, 117, 17700, 19300));
+    EXPECT_TRUE(BubbleShown(result, bubble, 328, 55, 17700, 19300));
     EXPECT_TRUE(BubbleShown(result, bubble, 403, 359, 20800, 21800));
     EXPECT_TRUE(BubbleShown(result, bubble, 467, 501, 24800, 25800));
     EXPECT_TRUE(BubbleShown(result, bubble, 403, 139, 27200, 28300));

@@ -10,8 +10,16 @@ cd "$here"
 im=/usr/bin/convert
 png() { $im - -strip -define png:exclude-chunks=date,time "PNG32:$1.png"; }
 
-# The panel: warm parchment with a mottled grain inside a dark wooden frame.
-$im -size 510x290 -seed 5 plasma:fractal -colorspace gray -colorspace sRGB -blur 0x2 -auto-level +level-colors '#d4bc8a','#f2e4c2' \
+# The panel: warm parchment inside a dark wooden frame, darkening towards
+# the frame. The nine-patch stretches its middle thirds, so the parchment
+# carries no large mottling there (it would show seams where the stretched
+# middle meets the corners): only an even fine grain, and an edge shade
+# that does not change along the edges.
+$im -size 510x290 xc:'#eedeb6' \
+    \( -size 510x290 xc:gray50 -seed 5 -attenuate 0.25 +noise Gaussian -colorspace gray -blur 0x0.7 \) \
+    -compose SoftLight -composite \
+    \( -size 510x290 xc:'#c8a068' -fill white -draw "roundrectangle 6,6 503,283 10,10" -blur 0x4 \) \
+    -compose Multiply -composite \
     \( -size 510x290 xc:black -fill white -draw "roundrectangle 0,0 509,289 18,18" \) \
     -alpha off -compose copy_opacity -composite \
     \( -size 520x300 xc:none \) +swap -geometry +5+5 -compose over -composite \

@@ -14,14 +14,11 @@ grain() { # <w> <h> <seed>: a grey noise layer for wood grain
 }
 
 # The strip: 808 x 135, a tab of 316 x 25 on top in the middle, the body
-# below it with seven wells of 96 x 96 from x 60, y 40, pitch 98.
-wells=""
-i=0
-while [ $i -lt 7 ]; do
-    x=$((60 + i * 98))
-    wells="$wells roundrectangle $x,40 $((x + 95)),135 8,8"
-    i=$((i + 1))
-done
+# below it with one long tray from x 56 to 758, y 38, under the seven cells
+# (96 x 96 from x 60, pitch 98). The hidden-object scenes write their list
+# of names over the same picture in four columns that do not keep to the
+# cells, so the tray has no walls between the cells.
+wells="roundrectangle 56,38 757,135 10,10"
 $im -size 808x135 xc:none \
     \( -size 808x135 gradient:'#8a5a30'-'#3e2412' $(grain 808 135 11) -compose Overlay -composite \
        \( -size 808x135 xc:black -fill white -draw "roundrectangle 0,25 807,160 18,18" \
@@ -34,9 +31,13 @@ $im -size 808x135 xc:none \
     -stroke '#9a7040' -strokewidth 1 -fill none -draw "$wells" \
     miff:- | png gui_gamepanel_gamepanel_panel_back
 
-# The found box: 400 x 260 parchment in a brass frame.
+# The found box: 400 x 260, a dark green baize tray, rounded inside a brass
+# frame, so that the item's name reads in the panel's white and the item
+# stands out from the tray and from the brown rooms around it.
 $im -size 400x260 xc:none \
-    \( -size 392x252 gradient:'#f6e8c4'-'#d8c090' $(grain 392 252 23) -compose SoftLight -composite \) \
+    \( -size 392x252 gradient:'#24524a'-'#0f2c28' $(grain 392 252 23) -compose Overlay -composite \
+       \( -size 392x252 xc:black -fill white -draw "roundrectangle 0,0 391,251 14,14" \) \
+       -alpha off -compose copy_opacity -composite \) \
     -geometry +4+4 -compose over -composite \
     -fill none -stroke '#8a6028' -strokewidth 4 -draw "roundrectangle 3,3 396,256 16,16" \
     -stroke '#e8c878' -strokewidth 1 -draw "roundrectangle 8,8 391,251 12,12" \

@@ -39,7 +39,7 @@ save() { # <name> <ImageMagick input and options...>
 # rim. Brass studs sit in the corners.
 $im -size 32x32 xc:'#2a1d12' -seed 5 +noise Gaussian -virtual-pixel tile -blur 6x1.5 \
     -colorspace gray -auto-level +level-colors '#241810','#33241a' grain.png
-save gui_window_frame -size 96x96 tile:grain.png \
+save gui_window_frame -size 96x96 tile:grain.png -alpha set \
     \( -size 96x96 xc:none -fill white -draw "roundrectangle 12,12 83,83 4,4" \) -compose DstIn -composite -compose Over \
     \( -size 96x96 xc:none \
        -fill '#1e1108' -draw "roundrectangle 0,0 95,95 14,14" \
