@@ -51,12 +51,6 @@ void Move(std::vector<std::string>& records, int time, int x, int y)
     records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
 }
 
-void Press(std::vector<std::string>& records, int time, int x, int y)
-{
-    Move(records, time, x, y);
-    AppendClick(records, time + 100, x, y);
-}
-
 // Pixels of a square around a point (design coordinates) whose colour is
 // within the tolerance of the given one.
 int PixelsNear(const Picture& frame, int x, int y, int half, uint32_t colour, int tolerance)
@@ -71,42 +65,26 @@ int PixelsNear(const Picture& frame, int x, int y, int half, uint32_t colour, in
     return count;
 }
 
-// Which scene a frame shows: 's' the study (its bright window), 'h' the
-// hall (its fire), 'p' the puzzle hall (its purple wall), '?' none of them.
-char SceneOf(const Picture& frame)
-{
-    const Mean window = MeanColour(frame, 150, 120, 300, 300);
-    const Mean fire = MeanColour(frame, 1010, 417, 80, 55);
-    const Mean wall = MeanColour(frame, 600, 20, 300, 60);
-    if (window.blue > 90)
-        return 's';
-    if (fire.red > 80 && fire.red > 2 * fire.green)
-        return 'h';
-    if (wall.blue > wall.green + 10 && wall.red > wall.green)
-        return 'p';
-    return '?';
-}
-
 TEST(HintProgram, AGlowOnTheKeyArrowsBetweenTheRoomsAndASkippedPuzzle)
 {
     std::vector<std::string> records;
     AppendNewGame(records);
     Move(records, kBeforeHint, 900, 200);
-    Press(records, kHint, kHintX, kHintY);
-    Press(records, 16000, kKeyX, kKeyY);
-    Press(records, 18000, kFoundBoxOkX, kFoundBoxOkY);
+    AppendPress(records, kHint, kHintX, kHintY);
+    AppendPress(records, 16000, kKeyX, kKeyY);
+    AppendPress(records, 18000, kFoundBoxOkX, kFoundBoxOkY);
     Move(records, 19300, 683, 760);
-    Press(records, 20000, kStripCellX, kStripCellY);
-    Press(records, 22000, kDoorX, kDoorY);
+    AppendPress(records, 20000, kStripCellX, kStripCellY);
+    AppendPress(records, 22000, kDoorX, kDoorY);
     Move(records, kHallHover, kToStudyX, kToStudyY);
     AppendClick(records, kBackToStudy, kToStudyX, kToStudyY);
     Move(records, kStudyHover, kDoorX, kDoorY);
     AppendClick(records, kBackToHall, kDoorX, kDoorY);
     Move(records, kPuzzleHover, kToPuzzlesX, kToPuzzlesY);
     AppendClick(records, kToPuzzles, kToPuzzlesX, kToPuzzlesY);
-    Press(records, kPlaque, kPlaqueX, kPlaqueY);
+    AppendPress(records, kPlaque, kPlaqueX, kPlaqueY);
     Move(records, kInCloseup, 900, 200);
-    Press(records, kSkip, kHintX, kHintY);
+    AppendPress(records, kSkip, kHintX, kHintY);
     Move(records, kSkip + 300, 900, 200);
     records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
 

@@ -36,13 +36,6 @@ int HogCellX(int cell)
     return 1366 / 2 - 404 + 113 + cell * (1 + 96);
 }
 
-// A move to the point, then a click there.
-void Press(std::vector<std::string>& records, int time, int x, int y)
-{
-    records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
-    AppendClick(records, time + 100, x, y);
-}
-
 // Pixels of the stroke's ink red in a band under a name.
 int InkPixels(const Picture& frame, int x, int y)
 {
@@ -60,27 +53,27 @@ TEST(HogProgram, TheStoreroomsListAndTheCellarsItemPanel)
 {
     std::vector<std::string> records;
     AppendNewGame(records);
-    Press(records, 15000, kKeyX, kKeyY);
-    Press(records, 17000, kFoundBoxOkX, kFoundBoxOkY);
+    AppendPress(records, 15000, kKeyX, kKeyY);
+    AppendPress(records, 17000, kFoundBoxOkX, kFoundBoxOkY);
     records.push_back(Record(18800, kMouseMove, 0, 0, Point(683, 760)));
-    Press(records, 19500, kStripCellX, kStripCellY);
-    Press(records, 21000, kDoorX, kDoorY);
-    Press(records, 24000, kStoreroomX, kStoreroomY);
+    AppendPress(records, 19500, kStripCellX, kStripCellY);
+    AppendPress(records, 21000, kDoorX, kDoorY);
+    AppendPress(records, 24000, kStoreroomX, kStoreroomY);
     // The storeroom: the cup, the bottle, the coin by its wider area, the
     // lamp by its "object" child, the candle flame (a clip); then back.
-    Press(records, 27000, kCupX, kCupY);
-    Press(records, 28500, 830, 70);
-    Press(records, 30000, 300, 200);
-    Press(records, 31500, 1290, 62);
-    Press(records, 33000, 520, 360);
-    Press(records, 35000, 90, 400);
+    AppendPress(records, 27000, kCupX, kCupY);
+    AppendPress(records, 28500, 830, 70);
+    AppendPress(records, 30000, 300, 200);
+    AppendPress(records, 31500, 1290, 62);
+    AppendPress(records, 33000, 520, 360);
+    AppendPress(records, 35000, 90, 400);
     // The cellar: the cup and the key into their cells, the key to the hand
     // and onto the box.
-    Press(records, 38000, kCellarX, kCellarY);
-    Press(records, 41000, 150, 280);
-    Press(records, 42500, 1010, 414);
-    Press(records, 44000, HogCellX(0), kHogCellY);
-    Press(records, 45500, 1100, 510);
+    AppendPress(records, 38000, kCellarX, kCellarY);
+    AppendPress(records, 41000, 150, 280);
+    AppendPress(records, 42500, 1010, 414);
+    AppendPress(records, 44000, HogCellX(0), kHogCellY);
+    AppendPress(records, 45500, 1100, 510);
     const ProgramResult result =
         RunNewGame(records, 1500, 3000, 25, "BF_HOG_PROGRAM_DIR", "hog");
     ASSERT_FALSE(result.frames.empty());
