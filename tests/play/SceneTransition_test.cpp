@@ -68,7 +68,7 @@ TEST_F(SceneTransition, DelayFadeOutSwitchFadeInWithInputRefused)
     ExpectInputRefused();
     Frame(16);
     Frame(300);
-    EXPECT_EQ(Alpha(), 300 * 255 / 600);
+    EXPECT_EQ(Alpha(), 127) << "half of 600 ms of fade out";
     EXPECT_EQ(DrawnOverlayAlpha(), Alpha());
     EXPECT_EQ(TopScene(), "SL1");
     ExpectInputRefused();
@@ -77,7 +77,7 @@ TEST_F(SceneTransition, DelayFadeOutSwitchFadeInWithInputRefused)
     EXPECT_EQ(Alpha(), 255);
     EXPECT_TRUE(window->GetPendingSceneName().IsEmpty());
     Frame(150);
-    EXPECT_EQ(Alpha(), static_cast<int>((1.0f - 150.0f / 600) * 255));
+    EXPECT_EQ(Alpha(), 191) << "a quarter of 600 ms of fade in";
     ExpectInputRefused();
     Frame(450);
     EXPECT_EQ(Alpha(), 0);
