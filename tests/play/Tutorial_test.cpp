@@ -378,6 +378,43 @@ TEST_F(TutorialTest, TheSkipLabelEndsTheTutorialAndRightClicksAreSwallowed)
     EXPECT_EQ(Profile().GetTutorial(), 1);
 }
 
+// After the skip nothing of the tutorial is drawn, and clicks and right
+// clicks reach the game again.
+TEST_F(TutorialTest, AfterTheSkipTheBubbleAndArrowAreGoneAndClicksReachTheScene)
+{
+    const auto tutorialDraws = [&] {
+        EXPECT_TRUE(m_Renderer->BeginFrame());
+        platform::NullDevice().ClearRecord();
+        Tutorial().Draw(*m_Renderer);
+        m_Renderer->Flush();
+        const size_t draws = platform::NullDevice().Draws().size();
+        m_Renderer->EndFrame();
+        return draws;
+    };
+    Tutorial().SetState(3, true);
+    Settle();
+    ASSERT_GT(tutorialDraws(), 0u) << "the bubble and its arrow are drawn";
+    EXPECT_TRUE(Click(50, 50));
+    EXPECT_TRUE(TakeLog().empty()) << "the tutorial keeps the click from the scene";
+    const bf::CRect skip = Tutorial().GetSkipRect();
+    Hover(skip.x + 1, skip.y + 1);
+    ASSERT_TRUE(Click(skip.x + 1, skip.y + 1));
+    ASSERT_EQ(Tutorial().GetState(), 101);
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_FALSE(Tutorial().IsActive());
+    EXPECT_EQ(tutorialDraws(), 0u) << "neither bubble nor arrow";
+    EXPECT_TRUE(Click(50, 50));
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"mark study"});
+    // A right click sends a held item back again.
+    qe::CSceneObject* wire = window->GetQuest()->FindObjectByPath("KP_provolka/provoloka");
+    Panel().GetInventory().AddItem(wire, false);
+    Panel().GetActiveObject().TakeSelf(wire, false);
+    Panel().GetActiveObject().SetSourceCell(0);
+    EXPECT_TRUE(Click(700, 500, 1));
+    EXPECT_TRUE(Panel().GetActiveObject().IsEmpty());
+}
+
 TEST_F(TutorialTest, TheSaveBlockRoundTripsAndRefusesBadPages)
 {
     Tutorial().SetState(6, true);
