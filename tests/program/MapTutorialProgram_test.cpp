@@ -136,16 +136,13 @@ TEST(MapTutorialProgram, TheCompassOpensTheMapAndItsSignTravelsBackToTheStudy)
     EXPECT_GT(BestShare(result, hall, 683, 288, 24800, 26300), 0.8);
     EXPECT_GT(BestShare(result, pin, 588 + 190 - 28 + 20, 341 - 24 + 30, 24800, 26300), 0.8);
     EXPECT_LT(BestShare(result, study, 300, 265, 28500, 29500), 0.3);
-    // The study's bright window after the journey.
+    // The study after the journey: its bright window, and its helper where
+    // the study shows him.
+    const Picture helper = ReadDemoPicture("items/obj_pacan.png");
     bool studySeen = false;
     for (const auto& [number, frame] : result.frames)
-        if (number >= FrameAt(28500)) {
-            long blue = 0, count = 0;
-            for (int y = 130; y < 400; y += 9)
-                for (int x = 160; x < 440; x += 9, ++count)
-                    blue += frame.At(uint32_t(x * frame.width / 1366), uint32_t(y * frame.height / 768)) & 0xFF;
-            studySeen = studySeen || (count && blue / count > 90);
-        }
+        if (number >= FrameAt(28500))
+            studySeen = studySeen || (SceneOf(frame) == 's' && ShareShowing(frame, helper, 230, 600) > 0.6);
     EXPECT_TRUE(studySeen);
 }
 
