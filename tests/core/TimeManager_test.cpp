@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 
 namespace bf {
 namespace {
@@ -399,12 +402,53 @@ TEST_F(DateTest, ShortDateAndClocks) {
     EXPECT_FALSE(FormatShortDate(1705314645, tiny, sizeof tiny));
     EXPECT_STREQ(tiny, "");
 
+}
+
+// Seconds since the system started, as the kernel counts them (suspended
+// time included), to a hundredth.
+double UptimeSeconds() {
+    double seconds = -1;
+    if (FILE* file = std::fopen("/proc/uptime", "r")) {
+        if (std::fscanf(file, "%lf", &seconds) != 1)
+            seconds = -1;
+        std::fclose(file);
+    }
+    return seconds;
+}
+
+TEST(SystemClockTest, TheCalendarTimeTheTickCountAndTheHighResolutionClockTellTheRealTime) {
+    // The calendar time in seconds: what the C library says, read around it.
+    const time_t before = time(nullptr);
     int64_t now = 0;
     GetCurrentTimeValue(now);
-    EXPECT_GT(now, 1700000000);
-    const uint32_t a = GetTickCountMs();
-    const uint32_t b = GetTickCountMs();
-    EXPECT_LE(uint32_t(b - a), 1000u);
+    EXPECT_GE(now, int64_t(before));
+    EXPECT_LE(now, int64_t(time(nullptr)));
+
+    // The tick count is milliseconds since the system started.
+    const double up = UptimeSeconds();
+    ASSERT_GE(up, 0);
+    const uint32_t tick = GetTickCountMs();
+    EXPECT_NEAR(double(tick), up * 1000, 1000);
+
+    // The high-resolution clock counts from its construction, and every
+    // source follows a real pause of 60 ms.
+    CHighResTimer timer;
+    const double start = timer.GetElapsedMs();
+    EXPECT_GE(start, 0);
+    EXPECT_LT(start, 50);
+    CTimeManager manager(timer);
+    manager.Update();
+    const int managerStart = manager.GetTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const double elapsed = timer.GetElapsedMs() - start;
+    EXPECT_GE(elapsed, 60);
+    EXPECT_LT(elapsed, 60 + 2000);
+    const uint32_t ticks = GetTickCountMs() - tick;
+    EXPECT_GE(ticks, 59u) << "whole milliseconds, either end cut";
+    EXPECT_LT(ticks, 60u + 2000);
+    manager.Update();
+    EXPECT_GE(manager.GetTime() - managerStart, 59);
+    EXPECT_EQ(manager.GetFrameDelta(), manager.GetTime() - managerStart);
 }
 
 } // namespace

@@ -91,18 +91,18 @@ TEST(ImageSetTest, ShowKeepsExactlyOneDrawn)
 {
     std::vector<std::unique_ptr<qe::CAreaObject>> objects;
     CImageSet set;
-    for (int i = 0; i < CImageSet::kCapacity + 2; ++i) {
+    for (int i = 0; i < 20 + 2; ++i) {
         objects.push_back(std::make_unique<qe::CAreaObject>(nullptr));
         set.Add(objects.back().get());
     }
-    EXPECT_EQ(set.GetCount(), CImageSet::kCapacity);
+    EXPECT_EQ(set.GetCount(), 20);
     set.Show(3);
     for (int i = 0; i < set.GetCount(); ++i)
         EXPECT_EQ(set.Get(i)->IsDrawn(), i == 3) << i;
     set.Show(-1);
     for (int i = 0; i < set.GetCount(); ++i)
         EXPECT_FALSE(set.Get(i)->IsDrawn()) << i;
-    EXPECT_EQ(set.Get(CImageSet::kCapacity), nullptr);
+    EXPECT_EQ(set.Get(20), nullptr);
 }
 
 TEST(PressLookTest, EndsOnceItReachesItsLength)

@@ -169,19 +169,28 @@ TEST_F(ColourGridTest, EveryActivationRestoresColoursPiecesAndPicturesTogether)
 
 // An entry keyed "bt_sound2" answers to both words: the first sound keeps
 // its own value only when its entry comes later.
-TEST_F(ColourGridTest, TheSecondSoundFirstKeepsBoth)
+struct SoundOrder {
+    const char* name;
+    bool secondFirst;              // "bt_sound2" (value "b") before "bt_sound" (value "a")
+    const char* start;
+    const char* end;
+};
+
+class ColourGridSoundOrderTest : public ColourGridTest, public ::testing::WithParamInterface<SoundOrder> {};
+
+TEST_P(ColourGridSoundOrderTest, TheSecondSoundsEntryAnswersToBothWords)
 {
-    Start(Argument("bt_sound2", "b") + Argument("bt_sound", "a"));
-    EXPECT_EQ(Grid().GetStartSound(), qe::RecordName("a"));
-    EXPECT_EQ(Grid().GetEndSound(), qe::RecordName("b"));
+    const SoundOrder& order = GetParam();
+    const std::string first = Argument("bt_sound", "a"), second = Argument("bt_sound2", "b");
+    Start(order.secondFirst ? second + first : first + second);
+    EXPECT_EQ(Grid().GetStartSound(), qe::RecordName(order.start));
+    EXPECT_EQ(Grid().GetEndSound(), qe::RecordName(order.end));
 }
 
-TEST_F(ColourGridTest, TheSecondSoundLastSetsBoth)
-{
-    Start(Argument("bt_sound", "a") + Argument("bt_sound2", "b"));
-    EXPECT_EQ(Grid().GetStartSound(), qe::RecordName("b"));
-    EXPECT_EQ(Grid().GetEndSound(), qe::RecordName("b"));
-}
+INSTANTIATE_TEST_SUITE_P(Entries, ColourGridSoundOrderTest,
+                         ::testing::Values(SoundOrder{"SecondFirstKeepsBoth", true, "a", "b"},
+                                           SoundOrder{"SecondLastSetsBoth", false, "b", "b"}),
+                         [](const ::testing::TestParamInfo<SoundOrder>& info) { return std::string(info.param.name); });
 
 TEST_F(ColourGridTest, ASkipSolvesWithoutChangingTheGridOrTheQuickAchievement)
 {

@@ -69,7 +69,7 @@ protected:
     std::vector<uint8_t> Record()
     {
         qe::CStateWriter writer;
-        writer.Allocate(CMinigame::kMaxStateSize);
+        writer.Allocate(256);
         Hog().SaveState(writer);
         return std::vector<uint8_t>(writer.GetData(), writer.GetData() + writer.GetLength());
     }

@@ -57,11 +57,11 @@ TEST_F(MinigameManagerTest, FiftyHeldAndFiveActiveAtMost)
     for (int i = 0; i < 52; ++i)
         blocks += Probe("m" + std::to_string(i), "p" + std::to_string(i));
     StartQuest(ProbeQuestXml(blocks));
-    EXPECT_EQ(Manager().GetHeldCount(), CMinigameManager::kMaxHeld);
-    EXPECT_EQ(Manager().GetActiveCount(), CMinigameManager::kMaxActive);
+    EXPECT_EQ(Manager().GetHeldCount(), 50);
+    EXPECT_EQ(Manager().GetActiveCount(), 5);
     window->OnSceneChanged();
     // The first five in creation order, again.
-    for (int i = 0; i < CMinigameManager::kMaxActive; ++i)
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Manager().GetActive(i), Manager().GetHeld(i));
 }
 

@@ -68,7 +68,7 @@ protected:
     // Past a stop's fade, and the update that lets the stopped sounds go.
     void Settle()
     {
-        Step(CBackgroundSounds::kStopFade);
+        Step(250);
         Step(0);
     }
     int Playing(const char* type) { return sounds->PlayingOne(type); }

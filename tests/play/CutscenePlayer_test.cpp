@@ -214,7 +214,7 @@ TEST_F(CutscenePlayerTest, WhatTheDataLacksIsReportedAndPlaybackGoesOn)
     EXPECT_EQ(Player().GetCurrentIndex(), 3) << "the good one plays";
     EXPECT_TRUE(Boxes().empty());
     Play("many");
-    EXPECT_EQ(Player().GetVideoCount(), CCutscenePlayer::kMaxVideos);
+    EXPECT_EQ(Player().GetVideoCount(), 7);
 }
 
 TEST_F(CutscenePlayerTest, FlagsAreTheAttributesEqualToOne)

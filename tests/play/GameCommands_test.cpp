@@ -53,6 +53,26 @@ const char kLevel[] = R"(<quest>
   </scripts></scene_content>
   <scene_content guid="2"><objects>
     <image id="tk_item" guid="2a" image_id="plain" offset="100 100" size="10 10"/>
+    <image id="filler0" guid="2f0" image_id="plain" offset="200 300" size="10 10"/>
+    <image id="filler1" guid="2f1" image_id="plain" offset="210 300" size="10 10"/>
+    <image id="filler2" guid="2f2" image_id="plain" offset="220 300" size="10 10"/>
+    <image id="filler3" guid="2f3" image_id="plain" offset="230 300" size="10 10"/>
+    <image id="filler4" guid="2f4" image_id="plain" offset="240 300" size="10 10"/>
+    <image id="filler5" guid="2f5" image_id="plain" offset="250 300" size="10 10"/>
+    <image id="filler6" guid="2f6" image_id="plain" offset="260 300" size="10 10"/>
+    <image id="filler7" guid="2f7" image_id="plain" offset="270 300" size="10 10"/>
+    <image id="filler8" guid="2f8" image_id="plain" offset="280 300" size="10 10"/>
+    <image id="filler9" guid="2f9" image_id="plain" offset="290 300" size="10 10"/>
+    <image id="filler10" guid="2f10" image_id="plain" offset="300 300" size="10 10"/>
+    <image id="filler11" guid="2f11" image_id="plain" offset="310 300" size="10 10"/>
+    <image id="filler12" guid="2f12" image_id="plain" offset="320 300" size="10 10"/>
+    <image id="filler13" guid="2f13" image_id="plain" offset="330 300" size="10 10"/>
+    <image id="filler14" guid="2f14" image_id="plain" offset="340 300" size="10 10"/>
+    <image id="filler15" guid="2f15" image_id="plain" offset="350 300" size="10 10"/>
+    <image id="filler16" guid="2f16" image_id="plain" offset="360 300" size="10 10"/>
+    <image id="filler17" guid="2f17" image_id="plain" offset="370 300" size="10 10"/>
+    <image id="filler18" guid="2f18" image_id="plain" offset="380 300" size="10 10"/>
+    <image id="filler19" guid="2f19" image_id="plain" offset="390 300" size="10 10"/>
   </objects></scene_content>
   <scene_content guid="3"><objects/></scene_content>
 </quest>)";
@@ -207,6 +227,49 @@ TEST_F(GameCommandsTest, PartsCountUpAndTurnComplex)
     EXPECT_TRUE(Inventory().IsComplexPending(0));
     Run("replace_predmet", {{"object", "S1/key"}, {"replace", "S1/lamp"}});
     EXPECT_EQ(Inventory().GetCell(0).picture, Object("lamp"));
+}
+
+TEST_F(GameCommandsTest, OnAFullStripTheTakenObjectStillLeavesTheScene)
+{
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(Inventory().AddItem(Object(("filler" + std::to_string(i)).c_str(), "T1"), false));
+    ASSERT_EQ(Inventory().GetCount(), 20);
+    struct Case {
+        const char* command;
+        Arguments arguments;
+        const char* object;
+    };
+    const Case cases[] = {
+        {"take", {{"object", "key"}}, "key"},
+        {"take_silent", {{"what", "coin"}}, "coin"},
+        {"take_hog", {{"", "lamp"}}, "lamp"},
+        {"take_complex", {{"a", "C1"}, {"b", "mover"}, {"c", "1"}}, "mover"},
+    };
+    for (const Case& c : cases) {
+        platform::ClearRecordedMessageBoxes();
+        auto command = Run(c.command, c.arguments);
+        EXPECT_TRUE(command->IsDone()) << c.command;
+        EXPECT_TRUE(Object(c.object)->HasFlag(qe::ObjectHidden)) << c.command << ": the item leaves the scene";
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Error: No free cells left in inventory."}) << c.command;
+        EXPECT_EQ(Inventory().GetCount(), 20) << c.command;
+        for (int i = 0; i < 20; ++i)
+            EXPECT_NE(Inventory().GetItem(i), Object(c.object)) << c.command << ": no cell holds it";
+    }
+
+    // A part item of an object no cell holds finds no cell; both objects
+    // still leave the scene.
+    Run("take_part", {{"object", "flip"}, {"render_object", "bare"}, {"total_parts", "3"}});
+    EXPECT_TRUE(Object("flip")->HasFlag(qe::ObjectHidden));
+    EXPECT_TRUE(Object("bare")->HasFlag(qe::ObjectHidden));
+    EXPECT_EQ(Inventory().GetCount(), 20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(Inventory().GetItem(i), Object("flip")) << i;
+    // A part of an object a cell holds counts up in that cell, full or not.
+    const int before = Inventory().GetCell(5).partsCollected;
+    Run("take_part", {{"object", "T1/filler5"}, {"render_object", "T1/tk_item"}, {"total_parts", "3"}});
+    EXPECT_EQ(Inventory().GetCell(5).partsCollected, before + 1);
+    EXPECT_EQ(Inventory().GetItem(5), Object("filler5", "T1"));
+    EXPECT_EQ(Inventory().GetCount(), 20);
 }
 
 TEST_F(GameCommandsTest, TheCursorTakesAndDropsItems)

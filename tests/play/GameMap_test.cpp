@@ -320,7 +320,7 @@ TEST_F(GameMapTest, TheSaveBlockRoundTripsAndRefusesAPageOutOfRange)
     EXPECT_EQ(Map().GetStateSize(), 110);
 
     qe::CStateWriter writer;
-    writer.Allocate(CGameMap::kSavedSize);
+    writer.Allocate(428);
     Map().SaveState(writer);
     ASSERT_FALSE(writer.HasFailed());
     ASSERT_EQ(writer.GetLength(), 428);
@@ -335,7 +335,7 @@ TEST_F(GameMapTest, TheSaveBlockRoundTripsAndRefusesAPageOutOfRange)
     EXPECT_TRUE(Map().GetMapPage(1).signs[0].opened);
     EXPECT_TRUE(Map().GetMapPage(0).signs[2].opened);
     qe::CStateWriter again;
-    again.Allocate(CGameMap::kSavedSize);
+    again.Allocate(428);
     Map().SaveState(again);
     EXPECT_EQ(std::vector<uint8_t>(again.GetData(), again.GetData() + again.GetLength()), saved);
 
@@ -388,9 +388,9 @@ protected:
 
 TEST_F(OversizedMapTest, PagesAndSignsBeyondTheLimitsAreCut)
 {
-    EXPECT_EQ(Map().GetPageCount(), CGameMap::kPageCount);
-    for (int k = 0; k < CGameMap::kPageCount; ++k) {
-        EXPECT_EQ(Map().GetMapPage(k).signCount, CGameMap::kSignsPerPage) << k;
+    EXPECT_EQ(Map().GetPageCount(), 7);
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(Map().GetMapPage(k).signCount, 15) << k;
         EXPECT_EQ(Map().GetMapPage(k).signs[14].id, qe::RecordName(("S" + std::to_string(k) + "_14").c_str()));
     }
     Map().SetPage(6);

@@ -70,7 +70,7 @@ TEST_F(HintTest, AUsedHintRunsItsClipThenRechargesForItsDifficulty)
         EXPECT_EQ(Profile().GetTotalHints(), used + 1);
         EXPECT_EQ(TakeSounds(), std::vector<std::string>{"hint"});
         EXPECT_EQ(Hint().GetClipIndex(), 2);
-        Run(CHint::kUseMs - 10);
+        Run(2500 - 10);
         EXPECT_EQ(Hint().GetState(), CHint::Used);
         Run(20);
         EXPECT_EQ(Hint().GetState(), CHint::Recharging);
@@ -94,9 +94,9 @@ protected:
 
 TEST_F(DebugHintTest, TheDebugSettingShortensEveryRecharge)
 {
-    EXPECT_EQ(Hint().GetRechargeMs(), CHint::kDeveloperRechargeMs);
+    EXPECT_EQ(Hint().GetRechargeMs(), 1000);
     Hint().SetMinigameMode(true);
-    EXPECT_EQ(Hint().GetRechargeMs(), CHint::kDeveloperRechargeMs);
+    EXPECT_EQ(Hint().GetRechargeMs(), 1000);
 }
 
 TEST_F(HintTest, AtTheHardestDifficultyTheButtonIsOffAndClicksPassThrough)
@@ -139,7 +139,7 @@ TEST_F(HintTest, AMinigameTurnsTheButtonIntoASkipThatRechargesAsAHint)
 {
     GiveAnswer();
     ASSERT_TRUE(Hint().OnClick(Button()));
-    Run(CHint::kUseMs + 500);
+    Run(2500 + 500);
     ASSERT_EQ(Hint().GetState(), CHint::Recharging);
     // Opening a minigame restarts the recharge with the minigame's time.
     Hint().SetMinigameMode(true);
@@ -162,7 +162,7 @@ TEST_F(HintTest, AMinigameTurnsTheButtonIntoASkipThatRechargesAsAHint)
     EXPECT_EQ(Hint().GetState(), CHint::Used);
     EXPECT_EQ(Profile().GetMinigameHints(), 1);
     EXPECT_EQ(Profile().GetTotalHints(), 1);
-    Run(CHint::kUseMs);
+    Run(2500);
     EXPECT_EQ(Hint().GetState(), CHint::Recharging);
     EXPECT_FALSE(Hint().IsMinigameMode());
     EXPECT_EQ(Hint().GetRechargeMs(), 10000);
@@ -185,7 +185,7 @@ TEST_F(HintTest, TheStateAndElapsedTimeSurviveASaveAndABadStateFailsTheLoad)
     qe::CStateWriter writer;
     writer.Allocate(Hint().GetStateSize());
     Hint().SaveState(writer);
-    ASSERT_EQ(writer.GetLength(), CHint::kStateSize);
+    ASSERT_EQ(writer.GetLength(), 8);
 
     CHint loaded;
     qe::CStateReader reader(writer.GetData(), writer.GetLength());
@@ -196,7 +196,7 @@ TEST_F(HintTest, TheStateAndElapsedTimeSurviveASaveAndABadStateFailsTheLoad)
     for (int state : {-1, 4, 1000}) {
         SCOPED_TRACE(state);
         qe::CStateWriter bad;
-        bad.Allocate(CHint::kStateSize);
+        bad.Allocate(8);
         bad.WriteInt(state);
         bad.WriteInt(0);
         qe::CStateReader badReader(bad.GetData(), bad.GetLength());

@@ -43,12 +43,12 @@ protected:
     bf::CPoint OverCell(int visible) const
     {
         const bf::CPoint origin = inventory->GetOrigin();
-        return bf::CPoint(origin.x + 60 + visible * inventory->GetPitch() + 48, origin.y + 88);
+        return bf::CPoint(origin.x + 60 + visible * 98 + 48, origin.y + 88);
     }
     std::vector<qe::CSceneObject*> Items() const
     {
         std::vector<qe::CSceneObject*> items;
-        for (int i = 0; i < CInventory::kCellCount; ++i)
+        for (int i = 0; i < 20; ++i)
             items.push_back(inventory->GetCell(i).item);
         return items;
     }
@@ -105,9 +105,9 @@ TEST_F(InventoryTest, TheWindowFollowsAnItemTakenPastItsRightEdge)
     ASSERT_TRUE(inventory->AddItem(Filler(7), true));
     EXPECT_EQ(inventory->GetFirstVisible(), 1);
     const bf::CVector2 target = inventory->GetFlightSlot(0).target;
-    EXPECT_EQ(target.x, float(inventory->GetOrigin().x + 60 + 6 * inventory->GetPitch() + 48));
+    EXPECT_EQ(target.x, float(inventory->GetOrigin().x + 60 + 6 * 98 + 48));
     Run(160);
-    EXPECT_EQ(inventory->GetScrollOffset(), -inventory->GetPitch());
+    EXPECT_EQ(inventory->GetScrollOffset(), -98);
     inventory->OnClick(bf::CPoint(0, 0));  // closes the box
     inventory->OnMouseMove(bf::CPoint(683, inventory->GetOrigin().y + 30));
     EXPECT_EQ(inventory->GetArrowState(false), CInventory::ArrowNormal);
@@ -126,7 +126,7 @@ TEST_F(InventoryTest, TheWindowFollowsAnItemTakenPastItsRightEdge)
     ASSERT_TRUE(inventory->AddItem(Filler(10), true));
     EXPECT_EQ(inventory->GetFirstVisible(), 4);
     Run(160);
-    EXPECT_EQ(inventory->GetScrollOffset(), -4 * inventory->GetPitch());
+    EXPECT_EQ(inventory->GetScrollOffset(), -4 * 98);
 }
 
 TEST_F(InventoryTest, AFifthFlightTakesTheFirstSlotAndItsItemShowsAtOnce)
@@ -191,9 +191,10 @@ TEST_F(InventoryTest, RemovingAnItemMovesTheLaterOnesForward)
     ASSERT_TRUE(inventory->RemoveItem(Filler(2)));
     EXPECT_EQ(inventory->GetCount(), 4);
     std::vector<qe::CSceneObject*> expected = {Filler(0), Filler(1), Filler(3), Filler(4)};
-    expected.resize(CInventory::kCellCount, nullptr);
+    expected.resize(20, nullptr);
     EXPECT_EQ(Items(), expected);
-    EXPECT_EQ(inventory->GetCell(2).x, 60 + 2 * inventory->GetPitch());
+    EXPECT_EQ(inventory->GetCell(2).x, 60 + 2 * 98) << "cells 96 wide, 2 apart";
+    EXPECT_EQ(inventory->GetPitch(), 98);
     EXPECT_FALSE(inventory->RemoveItem(Filler(2)));
 
     AddSilently(16, 5);

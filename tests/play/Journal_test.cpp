@@ -174,12 +174,12 @@ TEST_F(JournalTest, NotesTurnToTheNewestAndTheArrowsTurnTwoPages)
 
 TEST_F(JournalTest, TheBookHoldsAHundredNotes)
 {
-    for (int i = 0; i < CJournal::kMaxNotes; ++i)
+    for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(Journal().AddNote(i % 2 ? "note_a" : "note_b"));
     EXPECT_FALSE(Journal().AddNote("note_c"));
-    EXPECT_EQ(Journal().GetNoteCount(), CJournal::kMaxNotes);
-    EXPECT_STREQ(Journal().GetNote(CJournal::kMaxNotes - 1).Chars(), "note_a");
-    EXPECT_EQ(Journal().GetCurrentPage(), CJournal::kMaxNotes - 2);
+    EXPECT_EQ(Journal().GetNoteCount(), 100);
+    EXPECT_STREQ(Journal().GetNote(99).Chars(), "note_a");
+    EXPECT_EQ(Journal().GetCurrentPage(), 98);
 }
 
 TEST_F(JournalTest, TheBonusChapterStartsWithAnEmptyBookAndItsBadge)

@@ -67,7 +67,7 @@ TEST_F(NavigationArrowsTest, DirectionsOutsideTheClipsAndUnknownScenesAreKeptSaf
     ASSERT_TRUE(reader.ReadLevel(document, *window->GetQuest()));
     ASSERT_EQ(reader.GetRecords().size(), 2u);
     const auto& record = reader.GetRecords()[0];
-    ASSERT_EQ(record.arrows.size(), size_t(CNavigationArrows::kMaxArrows));
+    ASSERT_EQ(record.arrows.size(), 255u) << "the count is a byte";;
     const int expected[] = {8, 0, 0, 0, 0, 4};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(record.arrows[size_t(i)].direction, expected[i]) << i;

@@ -43,7 +43,7 @@ protected:
     bf::CPoint Cell(int visible)
     {
         const bf::CPoint origin = Inventory().GetOrigin();
-        return bf::CPoint(origin.x + 60 + visible * Inventory().GetPitch() + 48, origin.y + 88);
+        return bf::CPoint(origin.x + 60 + visible * 98 + 48, origin.y + 88);
     }
     std::vector<uint8_t> m_TextureBlob;
     std::unique_ptr<bf::CTextureDeclarations> m_Textures;

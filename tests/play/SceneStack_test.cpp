@@ -42,7 +42,7 @@ TEST_F(SceneStack, OpeningAMainSceneClosesEveryCloseupWithOneNotice)
     EXPECT_EQ(stack->GetCloseupCount(), 0u);
     EXPECT_EQ(&stack->GetTopView(), &stack->GetMainView());
     EXPECT_EQ(stack->GetMainView().GetScene(), Scene("Hall"));
-    for (unsigned i = 0; i < CSceneStack::kMaxCloseups; ++i)
+    for (unsigned i = 0; i < 5; ++i)
         EXPECT_EQ(stack->GetCloseup(i).GetScene(), nullptr) << i;
 }
 

@@ -6,6 +6,8 @@
 #include "PlaySoundsTestSupport.h"
 
 #include "game/play/GamePanel.h"
+#include "game/play/Hint.h"
+#include "gui/GuiManager.h"
 #include "game/shell/Profile.h"
 
 namespace game::test {
@@ -68,7 +70,7 @@ TEST_F(SceneTransition, DelayFadeOutSwitchFadeInWithInputRefused)
     ExpectInputRefused();
     Frame(16);
     Frame(300);
-    EXPECT_EQ(Alpha(), 300 * 255 / 600);
+    EXPECT_EQ(Alpha(), 127) << "half of 600 ms of fade out";
     EXPECT_EQ(DrawnOverlayAlpha(), Alpha());
     EXPECT_EQ(TopScene(), "SL1");
     ExpectInputRefused();
@@ -77,7 +79,7 @@ TEST_F(SceneTransition, DelayFadeOutSwitchFadeInWithInputRefused)
     EXPECT_EQ(Alpha(), 255);
     EXPECT_TRUE(window->GetPendingSceneName().IsEmpty());
     Frame(150);
-    EXPECT_EQ(Alpha(), static_cast<int>((1.0f - 150.0f / 600) * 255));
+    EXPECT_EQ(Alpha(), 191) << "a quarter of 600 ms of fade in";
     ExpectInputRefused();
     Frame(450);
     EXPECT_EQ(Alpha(), 0);
@@ -85,6 +87,62 @@ TEST_F(SceneTransition, DelayFadeOutSwitchFadeInWithInputRefused)
     EXPECT_EQ(DrawnOverlayAlpha(), -1) << "no overlay once the fade is over";
     ASSERT_TRUE(Click(50, 50)) << "the new scene takes clicks again";
     EXPECT_EQ(TakeLog(), std::vector<std::string>{"mark coin"});
+}
+
+// Every way in that does not go through the scene: the strip's first cell,
+// the hint button, a right click with an item held, a double click and
+// keys. The panel is never asked, the held item stays, and
+// the phases keep their times.
+TEST_F(SceneTransition, ThePanelTheHintTheStripAndKeysTakeNothingDuringATransition)
+{
+    CGamePanel& panel = window->GetGamePanel();
+    const bf::CPoint cell(683 - 404 + 60 + 48, 768 - 135 + 88), hint(1073 + 60, 618 + 50);
+    ASSERT_TRUE(panel.GetActiveObject().TakeSelf(window->GetQuest()->FindObjectByPath("SL1/HOG"), false));
+    ASSERT_FALSE(panel.GetActiveObject().IsEmpty());
+    const int hintState = panel.GetHint().GetState();
+    ASSERT_TRUE(Click(kDoor.x, kDoor.y));
+    TakeLog();
+    std::vector<std::string> calls;
+    panel.SetCallListener(&calls);
+    const auto tryEverything = [&](const char* phase) {
+        SCOPED_TRACE(phase);
+        // The switch itself lets the held item go and hovers the new scene.
+        if (panel.GetActiveObject().IsEmpty())
+            ASSERT_TRUE(panel.GetActiveObject().TakeSelf(window->GetQuest()->FindObjectByPath("SL1/HOG"), false));
+        calls.clear();
+        EXPECT_FALSE(window->OnMouseMove(cell, 0, false));
+        EXPECT_FALSE(Click(cell.x, cell.y));
+        EXPECT_FALSE(window->OnMouseMove(hint, 0, false));
+        EXPECT_FALSE(Click(hint.x, hint.y));
+        EXPECT_FALSE(Click(600, 300, 1));
+        EXPECT_FALSE(window->OnDoubleClick(kMark, 0, false));
+        for (unsigned key : {bf::kKeyEscape, bf::kKeySpace, unsigned('A')})
+            window->OnKeyDown(int(key), 0, 0, false);
+        EXPECT_FALSE(panel.GetActiveObject().IsEmpty()) << "the held item is not released";
+        EXPECT_EQ(panel.GetHint().GetState(), hintState);
+        for (const std::string& call : calls)
+            EXPECT_TRUE(call.find(".click") == std::string::npos && call.find(".hover") == std::string::npos) << call;
+        calls.clear();
+        EXPECT_TRUE(TakeLog().empty());
+    };
+    Frame(0);
+    Frame(150);
+    tryEverything("the delay");
+    Frame(134);
+    EXPECT_EQ(Alpha(), 0);
+    Frame(16);
+    Frame(300);
+    tryEverything("the fade out");
+    EXPECT_EQ(Alpha(), 127);
+    Frame(300);
+    EXPECT_EQ(TopScene(), "TL1");
+    Frame(150);
+    tryEverything("the fade in");
+    EXPECT_EQ(Alpha(), 191);
+    Frame(450);
+    EXPECT_EQ(Alpha(), 0);
+    EXPECT_FALSE(window->IsTransitionRunning());
+    panel.SetCallListener(nullptr);
 }
 
 TEST_F(SceneTransition, NoBlackoutChangesTheNextSceneAtOnceOnly)

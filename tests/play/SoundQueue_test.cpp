@@ -53,19 +53,19 @@ TEST_F(SoundQueue, DelayZeroNeverPlaysANegativeOneAtTheNextUpdate)
 
 TEST_F(SoundQueue, ATwentyFirstWaitingRequestIsDroppedAPlayedEntryIsReused)
 {
-    for (int i = 0; i < CSoundQueue::kCapacity; ++i)
+    for (int i = 0; i < 20; ++i)
         queue.Add(CSoundQueue::Name(i == 0 ? "a" : "b"), i == 0 ? 100 : 10000 + i);
     queue.Add(CSoundQueue::Name("c"), 50);
-    EXPECT_EQ(queue.GetCount(), CSoundQueue::kCapacity);
+    EXPECT_EQ(queue.GetCount(), 20);
     Step(100);
     EXPECT_EQ(Started(), std::vector<std::string>{"a"}) << "the dropped request never plays";
     // Full again: the queue compacts, the waiting entries keep their order.
     queue.Add(CSoundQueue::Name("c"), 50);
-    EXPECT_EQ(queue.GetCount(), CSoundQueue::kCapacity);
+    EXPECT_EQ(queue.GetCount(), 20);
     Step(50);
     EXPECT_EQ(Started(), std::vector<std::string>{"c"});
     Step(10000);
-    EXPECT_EQ(Started(), std::vector<std::string>(CSoundQueue::kCapacity - 1, "b"));
+    EXPECT_EQ(Started(), std::vector<std::string>(19, "b"));
 }
 
 TEST_F(SoundQueue, ThePlayWindowHoldsItWhileACutsceneOrAMenuRuns)

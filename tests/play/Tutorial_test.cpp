@@ -378,6 +378,33 @@ TEST_F(TutorialTest, TheSkipLabelEndsTheTutorialAndRightClicksAreSwallowed)
     EXPECT_EQ(Profile().GetTutorial(), 1);
 }
 
+// After the skip the tutorial is over, and clicks and right clicks reach
+// the game again.
+TEST_F(TutorialTest, AfterTheSkipTheTutorialIsOverAndClicksReachTheScene)
+{
+    Tutorial().SetState(3, true);
+    Settle();
+    ASSERT_TRUE(Tutorial().IsActive());
+    EXPECT_TRUE(Click(50, 50));
+    EXPECT_TRUE(TakeLog().empty()) << "the tutorial keeps the click from the scene";
+    const bf::CRect skip = Tutorial().GetSkipRect();
+    Hover(skip.x + 1, skip.y + 1);
+    ASSERT_TRUE(Click(skip.x + 1, skip.y + 1));
+    ASSERT_EQ(Tutorial().GetState(), 101);
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_FALSE(Tutorial().IsActive());
+    EXPECT_TRUE(Click(50, 50));
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"mark study"});
+    // A right click sends a held item back again.
+    qe::CSceneObject* wire = window->GetQuest()->FindObjectByPath("KP_provolka/provoloka");
+    Panel().GetInventory().AddItem(wire, false);
+    Panel().GetActiveObject().TakeSelf(wire, false);
+    Panel().GetActiveObject().SetSourceCell(0);
+    EXPECT_TRUE(Click(700, 500, 1));
+    EXPECT_TRUE(Panel().GetActiveObject().IsEmpty());
+}
+
 TEST_F(TutorialTest, TheSaveBlockRoundTripsAndRefusesBadPages)
 {
     Tutorial().SetState(6, true);

@@ -85,7 +85,7 @@ TEST_F(Weather, TheSceneTableAppliesTheNamedWeatherWithItsExactFlagsAndCappedCou
     EXPECT_FALSE(weather->IsBackHidden());
     EXPECT_TRUE(weather->IsSwaying());
     EXPECT_EQ(weather->GetDropCount(CWeatherEffects::Front), 2);
-    EXPECT_EQ(weather->GetDropCount(CWeatherEffects::Back), CWeatherEffects::kMaxDrops);
+    EXPECT_EQ(weather->GetDropCount(CWeatherEffects::Back), 2000);
     EXPECT_EQ(weather->GetArea(CWeatherEffects::Front).width, 1366);
     EXPECT_EQ(weather->GetArea(CWeatherEffects::Back).y, 200);
     EXPECT_NEAR(weather->GetSlope(CWeatherEffects::Front), 0.0f, 1e-3f) << "angle 90 falls straight";

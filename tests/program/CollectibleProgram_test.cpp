@@ -2,7 +2,7 @@
 // input replayer: in a new game's study the box's close-up shows the medal;
 // a click takes it, the collection popup comes up in the top-left corner
 // while the medal fades, and the close-up shows the bare box once it is
-// gone. The standard edition's close-up never offers it. Frame N is at
+// gone. The standard edition's close-up shows its coin but never offers the medal. Frame N is at
 // 16 N ms of the game's clock.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@ constexpr int kMouseMove = 2;
 // the screen, the close-up's point (650, 360)).
 constexpr int kBoxX = 703, kBoxY = 396;
 constexpr int kMedalX = 233 + 650, kMedalY = 79 + 360;
+// The coin in the same close-up (its point (450, 300)), in both editions.
+constexpr int kCoinX = 233 + 450, kCoinY = 79 + 300;
 // The collection popup's background in the top-left corner.
 constexpr int kPopupX = 245, kPopupY = 90;
 
@@ -78,8 +80,15 @@ TEST(CollectibleProgram, TheStandardEditionNeverOffersTheMedal)
     const Picture medal = ReadDemoPicture("items/obj_medal.png");
     const Picture popup = ReadDemoPicture("gui/gamepanel/ach_bkg.png");
     const auto at = [&](int time) -> const Picture& { return result.frames.at(uint32_t(time / kFrameMs)); };
+    // The close-up is open, its coin showing, before and after the click
+    // where the medal would be; the click takes nothing.
+    const Picture coin = ReadDemoPicture("items/obj_coin.png");
+    EXPECT_GT(ShareShowing(at(17300), coin, kCoinX, kCoinY), 0.6);
+    EXPECT_GT(ShareShowing(at(19500), coin, kCoinX, kCoinY), 0.6);
     EXPECT_LT(ShareShowing(at(17300), medal, kMedalX, kMedalY), 0.3);
     EXPECT_LT(ShareShowing(at(19500), popup, kPopupX, kPopupY, &at(17300)), 0.3);
+    const std::string profile = result.userFiles.at(NewGameUserFiles()[0].first);
+    EXPECT_EQ(profile.find("collections=\"001"), std::string::npos) << profile;
 }
 
 } // namespace

@@ -31,18 +31,10 @@ constexpr int kMoonX = 420, kMoonY = 200;
 // from the right edge and centred in the bottom 60 rows.
 constexpr int kSkipX = 1366 - 50 - 12, kSkipY = 768 - 30;
 
-// The pointer comes to the point first, so that what lies under it answers.
-void Press(std::vector<std::string>& records, int time, int x, int y)
-{
-    records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
-    AppendClick(records, time + 100, x, y);
-}
-
 // What a frame shows: 'h' the hall (its fire), 'k' the sky's close-up (its
 // moon), 'g' the first video (green), 'o' the second one (sunset), '?' else.
 char Showing(const Picture& frame)
 {
-    const Mean fire = MeanColour(frame, 1010, 417, 80, 55);
     const Mean moon = MeanColour(frame, 395, 175, 50, 50);
     const Mean middle = MeanColour(frame, 300, 150, 766, 400);
     if (middle.green > middle.red + 25 && middle.green > middle.blue + 10)
@@ -51,9 +43,7 @@ char Showing(const Picture& frame)
         return 'o';
     if (moon.red > 120 && moon.blue < moon.red)
         return 'k';
-    if (fire.red > 80 && fire.red > 2 * fire.green)
-        return 'h';
-    return '?';
+    return SceneOf(frame) == 'h' ? 'h' : '?';
 }
 
 // The letters met in a row of frames, each once while it lasts.
@@ -94,16 +84,16 @@ TEST(CutsceneProgram, TheHallStaysDryShakesSpeaksAndItsSkyPlaysACutscene)
 {
     std::vector<std::string> records;
     AppendNewGame(records);
-    Press(records, 14000, kKeyX, kKeyY);
-    Press(records, 16000, kFoundBoxOkX, kFoundBoxOkY);
+    AppendPress(records, 14000, kKeyX, kKeyY);
+    AppendPress(records, 16000, kFoundBoxOkX, kFoundBoxOkY);
     records.push_back(Record(17300, kMouseMove, 0, 0, Point(683, 760)));
-    Press(records, 18000, kStripCellX, kStripCellY);
-    Press(records, 20000, kDoorX, kDoorY);
+    AppendPress(records, 18000, kStripCellX, kStripCellY);
+    AppendPress(records, 20000, kDoorX, kDoorY);
     constexpr int kKnock = 24000, kSky = 32000, kSkip = 34500;
-    Press(records, kKnock, kMantelX, kMantelY);
-    Press(records, 30000, kWindowX, kWindowY);
-    Press(records, kSky, kMoonX, kMoonY);
-    Press(records, kSkip, kSkipX, kSkipY);
+    AppendPress(records, kKnock, kMantelX, kMantelY);
+    AppendPress(records, 30000, kWindowX, kWindowY);
+    AppendPress(records, kSky, kMoonX, kMoonY);
+    AppendPress(records, kSkip, kSkipX, kSkipY);
     const ProgramResult result =
         RunNewGame(records, FrameAt(22000), FrameAt(40000), 6, "BF_CUTSCENE_PROGRAM_DIR", "cutscene");
     ASSERT_FALSE(result.frames.empty());
@@ -165,7 +155,7 @@ TEST(CutsceneProgram, TheVideoGalleryPlaysACutsceneSkippableAtOnce)
     AppendClick(records, 10500, kExtrasX + 646 + 115, kExtrasY + 173 + 65);
     AppendClick(records, 11500, kExtrasX + 39 + 85, kExtrasY + 75 + 60);
     constexpr int kSkip = 13500;
-    Press(records, kSkip, kSkipX, kSkipY);
+    AppendPress(records, kSkip, kSkipX, kSkipY);
     records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
 
     ProgramRun run;

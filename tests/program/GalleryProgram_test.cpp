@@ -28,14 +28,6 @@ void Move(std::vector<std::string>& records, int time, int x, int y)
     records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
 }
 
-// The pointer comes to the point first, so that what lies under it answers.
-void Press(std::vector<std::string>& records, int time, int x, int y)
-{
-    Move(records, time, x, y);
-    records.push_back(Record(time + 100, kMouseDown, 0, 0, Point(x, y)));
-    records.push_back(Record(time + 130, kMouseUp, 0, 0, Point(x, y)));
-}
-
 // The gallery's frames and their lamps (quest.xml's Puzzle_Gallery).
 constexpr int kFrameX[3] = {300, 683, 1066};
 constexpr int kFrameY = 265, kLampY = 431;
@@ -47,7 +39,7 @@ constexpr int kGallery = 26000;
 void AppendWayToGallery(std::vector<std::string>& records)
 {
     AppendWayToPuzzleHall(records);
-    Press(records, kGallery, 1040, 110);
+    AppendPress(records, kGallery, 1040, 110);
 }
 
 void ExpectLamps(const ProgramResult& result, const std::vector<int>& times, const int (&doneBy)[3])
@@ -80,13 +72,13 @@ TEST(GalleryProgram, TheGemsAreSwappedIntoPlaceAndLightTheirLamp)
     constexpr int kGems = 29000, kGemsDone = 43000;
     std::vector<std::string> records;
     AppendWayToGallery(records);
-    Press(records, kGems - 1000, kFrameX[1], kFrameY);
+    AppendPress(records, kGems - 1000, kFrameX[1], kFrameY);
     // Two picks 400 ms apart, then the quarter-second slide.
     int time = kGems;
     int sliding = 0;
     for (const auto& [a, b] : kGemSwaps) {
-        Press(records, time, GemX(a), GemY(a));
-        Press(records, time + 400, GemX(b), GemY(b));
+        AppendPress(records, time, GemX(a), GemY(a));
+        AppendPress(records, time + 400, GemX(b), GemY(b));
         if (!sliding)
             sliding = time + 400 + 130 + 100;
         time += 1200;
@@ -127,7 +119,7 @@ TEST(GalleryProgram, TheBlocksAreDraggedOutAndLightTheirLamp)
     constexpr int kBlocks = 29000, kBlocksDone = 58000;
     std::vector<std::string> records;
     AppendWayToGallery(records);
-    Press(records, kBlocks - 1000, kFrameX[2], kFrameY);
+    AppendPress(records, kBlocks - 1000, kFrameX[2], kFrameY);
     // Each drag: pressed on a cell of the block, moved 10 units every 32 ms,
     // let go; the grid below follows the drags to find the blocks' cells.
     int time = kBlocks;
@@ -194,16 +186,16 @@ TEST(GalleryProgram, TheFragmentsAreCarriedIntoTheFrameAndLightTheirLamp)
     constexpr int kFragments = 29000, kFragmentsDone = 46000;
     std::vector<std::string> records;
     AppendWayToGallery(records);
-    Press(records, kFragments - 1000, kFrameX[0], kFrameY);
+    AppendPress(records, kFragments - 1000, kFrameX[0], kFrameY);
     // Each fragment taken up in the tray, carried halfway and on, put down.
     int time = kFragments;
     int carried = 0;
     for (int k = 0; k < 15; ++k) {
-        Press(records, time, PileX(k), PileY(k));
+        AppendPress(records, time, PileX(k), PileY(k));
         Move(records, time + 400, (PileX(k) + PlaceX(k)) / 2, (PileY(k) + PlaceY(k)) / 2);
         if (k == 7)
             carried = time + 500;
-        Press(records, time + 600, PlaceX(k), PlaceY(k));
+        AppendPress(records, time + 600, PlaceX(k), PlaceY(k));
         time += 1000;
     }
     EXPECT_LT(time, kFragmentsDone - 1000);

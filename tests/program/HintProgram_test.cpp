@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MenuLayout.h"
@@ -43,18 +44,14 @@ constexpr int kHallHover = 25000, kHallArrowSeen = 25600, kBackToStudy = 26000;
 constexpr int kStudyHover = 28500, kStudyArrowSeen = 29100, kBackToHall = 29500;
 constexpr int kPuzzleHover = 32000, kPuzzleArrowSeen = 32600, kToPuzzles = 33000;
 constexpr int kPlaque = 35500, kInCloseup = 37500;
+// A press on the skip while it still recharges, and a look after it.
+constexpr int kEarlySkip = 40000, kEarlySeen = 41500;
 // The skip recharges for 20 s from the close-up's opening.
 constexpr int kSkip = 58500, kSkipSeen = 58900, kSolvedSeen = 61500;
 
 void Move(std::vector<std::string>& records, int time, int x, int y)
 {
     records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
-}
-
-void Press(std::vector<std::string>& records, int time, int x, int y)
-{
-    Move(records, time, x, y);
-    AppendClick(records, time + 100, x, y);
 }
 
 // Pixels of a square around a point (design coordinates) whose colour is
@@ -71,42 +68,28 @@ int PixelsNear(const Picture& frame, int x, int y, int half, uint32_t colour, in
     return count;
 }
 
-// Which scene a frame shows: 's' the study (its bright window), 'h' the
-// hall (its fire), 'p' the puzzle hall (its purple wall), '?' none of them.
-char SceneOf(const Picture& frame)
-{
-    const Mean window = MeanColour(frame, 150, 120, 300, 300);
-    const Mean fire = MeanColour(frame, 1010, 417, 80, 55);
-    const Mean wall = MeanColour(frame, 600, 20, 300, 60);
-    if (window.blue > 90)
-        return 's';
-    if (fire.red > 80 && fire.red > 2 * fire.green)
-        return 'h';
-    if (wall.blue > wall.green + 10 && wall.red > wall.green)
-        return 'p';
-    return '?';
-}
-
 TEST(HintProgram, AGlowOnTheKeyArrowsBetweenTheRoomsAndASkippedPuzzle)
 {
     std::vector<std::string> records;
     AppendNewGame(records);
     Move(records, kBeforeHint, 900, 200);
-    Press(records, kHint, kHintX, kHintY);
-    Press(records, 16000, kKeyX, kKeyY);
-    Press(records, 18000, kFoundBoxOkX, kFoundBoxOkY);
+    AppendPress(records, kHint, kHintX, kHintY);
+    AppendPress(records, 16000, kKeyX, kKeyY);
+    AppendPress(records, 18000, kFoundBoxOkX, kFoundBoxOkY);
     Move(records, 19300, 683, 760);
-    Press(records, 20000, kStripCellX, kStripCellY);
-    Press(records, 22000, kDoorX, kDoorY);
+    AppendPress(records, 20000, kStripCellX, kStripCellY);
+    AppendPress(records, 22000, kDoorX, kDoorY);
     Move(records, kHallHover, kToStudyX, kToStudyY);
     AppendClick(records, kBackToStudy, kToStudyX, kToStudyY);
     Move(records, kStudyHover, kDoorX, kDoorY);
     AppendClick(records, kBackToHall, kDoorX, kDoorY);
     Move(records, kPuzzleHover, kToPuzzlesX, kToPuzzlesY);
     AppendClick(records, kToPuzzles, kToPuzzlesX, kToPuzzlesY);
-    Press(records, kPlaque, kPlaqueX, kPlaqueY);
+    AppendPress(records, kPlaque, kPlaqueX, kPlaqueY);
     Move(records, kInCloseup, 900, 200);
-    Press(records, kSkip, kHintX, kHintY);
+    AppendPress(records, kEarlySkip, kHintX, kHintY);
+    Move(records, kEarlySkip + 300, 900, 200);
+    AppendPress(records, kSkip, kHintX, kHintY);
     Move(records, kSkip + 300, 900, 200);
     records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
 
@@ -116,7 +99,7 @@ TEST(HintProgram, AGlowOnTheKeyArrowsBetweenTheRoomsAndASkippedPuzzle)
     run.environment = {{"BF_TEST_FRAME_MS", std::to_string(kStepMs)}};
     const std::vector<int> times = {kBeforeHint, kGlowSeen,         kHallHover - 400, kHallArrowSeen,
                                     kStudyArrowSeen, kPuzzleArrowSeen, kToPuzzles + 2000, kInCloseup,
-                                    kSkipSeen,   kSolvedSeen};
+                                    kEarlySeen,  kSkipSeen,         kSolvedSeen};
     for (int time : times)
         run.frames.push_back(FrameAt(time, kStepMs));
     run.timeoutSeconds = 300;
@@ -132,11 +115,25 @@ TEST(HintProgram, AGlowOnTheKeyArrowsBetweenTheRoomsAndASkippedPuzzle)
     for (int time : times)
         scenes += SceneOf(at(time));
     // The close-up covers the puzzle hall until the skip has closed it.
-    EXPECT_EQ(scenes, "sshhshp??p");
+    EXPECT_EQ(scenes, "sshhshp???p");
 
     // The button ready before the hint; the glow's ring over the flame after.
     const Picture button = ReadDemoPicture("gui/hint/gui_hint_button.png");
     EXPECT_GT(ShareShowing(at(kBeforeHint), button, 1073 + 60, 618 + 52), 0.8);
+    // The glow's ring (gui_hint_glow, some 110 to 134 across, added to what
+    // is under it) is centred on the flame: 45 px from it on every side the
+    // study brightens, 110 px away to the left, above and below it does
+    // not (a glow beside the flame would light one side only).
+    const auto brightening = [&](int x, int y) {
+        const Mean after = MeanColour(at(kGlowSeen), x - 8, y - 8, 16, 16);
+        const Mean before = MeanColour(at(kBeforeHint), x - 8, y - 8, 16, 16);
+        return (after.red + after.green + after.blue - before.red - before.green - before.blue) / 3;
+    };
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+        EXPECT_GT(brightening(kFlameX + 45 * dx, kFlameY + 45 * dy), 60) << "the ring at " << dx << ", " << dy;
+        if (dx <= 0)
+            EXPECT_LT(brightening(kFlameX + 110 * dx, kFlameY + 110 * dy), 20) << "outside at " << dx << ", " << dy;
+    }
     const uint32_t ring = 0xFFF8D0;
     const int before = PixelsNear(at(kBeforeHint), kFlameX, kFlameY, 70, ring, 40);
     const int glow = PixelsNear(at(kGlowSeen), kFlameX, kFlameY, 70, ring, 40);
@@ -158,6 +155,9 @@ TEST(HintProgram, AGlowOnTheKeyArrowsBetweenTheRoomsAndASkippedPuzzle)
     // whose lamp lights in the puzzle hall.
     const Picture recharging = ReadDemoPicture("gui/hint/gui_skip_button_dim.png");
     EXPECT_GT(ShareShowing(at(kInCloseup), recharging, 1073 + 60, 618 + 52), 0.6);
+    // Pressed while it still recharges, it does nothing: the close-up stays
+    // open (above) and the button dim.
+    EXPECT_GT(ShareShowing(at(kEarlySeen), recharging, 1073 + 60, 618 + 52), 0.6);
     const Picture lamp = ReadDemoPicture("puzzles/pz_lamp_on.png");
     EXPECT_LT(ShareShowing(at(kToPuzzles + 2000), lamp, kLampX, kLampY), 0.5);
     EXPECT_GT(ShareShowing(at(kSolvedSeen), lamp, kLampX, kLampY), 0.8);

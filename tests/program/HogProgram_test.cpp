@@ -1,8 +1,8 @@
 // The demo's hidden-object rooms in the game program, through the input
 // replayer: a new game's study gives the key that opens the hall; the
 // hall's narrow door leads to the storeroom, where five things of the list
-// are found (one by its wider click area, a group by its child, a clip) and
-// fly to their struck-through names; the doorway leads back, the hall's
+// are found (one by its wider click area, a group by its child, a clip),
+// each leaving its place, and their names, only theirs, are struck through; the doorway leads back, the hall's
 // trapdoor down to the cellar, whose item panel takes the cup and the key
 // into their cells; the key, held from its cell, opens the box and its cell
 // takes the next thing of the queue.
@@ -31,16 +31,24 @@ constexpr int kCellarX = 540, kCellarY = 580;
 constexpr int kCupX = 420, kCupY = 88;
 constexpr int kNameX = (1366 - 808) / 2 + (808 - 820) / 4 + 130, kNameY = 768 - 135 + (135 - 10) / 4 + 5;
 constexpr int kHogCellY = 768 - 135 + 83;
+// The list's twelve names stand in four columns 176 apart, three rows 31
+// apart, in the order of the list down each column; the five found here.
+constexpr int kNameColumns = 4, kNameRows = 3;
+int NameX(int column)
+{
+    return kNameX + 176 * column;
+}
+int NameY(int row)
+{
+    return kNameY + 31 * row;
+}
+constexpr struct {
+    int column, row;
+    const char* name;
+} kFound[] = {{0, 0, "tea cup"}, {1, 0, "green bottle"}, {3, 1, "gold coin"}, {1, 2, "oil lamp"}, {3, 2, "candle flame"}};
 int HogCellX(int cell)
 {
     return 1366 / 2 - 404 + 113 + cell * (1 + 96);
-}
-
-// A move to the point, then a click there.
-void Press(std::vector<std::string>& records, int time, int x, int y)
-{
-    records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
-    AppendClick(records, time + 100, x, y);
 }
 
 // Pixels of the stroke's ink red in a band under a name.
@@ -60,27 +68,27 @@ TEST(HogProgram, TheStoreroomsListAndTheCellarsItemPanel)
 {
     std::vector<std::string> records;
     AppendNewGame(records);
-    Press(records, 15000, kKeyX, kKeyY);
-    Press(records, 17000, kFoundBoxOkX, kFoundBoxOkY);
+    AppendPress(records, 15000, kKeyX, kKeyY);
+    AppendPress(records, 17000, kFoundBoxOkX, kFoundBoxOkY);
     records.push_back(Record(18800, kMouseMove, 0, 0, Point(683, 760)));
-    Press(records, 19500, kStripCellX, kStripCellY);
-    Press(records, 21000, kDoorX, kDoorY);
-    Press(records, 24000, kStoreroomX, kStoreroomY);
+    AppendPress(records, 19500, kStripCellX, kStripCellY);
+    AppendPress(records, 21000, kDoorX, kDoorY);
+    AppendPress(records, 24000, kStoreroomX, kStoreroomY);
     // The storeroom: the cup, the bottle, the coin by its wider area, the
     // lamp by its "object" child, the candle flame (a clip); then back.
-    Press(records, 27000, kCupX, kCupY);
-    Press(records, 28500, 830, 70);
-    Press(records, 30000, 300, 200);
-    Press(records, 31500, 1290, 62);
-    Press(records, 33000, 520, 360);
-    Press(records, 35000, 90, 400);
+    AppendPress(records, 27000, kCupX, kCupY);
+    AppendPress(records, 28500, 830, 70);
+    AppendPress(records, 30000, 300, 200);
+    AppendPress(records, 31500, 1290, 62);
+    AppendPress(records, 33000, 520, 360);
+    AppendPress(records, 35000, 90, 400);
     // The cellar: the cup and the key into their cells, the key to the hand
     // and onto the box.
-    Press(records, 38000, kCellarX, kCellarY);
-    Press(records, 41000, 150, 280);
-    Press(records, 42500, 1010, 414);
-    Press(records, 44000, HogCellX(0), kHogCellY);
-    Press(records, 45500, 1100, 510);
+    AppendPress(records, 38000, kCellarX, kCellarY);
+    AppendPress(records, 41000, 150, 280);
+    AppendPress(records, 42500, 1010, 414);
+    AppendPress(records, 44000, HogCellX(0), kHogCellY);
+    AppendPress(records, 45500, 1100, 510);
     const ProgramResult result =
         RunNewGame(records, 1500, 3000, 25, "BF_HOG_PROGRAM_DIR", "hog");
     ASSERT_FALSE(result.frames.empty());
@@ -106,6 +114,35 @@ TEST(HogProgram, TheStoreroomsListAndTheCellarsItemPanel)
     EXPECT_LT(ShareShowing(at(28400), cup, kCupX, kCupY), 0.2);
     EXPECT_GT(InkPixels(at(28400), kNameX, kNameY), 30);
 
+    // Before the first find no name is struck; after the five finds the
+    // five names are, and only they.
+    for (int column = 0; column < kNameColumns; ++column)
+        for (int row = 0; row < kNameRows; ++row) {
+            bool found = false;
+            for (const auto& f : kFound)
+                found = found || (f.column == column && f.row == row);
+            EXPECT_LT(InkPixels(at(26800), NameX(column), NameY(row)), 10) << column << ", " << row;
+            if (found)
+                EXPECT_GT(InkPixels(at(34800), NameX(column), NameY(row)), 30) << column << ", " << row;
+            else
+                EXPECT_LT(InkPixels(at(34800), NameX(column), NameY(row)), 10) << column << ", " << row;
+        }
+    // Each found thing left its place: the bottle, the lamp (found by its
+    // "object" child), the small coin (found by its wider area, so clicked
+    // beside it) and the candle's flame (a clip).
+    const Picture bottle = ReadDemoPicture("items/hog_bottle.png");
+    const Picture lamp = ReadDemoPicture("items/obj_lamp.png");
+    EXPECT_GT(ShareShowing(at(26800), bottle, 830, 70), 0.8);
+    EXPECT_LT(ShareShowing(at(34800), bottle, 830, 70), 0.2);
+    EXPECT_GT(ShareShowing(at(26800), lamp, 1290, 62), 0.8);
+    EXPECT_LT(ShareShowing(at(34800), lamp, 1290, 62), 0.2);
+    const Mean coinBefore = MeanColour(at(26800), 310, 210, 40, 40), coinAfter = MeanColour(at(34800), 310, 210, 40, 40);
+    EXPECT_GT(coinBefore.red, 100) << "the gold coin";
+    EXPECT_LT(coinAfter.red, 80) << "the shelf behind it";
+    const Mean flameBefore = MeanColour(at(26800), 505, 335, 30, 50), flameAfter = MeanColour(at(34800), 505, 335, 30, 50);
+    EXPECT_GT(flameBefore.red, 150) << "the candle's flame";
+    EXPECT_LT(flameAfter.red, 100) << "the wall behind it";
+
     // The cellar's panel: the cup waits as its shadow in the second cell,
     // then shows there once taken; the key in the first cell until it opens
     // the box.
@@ -116,6 +153,14 @@ TEST(HogProgram, TheStoreroomsListAndTheCellarsItemPanel)
     EXPECT_GT(ShareShowing(at(43800), key, HogCellX(0), kHogCellY), 0.8);
     EXPECT_LT(ShareShowing(at(47000), key, HogCellX(0), kHogCellY), 0.3);
     EXPECT_GT(ShareShowing(at(47000), cup, HogCellX(1), kHogCellY), 0.8);
+    // The key's cell takes the next thing of the queue, the coin, shown by
+    // its grey, half-transparent shadow until it is found: the middle of
+    // the cell turns from the key's gold to grey.
+    const Mean keyCell = MeanColour(at(43800), HogCellX(0) - 12, kHogCellY - 12, 24, 24);
+    const Mean shadowCell = MeanColour(at(47000), HogCellX(0) - 12, kHogCellY - 12, 24, 24);
+    EXPECT_GT(keyCell.red - keyCell.blue, 40) << "the key's gold";
+    EXPECT_LT(shadowCell.red - shadowCell.blue, 40) << "the coin's grey shadow";
+    EXPECT_GT(shadowCell.blue, 80) << "the coin's grey shadow";
 
     // The lists and the rooms' things were all found.
     for (const char* complaint : {"Can't load 'properties/hogs.xml'", "can't find level", "Can't find object", "state is not found", "No suitable cells"})

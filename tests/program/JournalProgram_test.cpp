@@ -25,6 +25,11 @@ constexpr int kDiaryX = 683 - 512 + 50, kDiaryY = 675;
 // its close button (48 x 48 at 1133, 62).
 constexpr int kLeftArrowX = 313, kRightArrowX = 1043, kArrowY = 650;
 constexpr int kCloseX = 1157, kCloseY = 86;
+// The notes' sketches (clips.xml's note_arrival, note_study and note_key),
+// each at its clip's point on a page of 360 x 540 from (280, 70) on the
+// left and (730, 70) on the right.
+constexpr int kLeftPageX = 280 + 180, kRightPageX = 730 + 180;
+constexpr int kHouseY = 70 + 180, kKeyPicY = 70 + 150, kKeypadY = 70 + 180;
 
 TEST(JournalProgram, TheDiaryOpensTheBookAndItsArrowsTurnThePages)
 {
@@ -50,8 +55,12 @@ TEST(JournalProgram, TheDiaryOpensTheBookAndItsArrowsTurnThePages)
     const Picture left = ReadDemoPicture("gui/journal/gui_journal_buttons_b_arow_left_def.png");
     const Picture right = ReadDemoPicture("gui/journal/gui_journal_buttons_b_arow_right_def.png");
     const Picture flame = ReadDemoPicture("items/obj_flame.png");
+    const Picture house = ReadDemoPicture("gui/journal/note_pic_house.png");
+    const Picture key = ReadDemoPicture("gui/journal/note_pic_key.png");
+    const Picture keypad = ReadDemoPicture("gui/journal/note_pic_keypad.png");
     // Each frame is the open book on its newest pages (its left arrow
-    // only), the book on its first pages (its right arrow only), the study
+    // only), the book on its first pages (its right arrow only), each with
+    // the notes its pages show, the study
     // (its flame as drawn) or none of them (a fade); the order of what was
     // seen, each once in a row.
     std::string order;
@@ -61,16 +70,24 @@ TEST(JournalProgram, TheDiaryOpensTheBookAndItsArrowsTurnThePages)
         if (ShareShowing(captured, close, kCloseX, kCloseY) > 0.8) {
             const bool leftShown = ShareShowing(captured, left, kLeftArrowX, kArrowY) > 0.8;
             const bool rightShown = ShareShowing(captured, right, kRightArrowX, kArrowY) > 0.8;
+            // Which notes the two pages show, by their sketches.
+            const auto onPage = [&](const Picture& sketch, int x, int y) {
+                return ShareShowing(captured, sketch, x, y) > 0.6;
+            };
+            const std::string notes =
+                onPage(house, kLeftPageX, kHouseY) && onPage(key, kRightPageX, kKeyPicY)      ? "arrival+study"
+                : onPage(key, kLeftPageX, kKeyPicY) && onPage(keypad, kRightPageX, kKeypadY) ? "study+key"
+                                                                                             : "?";
             if (leftShown && !rightShown)
-                shown = "pages-2-3";
+                shown = "pages-2-3:" + notes;
             else if (rightShown && !leftShown)
-                shown = "pages-1-2";
+                shown = "pages-1-2:" + notes;
         } else if (ShareShowing(captured, flame, kFlameX, kFlameY) > 0.6) {
             shown = "study";
         }
         NoteShown(order, last, shown);
     }
-    EXPECT_EQ(order, "study pages-2-3 pages-1-2 study");
+    EXPECT_EQ(order, "study pages-2-3:study+key pages-1-2:arrival+study study");
     // The notes are the quest's own: no clip is missing.
     EXPECT_EQ(result.log.find("does not load"), std::string::npos) << result.log;
 }

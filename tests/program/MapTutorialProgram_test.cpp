@@ -34,13 +34,6 @@ constexpr int kYesX = 423 + 260 - 12 - 75, kYesY = 234 + 200 + 25;
 // The task button on the strip.
 constexpr int kTaskX = 683 - 325 + 65, kTaskY = 636 + 22;
 
-// The pointer comes to the point first, so that what lies under it answers.
-void Press(std::vector<std::string>& records, int time, int x, int y)
-{
-    records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
-    AppendClick(records, time + 100, x, y);
-}
-
 // The bubble with its top-left corner at (x, y) shows in one of the frames
 // from `from` to `to` (root times).
 bool BubbleShown(const ProgramResult& result, const Picture& bubble, int x, int y, int from, int to)
@@ -85,7 +78,7 @@ TEST(MapTutorialProgram, ANewPlayerIsLedThroughTheTutorialsFirstSteps)
         {36500, kCloseupX + 440, kCloseupY + 150},       // the keyhole (state 0, then 8)
     };
     for (const Step& step : steps)
-        Press(records, step.time - 100, step.x, step.y);
+        AppendPress(records, step.time - 100, step.x, step.y);
     // A player new to the game: no tutorial flag in the profile.
     std::vector<std::pair<std::string, std::string>> files = NewGameUserFiles();
     files[0].second = "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\"/>\n";
@@ -118,15 +111,15 @@ TEST(MapTutorialProgram, TheCompassOpensTheMapAndItsSignTravelsBackToTheStudy)
 {
     std::vector<std::string> records;
     AppendNewGame(records);
-    Press(records, 14000, kKeyX, kKeyY);
-    Press(records, 16000, kFoundBoxOkX, kFoundBoxOkY);
+    AppendPress(records, 14000, kKeyX, kKeyY);
+    AppendPress(records, 16000, kFoundBoxOkX, kFoundBoxOkY);
     // The strip comes back when the pointer reaches the bottom edge.
     records.push_back(Record(17300, kMouseMove, 0, 0, Point(683, 760)));
-    Press(records, 18000, kStripCellX, kStripCellY);
-    Press(records, 20000, kDoorX, kDoorY);
-    Press(records, 24000, kCompassX, kCompassY);
+    AppendPress(records, 18000, kStripCellX, kStripCellY);
+    AppendPress(records, 20000, kDoorX, kDoorY);
+    AppendPress(records, 24000, kCompassX, kCompassY);
     // The study's sign: its vignette (170 x 100) at (215, 215).
-    Press(records, 26500, 300, 265);
+    AppendPress(records, 26500, 300, 265);
     const ProgramResult result =
         RunNewGame(records, FrameAt(22000), FrameAt(29500), 6, "BF_MAP_TUTORIAL_PROGRAM_DIR", "map");
 
@@ -140,16 +133,13 @@ TEST(MapTutorialProgram, TheCompassOpensTheMapAndItsSignTravelsBackToTheStudy)
     EXPECT_GT(BestShare(result, hall, 683, 288, 24800, 26300), 0.8);
     EXPECT_GT(BestShare(result, pin, 588 + 190 - 28 + 20, 341 - 24 + 30, 24800, 26300), 0.8);
     EXPECT_LT(BestShare(result, study, 300, 265, 28500, 29500), 0.3);
-    // The study's bright window after the journey.
+    // The study after the journey: its bright window, and its helper where
+    // the study shows him.
+    const Picture helper = ReadDemoPicture("items/obj_pacan.png");
     bool studySeen = false;
     for (const auto& [number, frame] : result.frames)
-        if (number >= FrameAt(28500)) {
-            long blue = 0, count = 0;
-            for (int y = 130; y < 400; y += 9)
-                for (int x = 160; x < 440; x += 9, ++count)
-                    blue += frame.At(uint32_t(x * frame.width / 1366), uint32_t(y * frame.height / 768)) & 0xFF;
-            studySeen = studySeen || (count && blue / count > 90);
-        }
+        if (number >= FrameAt(28500))
+            studySeen = studySeen || (SceneOf(frame) == 's' && ShareShowing(frame, helper, 230, 600) > 0.6);
     EXPECT_TRUE(studySeen);
 }
 

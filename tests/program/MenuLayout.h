@@ -64,11 +64,18 @@ constexpr uint32_t FrameAt(int ms, int stepMs = kFrameMs)
     return uint32_t(ms / stepMs);
 }
 
-// A press and release of the left button at (x, y), 30 ms apart.
-inline void AppendClick(std::vector<std::string>& records, int time, int x, int y)
+// A press and release of a button (0 the left, 1 the right) at (x, y),
+// 30 ms apart.
+inline void AppendClick(std::vector<std::string>& records, int time, int x, int y, int button = 0)
 {
-    records.push_back(Record(time, 0, 0, 0, Point(x, y)));
-    records.push_back(Record(time + 30, 1, 0, 0, Point(x, y)));
+    records.push_back(Record(time, 0, 0, uint16_t(button), Point(x, y)));
+    records.push_back(Record(time + 30, 1, 0, uint16_t(button), Point(x, y)));
+}
+
+// The pointer moves to (x, y).
+inline void AppendMove(std::vector<std::string>& records, int time, int x, int y)
+{
+    records.push_back(Record(time, 2, 0, 0, Point(x, y)));
 }
 
 // The difficulty dialog (520 x 400) and the start notice (520 x 300) in the
@@ -115,11 +122,11 @@ inline void AppendCollectorsNewGame(std::vector<std::string>& records)
 }
 
 // The pointer comes to (x, y) first, so that what lies under it answers,
-// then a press and release there 100 and 130 ms later.
-inline void AppendPress(std::vector<std::string>& records, int time, int x, int y)
+// then a press and release of the button there 100 and 130 ms later.
+inline void AppendPress(std::vector<std::string>& records, int time, int x, int y, int button = 0)
 {
-    records.push_back(Record(time, 2, 0, 0, Point(x, y)));
-    AppendClick(records, time + 100, x, y);
+    AppendMove(records, time, x, y);
+    AppendClick(records, time + 100, x, y, button);
 }
 
 // From the start of a new game to the puzzle hall, there from about 24 s
@@ -270,6 +277,27 @@ inline int BrightPixels(const Picture& frame, int top, int bottom)
             bright += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200;
         }
     return bright;
+}
+
+// Which of the demo's main scenes a frame shows, by a patch of each that
+// no other has: 's' the study (its bright window), 'h' the hall (its
+// fire), 'p' the puzzle hall (its purple wall), 'g' the garden at dusk
+// (its sky), '?' none of them.
+inline char SceneOf(const Picture& frame)
+{
+    const Mean window = MeanColour(frame, 150, 120, 300, 300);
+    const Mean fire = MeanColour(frame, 1010, 417, 80, 55);
+    const Mean wall = MeanColour(frame, 600, 20, 300, 60);
+    const Mean sky = MeanColour(frame, 550, 165, 275, 110);
+    if (window.blue > 90)
+        return 's';
+    if (fire.red > 80 && fire.red > 2 * fire.green)
+        return 'h';
+    if (wall.blue > wall.green + 10 && wall.red > wall.green)
+        return 'p';
+    if (sky.red > 60 && sky.blue > 60)
+        return 'g';
+    return '?';
 }
 
 // Adds what a frame shows to the order of what was seen, each once in a row;

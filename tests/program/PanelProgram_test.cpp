@@ -44,13 +44,6 @@ void Click(std::vector<std::string>& records, int time, int x, int y, int button
     records.push_back(Record(time + 30, kMouseUp, 0, uint16_t(button), Point(x, y)));
 }
 
-// The pointer comes to the point first, so that what lies under it answers.
-void Press(std::vector<std::string>& records, int time, int x, int y, int button = 0)
-{
-    records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
-    Click(records, time + 100, x, y, button);
-}
-
 // The present shown at a time, at 60 a second (the checks follow the order
 // of what is seen, so the exact rate does not matter).
 uint32_t FrameAtSixtyHertz(int ms)
@@ -74,22 +67,6 @@ double ShareAt(const Picture& frame, const Picture& picture, int x, int y)
                                                   uint32_t((float(y) + float(py)) * scale))) <= 40;
         }
     return lit ? double(matching) / lit : 0;
-}
-
-// Which scene a frame shows: 's' the study (its bright window), 'h' the
-// hall (its fire), 'g' the garden at dusk (its sky), '?' none of them.
-char SceneOf(const Picture& frame)
-{
-    const Mean window = MeanColour(frame, 150, 120, 300, 300);
-    const Mean fire = MeanColour(frame, 1010, 417, 80, 55);
-    const Mean sky = MeanColour(frame, 550, 165, 275, 110);
-    if (window.blue > 90)
-        return 's';
-    if (fire.red > 80 && fire.red > 2 * fire.green)
-        return 'h';
-    if (sky.red > 60 && sky.blue > 60)
-        return 'g';
-    return '?';
 }
 
 Picture ReadPicture(const std::string& path)
@@ -130,7 +107,7 @@ TEST(PanelProgram, TakesItemsTriesAWrongOneOpensTheDoorAndWarmsAtTheFire)
         // bottom edge.
         if (steps[i].y == kCellY)
             records.push_back(Record(time - 700, kMouseMove, 0, 0, Point(683, 760)));
-        Press(records, time, steps[i].x, steps[i].y, steps[i].button);
+        AppendPress(records, time, steps[i].x, steps[i].y, steps[i].button);
     }
     records.push_back(Record(600000, kMouseMove, 0, 0, Point(10, 10)));
     ProgramRun run;

@@ -1,10 +1,13 @@
 // The saved game across runs of the program, through the input replayer:
 // a new game in which the lantern is taken from the study, left by closing
 // the program (whose exit hook writes the save); a second run whose Play
-// continues it in the study without the lantern; and a third whose damaged
-// save is replaced by its good backup.
+// continues it in the study without the lantern, in the strip; and runs
+// whose save is damaged at one place or another, each replaced by its good
+// backup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,16 +26,17 @@ const std::string kSave = "Lantern Hollow Games/Lantern Hollow/saves/abcd1234.sa
 constexpr int kLanternX = 1240, kLanternY = 650, kLanternClickY = 630;
 constexpr int kHelperX = 230, kHelperY = 600;
 
-// A run with the player's files and the given saves, the replay kept on.
+// A run with the player's files and the given saves, the replay kept on,
+// frames captured up to the last (the program quits after it).
 ProgramResult RunWith(std::vector<std::string> records, const std::vector<std::pair<std::string, std::string>>& saves,
-                      const std::string& prefix)
+                      const std::string& prefix, uint32_t lastFrame = 2400)
 {
     records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
     ProgramRun run;
     run.recording = RecordingFile(records);
     run.userFiles = NewGameUserFiles();
     run.userFiles.insert(run.userFiles.end(), saves.begin(), saves.end());
-    for (uint32_t frame = 600; frame <= 2400; frame += 200)
+    for (uint32_t frame = 600; frame <= lastFrame; frame += 200)
         run.frames.push_back(frame);
     ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -43,11 +47,57 @@ ProgramResult RunWith(std::vector<std::string> records, const std::vector<std::p
     return result;
 }
 
-// Play in the main menu, after the logos and the intro.
+int32_t IntAt(const std::string& file, size_t at)
+{
+    int32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | uint8_t(file.at(at + size_t(i)));
+    return value;
+}
+
+// Whether the panel's section of a save (after the 208-byte header and the
+// quest's section, as long as the header says) holds the lantern in the
+// strip: its cell's item path.
+::testing::AssertionResult LanternInStrip(const std::string& file)
+{
+    if (file.size() < 208)
+        return ::testing::AssertionFailure() << "no header: " << file.size() << " bytes";
+    const size_t from = 208 + size_t(IntAt(file, 192)), length = size_t(IntAt(file, 196));
+    if (from > file.size())
+        return ::testing::AssertionFailure() << "the quest's section runs past the end";
+    const std::string panel = file.substr(from, length);
+    if (panel.find(std::string("Back_1/tk_lantern") + '\0') == std::string::npos)
+        return ::testing::AssertionFailure() << "the panel's section holds no lantern";
+    return ::testing::AssertionSuccess();
+}
+
+// The first run, once per process: a new game in which the lantern is taken
+// and its found box closed; closing the program writes the save.
+const ProgramResult& Played()
+{
+    static const ProgramResult played = [] {
+        std::vector<std::string> first;
+        AppendNewGame(first);
+        AppendClick(first, 16000, kLanternX, kLanternClickY);
+        AppendClick(first, 18000, 683, 100);
+        return RunWith(first, {}, "played");
+    }();
+    return played;
+}
+
+// Runs that continue a save end at frame 1200 (19.2 s), some 9 s after the
+// load and before the first autosave 15 s into play: the only write is the
+// exit's, which first copies the save file as it is to the backup.
+constexpr uint32_t kShortRun = 1200;
+
+// Play in the main menu, after the logos and the intro; in the study the
+// flame is taken, so that the quest takes a snapshot of the loaded game and
+// the exit writes it.
 std::vector<std::string> Continue()
 {
     std::vector<std::string> records;
     AppendPlay(records);
+    AppendPress(records, 14000, kFlameX, kFlameY);
     return records;
 }
 
@@ -75,37 +125,68 @@ std::vector<bool> LanternInStudy(const ProgramResult& result)
     return ::testing::AssertionSuccess();
 }
 
-TEST(SaveGameProgram, AClosedGameContinuesFromItsSaveAndADamagedOneFromItsBackup)
+TEST(SaveGameProgram, AClosedGameContinuesFromItsSave)
 {
-    // A new game: the lantern is taken and its found box closed; closing the
-    // program writes the save.
-    std::vector<std::string> first;
-    AppendNewGame(first);
-    AppendClick(first, 16000, kLanternX, kLanternClickY);
-    AppendClick(first, 18000, 683, 100);
-    const ProgramResult played = RunWith(first, {}, "played");
+    const ProgramResult& played = Played();
     const std::vector<bool> seen = LanternInStudy(played);
     ASSERT_FALSE(seen.empty()) << "no frame shows the study";
     EXPECT_TRUE(seen.front()) << "the lantern in the study before it is taken";
     EXPECT_FALSE(seen.back()) << "the lantern taken";
     ASSERT_EQ(played.userFiles.count(kSave), 1u) << "the exit hook writes the save";
     const std::string save = played.userFiles.at(kSave);
+    EXPECT_TRUE(LanternInStrip(save));
+    ASSERT_EQ(played.userFiles.count(kSave + ".bp"), 1u) << "the writes before the exit's left a backup";
+    EXPECT_EQ(played.userFiles.at(kSave + ".bp").size(), save.size());
 
-    // Play continues it: the study without the lantern.
-    const ProgramResult continued = RunWith(Continue(), {{kSave, save}}, "continued");
+    // Play continues it: the study without the lantern, which is in the
+    // strip again (the exit's save of the loaded game holds it); the exit
+    // kept the save that was loaded as the backup.
+    const ProgramResult continued = RunWith(Continue(), {{kSave, save}}, "continued", kShortRun);
     EXPECT_TRUE(LogHasLines(continued.log, {"The saved game", "was loaded"}));
     EXPECT_TRUE(StudyWithoutLantern(continued));
+    ASSERT_EQ(continued.userFiles.count(kSave), 1u);
+    EXPECT_TRUE(continued.userFiles.at(kSave) != save) << "the exit wrote the game as it went on";
+    EXPECT_TRUE(LanternInStrip(continued.userFiles.at(kSave)));
+    ASSERT_EQ(continued.userFiles.count(kSave + ".bp"), 1u);
+    EXPECT_TRUE(continued.userFiles.at(kSave + ".bp") == save) << "the backup is the save that was loaded";
+}
 
-    // A damaged save with a good backup: the backup is loaded and copied
-    // over the save.
+// A save damaged in its header, its quest's section or its panel's section,
+// with a good backup: the backup is loaded and copied over the save, so that
+// the exit's write keeps it as the backup again (a save left damaged would
+// become the backup instead).
+class SaveGameDamage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SaveGameDamage, ADamagedSaveContinuesFromItsBackup)
+{
+    const ProgramResult& played = Played();
+    ASSERT_EQ(played.userFiles.count(kSave), 1u) << "the exit hook writes the save";
+    const std::string save = played.userFiles.at(kSave);
+    ASSERT_GT(save.size(), 208u + 4);
+    const size_t panel = 208 + size_t(IntAt(save, 192));
+    const std::string where = GetParam();
+    const size_t at = where == "quest name" ? 2 : where == "quest section" ? 300 : panel + 4;
     std::string damaged = save;
-    damaged[300] ^= 0x5a;
-    const ProgramResult restored = RunWith(Continue(), {{kSave, damaged}, {kSave + ".bp", save}}, "restored");
+    damaged[at] = char(damaged[at] ^ 0x5a);
+    const ProgramResult restored =
+        RunWith(Continue(), {{kSave, damaged}, {kSave + ".bp", save}}, "restored-" + std::to_string(at), kShortRun);
     EXPECT_TRUE(LogHasLines(restored.log, {"is damaged", "its backup was loaded"}));
     EXPECT_TRUE(StudyWithoutLantern(restored));
     ASSERT_EQ(restored.userFiles.count(kSave), 1u);
-    EXPECT_TRUE(restored.userFiles.at(kSave) != damaged);
+    EXPECT_TRUE(restored.userFiles.at(kSave) != save) << "the exit wrote the game as it went on";
+    EXPECT_TRUE(LanternInStrip(restored.userFiles.at(kSave)));
+    ASSERT_EQ(restored.userFiles.count(kSave + ".bp"), 1u);
+    EXPECT_TRUE(restored.userFiles.at(kSave + ".bp") == save)
+        << "the backup was copied over the damaged save before the exit's write";
 }
+
+INSTANTIATE_TEST_SUITE_P(Offsets, SaveGameDamage,
+                         ::testing::Values("quest name", "quest section", "panel section"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
 
 } // namespace
 } // namespace bf::test

@@ -29,7 +29,7 @@ TEST(ShellProgram, StartsFromTheStoredProfileAndWritesItBack)
         SCOPED_TRACE(collectors ? "game-ce" : "game");
         ProgramRun run;
         run.collectorsEdition = collectors;
-        run.seconds = 1.5;
+        run.frames = {90};
         run.userFiles = {
             {std::string(kSaves) + "abcd1234.prf",
              "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\" music_vol=\"12\"/>\n"},
@@ -69,12 +69,17 @@ TEST(ShellProgram, PreviewerShowsTheNamedWindow)
     EXPECT_EQ(frame.At(frame.width - 5, frame.height - 5), 0x000000u) << "nothing behind it";
 }
 
+// The run ends by the frame hook, on the main menu's logos, and shuts down
+// as a closed window does: the moment the profiles and settings would be
+// written back (as the run above shows they are when a profile exists).
 TEST(ShellProgram, WithoutProfilesNothingIsSaved)
 {
     ProgramRun run;
-    run.seconds = 1.5;
+    run.frames = {90};
     const ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(result.frames.count(90), 1u) << result.output;
+    EXPECT_TRUE(LogHasLines(result.log, {"app init complete...", "shutdown complete..."}));
     for (const auto& [path, bytes] : result.userFiles)
         EXPECT_EQ(path.find("saves/"), std::string::npos) << path;
 }

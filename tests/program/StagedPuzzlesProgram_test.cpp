@@ -19,13 +19,6 @@ namespace {
 
 constexpr int kMouseMove = 2;
 
-// The pointer comes to the point first, so that what lies under it answers.
-void Press(std::vector<std::string>& records, int time, int x, int y)
-{
-    records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
-    AppendClick(records, time + 100, x, y);
-}
-
 struct Point2 {
     int x, y;
 };
@@ -66,14 +59,14 @@ TEST(StagedPuzzlesProgram, TheEquationsAreSolvedAndTheOtherPuzzlesPlayed)
     AppendNewGame(records);
     // The study's key through its found box to the door; the hall's door to
     // the puzzle hall; its hatch; the first plaque.
-    Press(records, 14000, 420, 600);
-    Press(records, 16000, 683, 400);
+    AppendPress(records, 14000, 420, 600);
+    AppendPress(records, 16000, 683, 400);
     records.push_back(Record(17300, kMouseMove, 0, 0, Point(683, 760)));
-    Press(records, 18000, 683 - 404 + 60 + 48, 768 - 135 + 88);
-    Press(records, 20000, 1100, 335);
-    Press(records, 23000, 1286, 370);
-    Press(records, 26000, 160, 575);
-    Press(records, 28000, 200, 305);
+    AppendPress(records, 18000, 683 - 404 + 60 + 48, 768 - 135 + 88);
+    AppendPress(records, 20000, 1100, 335);
+    AppendPress(records, 23000, 1286, 370);
+    AppendPress(records, 26000, 160, 575);
+    AppendPress(records, 28000, 200, 305);
     // Wheels at x 100, 240 and 380 of the 600 x 400 board, y 150: a click
     // every 250 ms, a second between the equations for the lock's slide.
     const int turns[3][3] = {{1, 3, 5}, {4, 7, 2}, {4, 4, 9}};
@@ -88,7 +81,7 @@ TEST(StagedPuzzlesProgram, TheEquationsAreSolvedAndTheOtherPuzzlesPlayed)
     }
     // The lamps (760 x 500; lamp k at 250 + 130 c, 120 + 130 r): the first
     // stage's wires, each hovered and clicked, then the beacon.
-    Press(records, kLamps, 480, 305);
+    AppendPress(records, kLamps, 480, 305);
     const int wires[6][2] = {{315, 380}, {445, 380}, {250, 315}, {510, 315}, {445, 250}, {380, 185}};
     time = kLamps + 1000;
     for (const auto& wire : wires) {
@@ -98,21 +91,21 @@ TEST(StagedPuzzlesProgram, TheEquationsAreSolvedAndTheOtherPuzzlesPlayed)
             records.push_back(Record(time, kMouseMove, 0, 0, Point(at.x, at.y)));
             AppendClick(records, time + 400, at.x, at.y);
         } else {
-            Press(records, time, at.x, at.y);
+            AppendPress(records, time, at.x, at.y);
         }
         time += 500;
     }
     const Point2 beacon = InCloseup(760, 500, 660, 190);
-    Press(records, time, beacon.x, beacon.y);
+    AppendPress(records, time, beacon.x, beacon.y);
     AppendClick(records, 49000, 150, 300);
     // Two tiles of the pairs (600 x 400; tiles 105 apart from 90, 65).
-    Press(records, kPairs, 760, 305);
+    AppendPress(records, kPairs, 760, 305);
     const Point2 tile1 = InCloseup(600, 400, 90, 65), tile2 = InCloseup(600, 400, 195, 65);
     AppendClick(records, kPairs + 1000, tile1.x, tile1.y);
     AppendClick(records, kPairs + 1600, tile2.x, tile2.y);
     AppendClick(records, 53500, 150, 300);
     // The full-screen clock: its start button, then the car steered left.
-    Press(records, kClock, 1040, 305);
+    AppendPress(records, kClock, 1040, 305);
     records.push_back(Record(kClockHover - 60, kMouseMove, 0, 0, Point(679, 312)));
     AppendClick(records, kClockHover + 40, 679, 312);
     records.push_back(Record(kClockHover + 500, kMouseMove, 0, 0, Point(400, 312)));

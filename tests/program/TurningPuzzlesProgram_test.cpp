@@ -36,13 +36,6 @@ void Click(std::vector<std::string>& records, int time, int x, int y, int button
     records.push_back(Record(time + 30, kMouseUp, 0, uint16_t(button), Point(x, y)));
 }
 
-// The pointer comes to the point first, so that what lies under it answers.
-void Press(std::vector<std::string>& records, int time, int x, int y)
-{
-    Move(records, time, x, y);
-    Click(records, time + 100, x, y);
-}
-
 // The workshop's stations and their lamps (quest.xml's Puzzle_Workshop).
 int StationX(int n)
 {
@@ -128,7 +121,7 @@ constexpr int kWorkshop = 26000;
 void AppendWayToWorkshop(std::vector<std::string>& records)
 {
     AppendWayToPuzzleHall(records);
-    Press(records, kWorkshop, 683, 110);
+    AppendPress(records, kWorkshop, 683, 110);
 }
 
 // In each frame at a time, the lamps of the stations lit that were solved
@@ -150,14 +143,14 @@ TEST(TurningPuzzlesProgram, ThePipesAndTheGlassAreSolvedAndLightTheirLamps)
     constexpr int kTubes = 29000, kTubesDone = 35500, kGlass = 37000, kGlassDone = 53000;
     std::vector<std::string> records;
     AppendWayToWorkshop(records);
-    Press(records, kTubes - 1000, StationX(0), kStationY);
+    AppendPress(records, kTubes - 1000, StationX(0), kStationY);
 
     // The pipes: a click every 400 ms, longer than a tile's turn.
     int time = kTubes;
     int halfway = 0;
     for (const auto& [tile, clicks] : kTubeClicks)
         for (int c = 0; c < clicks; ++c, time += 400) {
-            Press(records, time - 100, TileX(tile), TileY(tile));
+            AppendPress(records, time - 100, TileX(tile), TileY(tile));
             if (tile == 11 && c == 0)
                 halfway = time + 150;
         }
@@ -165,18 +158,18 @@ TEST(TurningPuzzlesProgram, ThePipesAndTheGlassAreSolvedAndLightTheirLamps)
 
     // The glass: each piece taken up at its middle, turned upright with
     // right clicks 600 ms apart, carried to its place and put in.
-    Press(records, kGlass - 1000, StationX(1), kStationY);
+    AppendPress(records, kGlass - 1000, StationX(1), kStationY);
     time = kGlass;
     int carried = 0;
     for (int i = 0; i < 6; ++i) {
-        Press(records, time, kLoose[i][0], kLoose[i][1]);
+        AppendPress(records, time, kLoose[i][0], kLoose[i][1]);
         time += 300;
         for (int q = 0; q < kQuarters[i]; ++q, time += 600)
             Click(records, time, kLoose[i][0], kLoose[i][1], 1);
         Move(records, time, (kLoose[i][0] + PlaceX(i)) / 2, (kLoose[i][1] + PlaceY(i)) / 2);
         if (i == 3)
             carried = time + 200;
-        Press(records, time + 400, PlaceX(i), PlaceY(i));
+        AppendPress(records, time + 400, PlaceX(i), PlaceY(i));
         time += 800;
     }
     EXPECT_LT(time, kGlassDone - 1000);
@@ -204,11 +197,11 @@ TEST(TurningPuzzlesProgram, TheRingsAndTheLockAreSolvedAndLightTheirLamps)
 
     // The rings: a click beside the pivot of each swap, once the last
     // swap's 51 frames are over.
-    Press(records, kCodes - 1000, StationX(2), kStationY);
+    AppendPress(records, kCodes - 1000, StationX(2), kStationY);
     int time = kCodes;
     int swapping = 0;
     for (int k : SortingSwaps()) {
-        Press(records, time, PivotX(k), kPivotY + 40);
+        AppendPress(records, time, PivotX(k), kPivotY + 40);
         if (!swapping)
             swapping = time + 100 + 400;
         time += 1000;
@@ -217,7 +210,7 @@ TEST(TurningPuzzlesProgram, TheRingsAndTheLockAreSolvedAndLightTheirLamps)
 
     // The lock: the outer ring, the middle one, the inner one; the pin then
     // climbs its three stops.
-    Press(records, kLock - 1000, StationX(3), kStationY);
+    AppendPress(records, kLock - 1000, StationX(3), kStationY);
     time = kLock;
     int leading = 0;
     for (int i : {2, 1, 0}) {

@@ -56,12 +56,6 @@ bool ShowsRoom(const Picture& frame)
     return rails.red > rails.blue + 10;
 }
 
-void Press(std::vector<std::string>& records, int time, int x, int y)
-{
-    records.push_back(Record(time, kMouseMove, 0, 0, Point(x, y)));
-    AppendClick(records, time + 100, x, y);
-}
-
 // From the main menu to the walkers' room: the key into its found box and
 // back to the strip, to the cursor and onto the door; the hall's arch; the
 // hatch. The time of the last step.
@@ -70,13 +64,13 @@ int AppendWayToRoom(std::vector<std::string>& records)
     AppendNewGame(records);
     int time = 14000;
     const int kCellY = 768 - 135 + 88, kCell0X = 683 - 404 + 60 + 48;
-    Press(records, time, 420, 600);
-    Press(records, time += 2000, 683, 400);
+    AppendPress(records, time, 420, 600);
+    AppendPress(records, time += 2000, 683, 400);
     records.push_back(Record(time += 1300, kMouseMove, 0, 0, Point(683, 760)));
-    Press(records, time += 700, kCell0X, kCellY);
-    Press(records, time += 2000, 1100, 335);
-    Press(records, time += 4000, 1286, 370);
-    Press(records, time += 4000, 683, 545);
+    AppendPress(records, time += 700, kCell0X, kCellY);
+    AppendPress(records, time += 2000, 1100, 335);
+    AppendPress(records, time += 4000, 1286, 370);
+    AppendPress(records, time += 4000, 683, 545);
     return time;
 }
 
@@ -129,11 +123,11 @@ TEST(WalkerProgram, TheMirrorBoardIsSolvedAlongItsRouteAndLightsItsLamp)
 {
     std::vector<std::string> records;
     int time = AppendWayToRoom(records);
-    Press(records, time += 4000, 685, 290);
+    AppendPress(records, time += 4000, 685, 290);
     const int boardOpen = time += 3000;
     for (const auto& step : kRoute) {
         const Spot at = Dot(step[0], step[1]);
-        Press(records, time += 400, at.x, at.y);
+        AppendPress(records, time += 400, at.x, at.y);
     }
     const ProgramResult result = RunRoom(records, time + 3000, "mirror");
     // The board with a line drawn, between the room with its lamp dark and
@@ -153,11 +147,11 @@ TEST(WalkerProgram, TheTilePictureIsSwappedWholeAndLightsItsLamp)
     int at[15] = {11, 14, 5, 6, 7, 2, 3, 4, 13, 0, 12, 9, 10, 8, 1};
     std::vector<std::string> records;
     int time = AppendWayToRoom(records);
-    Press(records, time += 4000, 1225, 290);
+    AppendPress(records, time += 4000, 1225, 290);
     const int boardOpen = time += 2000;
     // Home by home: the tile on it swaps with the one that belongs there.
     const auto click = [&](int home, int t) {
-        Press(records, t, kTilesLeft + 100 + (home % 5) * 100, kTilesTop + 100 + (home / 5) * 100);
+        AppendPress(records, t, kTilesLeft + 100 + (home % 5) * 100, kTilesTop + 100 + (home / 5) * 100);
     };
     for (int home = 0; home < 15; ++home) {
         if (at[home] == home)

@@ -41,17 +41,17 @@ TEST(GameConstants, NamedSoundsAreDemoSoundTypesThatDecode)
 
 TEST(GameConstants, InventoryFiguresFitTogether)
 {
-    // The strip starts at its start width; the gap at the inventory's offset
-    // is the widest of which seven beside the start strip fit in the room
-    // the offset leaves about the centre, and the strip recomputed from it
-    // fits there too. The hidden-object panel stands where the inventory is.
-    EXPECT_EQ(g_InventoryStripWidth, kInventoryStartStripWidth);
-    const int room = 2 * std::abs(g_InventoryOffset.x);
+    // The strip starts 792 wide; from the offset (-404, -135) the gap between
+    // cells is (2 x 404 - 792) / 7 = 2, and the strip recomputed from it
+    // 6 x 2 + 682 = 694. The hidden-object panel stands where the inventory is.
+    EXPECT_EQ(g_InventoryStripWidth, 792);
+    EXPECT_EQ(kInventoryStartStripWidth, 792);
+    EXPECT_EQ(g_InventoryOffset.x, -404);
+    EXPECT_EQ(g_InventoryOffset.y, -135);
     const int gap = InventoryCellGap(g_InventoryOffset);
-    EXPECT_GE(gap, 0);
-    EXPECT_LE(kInventoryStartStripWidth + 7 * gap, room);
-    EXPECT_GT(kInventoryStartStripWidth + 7 * (gap + 1), room);
-    EXPECT_LE(InventoryStripWidth(gap), room);
+    EXPECT_EQ(gap, 2);
+    EXPECT_EQ(InventoryStripWidth(gap), 694);
+    EXPECT_EQ(InventoryStripWidth(0), 682);
     // Six gaps lie between the strip's seven cells.
     EXPECT_EQ(InventoryStripWidth(gap + 1) - InventoryStripWidth(gap), 6);
     EXPECT_EQ(g_HogPanelOffset.x, g_InventoryOffset.x);
@@ -65,7 +65,7 @@ TEST(GameConstants, InventoryFiguresFitTogether)
         {-396, 0}, {-399, 0},  // integer division: 6 / 7
         {-400, 1}, {-500, 29},
         {-300, -27},           // narrower than the strip: truncated toward zero
-        {INT_MIN, static_cast<int>((2 * 2147483648LL - 792) / 7)},
+        {INT_MIN, 613566643},  // (2 x 2147483648 - 792) / 7, no overflow
     };
     for (const auto& c : gaps) EXPECT_EQ(InventoryCellGap(CPoint(c.x, -135)), c.gap) << c.x;
 }

@@ -1,5 +1,7 @@
 #include "game/shell/ProfileManager.h"
 
+#include <algorithm>
+
 #include "ShellTestSupport.h"
 #include "core/ApplicationTestDoubles.h"
 #include "gui/CursorManager.h"
@@ -45,9 +47,10 @@ TEST_F(ProfileManager, ProfilesAndSettingsSurviveARestart)
     manager->SetScreenMode(0);
     manager->SaveAll();
     const std::string annUid = ann->GetUid(), bobUid = bob->GetUid();
-    EXPECT_EQ(ListFolder(m_Saves),
-              (std::vector<std::string>{std::min(annUid, bobUid) + ".prf", std::max(annUid, bobUid) + ".prf",
-                                        "settings.xml"}));
+    // The listing is sorted, and a uid may sort after "settings.xml".
+    std::vector<std::string> expected{annUid + ".prf", bobUid + ".prf", "settings.xml"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ListFolder(m_Saves), expected);
     const std::string settings = ReadFileBytes(SavesFile("settings.xml"));
     EXPECT_NE(settings.find("<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\" current_profile_uid=\"" +
                             bobUid + "\""),

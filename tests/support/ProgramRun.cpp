@@ -215,6 +215,9 @@ ProgramResult RunGame(const ProgramRun& run)
         for (uint32_t frame : run.frames)
             list += (list.empty() ? "" : ",") + std::to_string(frame);
         Set(env, "BF_TEST_FRAMES", list);
+        // Frames are checked: the game's random draws (rain, shakes, sparks)
+        // repeat from run to run unless the run asks for another seed.
+        Set(env, "BF_TEST_SEED", "1");
     }
     if (!run.recording.empty())
         Set(env, "BF_TEST_REPLAY_KEYS", "1");

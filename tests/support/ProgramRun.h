@@ -46,8 +46,9 @@ struct ProgramRun {
     // program takes as its window being closed) after `seconds`.
     std::vector<uint32_t> frames;
     double seconds = 2;
-    // More environment for the program (BF_TEST_SEED=N, say, makes the
-    // game's random draws repeat from run to run).
+    // More environment for the program. A run that captures frames has
+    // BF_TEST_SEED=1 (the game's random draws repeat from run to run);
+    // BF_TEST_SEED=N here chooses another seed.
     std::vector<std::pair<std::string, std::string>> environment;
     // Arguments after the program's name.
     std::vector<std::string> arguments;
