@@ -157,7 +157,10 @@ TEST_F(ScriptRuntimeTest, AClickNoObjectTakesGoesOnBelowAndTellsTheWantedItem) {
     EXPECT_TRUE(g_Wanted.empty()) << "nothing held";
     Ring();
     EXPECT_FALSE(ClickDoor("stick"));
-    EXPECT_EQ(g_Wanted, (std::vector<std::string>{"key"})) << "the door's active block wants the key";
+    // Every active block on the door is told, in the script's order: the
+    // one wanting the key and the one wanting a plain click (no item); the
+    // rug's block is done.
+    EXPECT_EQ(g_Wanted, (std::vector<std::string>{"key", ""}));
     g_Wanted.clear();
     EXPECT_TRUE(ClickDoor("key"));
     EXPECT_TRUE(g_Wanted.empty()) << "taken: no wrong action";
