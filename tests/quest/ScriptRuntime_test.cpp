@@ -263,6 +263,38 @@ TEST_F(ScriptRuntimeTest, TheQuestStoreBuildsTheRuntimeOfTheQuest) {
     ClearScriptStore();
 }
 
+// A quest the script store has no record for runs with an empty runtime:
+// its saved state ends in a script count of 0, as every quest's does.
+TEST_F(ScriptRuntimeTest, AQuestWithoutScriptsGetsAnEmptyRuntime) {
+    ClearScriptStore();
+    bf::test::TempDir dir;
+    bf::test::ScopedCurrentDir cd(dir.Path());
+    std::filesystem::create_directories("properties");
+    ASSERT_TRUE(bf::test::WriteFileBytes("properties/quest.xml", std::string(test::kXmlHead) + kHall));
+    bf::CVirtualFileSystem files;
+    CQuestData data;
+    data.LoadFromSource(files);
+    std::unique_ptr<CQuest> loaded = data.CreateQuest(Name("L1"), nullptr, this);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetScripts(), nullptr);
+    CScene& hall = *loaded->FindScene(Name("Hall"));
+    CScene& yard = *loaded->FindScene(Name("Yard"));
+    EXPECT_EQ(loaded->GetStateSize(), 4 + (8 + hall.GetStateSize()) + (8 + yard.GetStateSize()) + 4);
+    loaded->UpdateScripts();
+    EXPECT_FALSE(loaded->IsBusy());
+    EXPECT_FALSE(hall.UseActiveObjectAt({100, 100}, Name("")));
+
+    CStateWriter writer;
+    writer.Allocate(loaded->GetStateSize());
+    loaded->SaveState(writer);
+    ASSERT_EQ(writer.GetLength(), loaded->GetStateSize());
+    const std::vector<uint8_t> state(writer.GetData(), writer.GetData() + writer.GetLength());
+    EXPECT_EQ(test::IntAt(state, state.size() - 4), 0) << "the script count";
+    std::unique_ptr<CQuest> again = data.CreateQuest(Name("L1"), nullptr, this);
+    EXPECT_TRUE(again->LoadState(state.data(), int(state.size())));
+    EXPECT_FALSE(again->LoadState(state.data(), int(state.size()) - 4)) << "the script count is read";
+}
+
 // The demo quest as the game loads it: every block kind is there, its
 // first frames run, and its state saves and loads into a new quest.
 TEST_F(ScriptRuntimeTest, TheDemoQuestRunsEveryBlockKind) {
