@@ -18,10 +18,12 @@ void CMinigameBlock::SetActive(bool on) {
 }
 
 void CMinigameBlock::Start() {
+    // Active first: the game takes the new minigame over inside Create and
+    // asks the scene for its running minigame blocks then.
+    SetActive(true);
     // One minigame for the block's life: a second one would be a second
     // saved state under the block's GUID.
     if (!m_Minigame) m_Minigame = CMinigameRegistry::GetInstance().Create(*this, Record().m_Minigame, m_OwnedMinigame);
-    SetActive(true);
 }
 
 void CMinigameBlock::Activate() {
