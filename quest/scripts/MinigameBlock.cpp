@@ -23,7 +23,11 @@ void CMinigameBlock::Start() {
     SetActive(true);
     // One minigame for the block's life: a second one would be a second
     // saved state under the block's GUID.
-    if (!m_Minigame) m_Minigame = CMinigameRegistry::GetInstance().Create(*this, Record().m_Minigame, m_OwnedMinigame);
+    if (m_Minigame) return;
+    m_Minigame = CMinigameRegistry::GetInstance().Create(*this, Record().m_Minigame, m_OwnedMinigame);
+    // Told again now that there is a minigame: the cheat marker sits on its
+    // marker object.
+    if (m_Minigame) SetActive(true);
 }
 
 void CMinigameBlock::Activate() {
