@@ -167,9 +167,11 @@ bool CScrollWidget::OnMouseMove(const CPoint& point, int modifiers, bool broadca
 bool CScrollWidget::OnMouseUp(const CPoint& point, int button, int modifiers, bool broadcast) {
     const int startBefore = m_TopButton->GetState(), endBefore = m_BottomButton->GetState();
     const int thumbBefore = m_Thumb->GetState();
-    const bool taken = CWidget::OnMouseUp(point, button, modifiers, broadcast);
-    // A pressed part that lets go ends its press wherever the release is: the
-    // button answers only when the pointer is over it, so its state tells.
+    // A release no part took is not the bar's: a press on an arrow let go
+    // off it scrolls nothing, as a button let go off it is no press (the
+    // part's pressed state still ends, in the broadcast pass).
+    if (!CWidget::OnMouseUp(point, button, modifiers, broadcast))
+        return false;
     const auto released = [](int before, const CButtonWidgetPtr& part) {
         return before == CButtonWidget::StatePressed && part->GetState() != before;
     };
@@ -181,8 +183,6 @@ bool CScrollWidget::OnMouseUp(const CPoint& point, int button, int modifiers, bo
         SetValue(m_Value + m_ButtonValue);
     } else if (released(thumbBefore, m_Thumb)) {
         PlayWidgetSound(m_SoundOnDragAndDrop);
-    } else {
-        return taken;
     }
     return true;
 }

@@ -31,7 +31,7 @@ public:
     // block took it.
     virtual bool OnUse(CSceneObject& object, const RecordName& item) = 0;
     // Calls required with the item each active action block that names the
-    // object waits for.
+    // object waits for (empty for a block that wants a plain click).
     virtual void ForEachRequiredItem(const CSceneObject& object,
                                      const std::function<void(const RecordName& item)>& required) const = 0;
     virtual bool ClickCheatMarkerAt(const bf::CPoint& point) = 0;

@@ -154,7 +154,7 @@ float CQuarterTurn::Step(int delta)
         return angle;
     m_Progress = 0;
     m_Start += kQuarter;
-    if (m_Start >= kFullTurn)
+    if (m_Wrap == Wraps && m_Start >= kFullTurn)
         m_Start = 0;
     return m_Start;
 }

@@ -108,16 +108,18 @@ private:
 };
 
 // A quarter turn over kTurnTime ms (or the time given) in 32-bit floats:
-// each step's angle is start + progress x kQuarter, and the start angle
-// wraps to exactly 0 after the fourth quarter, so a piece that starts a
-// quarter off stands at 0.0f after three turns.
+// each step's angle is start + progress x kQuarter. Wrapping (the default),
+// the start angle goes back to exactly 0 after the fourth quarter, so a
+// piece that starts a quarter off stands at 0.0f after three turns; without
+// it the angle keeps growing by a quarter per turn.
 class CQuarterTurn {
 public:
     static constexpr float kQuarter = 1.57075f;
     static constexpr float kFullTurn = 6.283f;
     static constexpr float kTurnTime = 250;
+    enum Wrap { Wraps, Unwrapped };
 
-    explicit CQuarterTurn(float turnTime = kTurnTime) : m_TurnTime(turnTime) {}
+    explicit CQuarterTurn(float turnTime = kTurnTime, Wrap wrap = Wraps) : m_TurnTime(turnTime), m_Wrap(wrap) {}
 
     bool IsTurning() const { return m_Progress > 0; }
     void Start(float angle);
@@ -127,6 +129,7 @@ public:
 
 private:
     float m_TurnTime;
+    Wrap m_Wrap;
     float m_Progress = 0;
     float m_Start = 0;
 };

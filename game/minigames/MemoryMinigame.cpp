@@ -91,7 +91,9 @@ void CMemoryMinigame::ReportSolved()
         return;
     for (Tile& tile : m_Tiles)
         tile.frames.Show(-1);
-    CStandardMinigame::ReportSolved();
+    // The panel hears of the close once, when the manager removes the
+    // finished puzzle.
+    ReportSolvedKeepingPanel();
 }
 
 void CMemoryMinigame::TurnBackPair()

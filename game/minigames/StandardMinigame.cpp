@@ -25,11 +25,17 @@ void CStandardMinigame::Activate(qe::CSceneView& view)
 
 void CStandardMinigame::ReportSolved()
 {
+    CountWin(true);
+}
+
+void CStandardMinigame::CountWin(bool closePanel)
+{
     if (m_Solved)
         return;
     m_Solved = true;
     if (CGameWindow* window = CGameWindow::GetInstance()) {
-        window->GetGamePanel().OnMinigameClosed();
+        if (closePanel)
+            window->GetGamePanel().OnMinigameClosed();
         if (RootTime() - m_ActivationTime < kQuickSolveTime)
             window->UnlockAchievement(kQuickSolveAchievement);
     }

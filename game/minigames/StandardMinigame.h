@@ -35,11 +35,17 @@ protected:
     virtual void ArrangeSolved() {}
     virtual qe::CSceneObject* FindHintObject(const qe::RecordName&) { return nullptr; }
 
+    // The win as ReportSolved counts it, for a minigame that leaves telling
+    // the panel of its close to the manager's removal.
+    void ReportSolvedKeepingPanel() { CountWin(false); }
+
     // The view of the last activation; null before the first.
     qe::CSceneView* GetView() const { return m_View; }
     void SetActivationTime(int time) { m_ActivationTime = time; }
 
 private:
+    void CountWin(bool closePanel);
+
     qe::CSceneView* m_View = nullptr;
     int m_ActivationTime = 0;
     bool m_Solved = false;

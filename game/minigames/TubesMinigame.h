@@ -37,7 +37,8 @@ public:
         int column = 0;
         int type = kTopLeft;
         qe::CSceneObject* image = nullptr;
-        CQuarterTurn turn;
+        // A tile's angle grows by a quarter per click, never wrapped.
+        CQuarterTurn turn{CQuarterTurn::kTurnTime, CQuarterTurn::Unwrapped};
     };
 
     // The type a click turns the piece into.

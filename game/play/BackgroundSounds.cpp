@@ -1,5 +1,7 @@
 #include "game/play/BackgroundSounds.h"
 
+#include <algorithm>
+
 #include "core/Log.h"
 #include "core/MessageBox.h"
 #include "core/Random.h"
@@ -63,12 +65,25 @@ bool CBackgroundSounds::ReadLevel(const bf::core::CSettingsGroup& document, cons
     int skipped = 0;
     for (const bf::core::CSettingsGroup* element = found->FindFirstChild(); element;
          element = element->FindNextSibling()) {
+        Sound sound;
+        element->GetFixedString("id", sound.m_Id);
+        // Sounds are saved, enabled and stopped by id: a sound without one
+        // plays nothing, and a second sound with the same id would take the
+        // first one's saved flag and stop its playing.
+        if (sound.m_Id.IsEmpty()) {
+            bf::CLog::GetInstance().Print("game", 2, "%s: the level \"%s\" declares a sound without an id; it is "
+                                          "left out", kFile, level.Chars());
+            continue;
+        }
+        if (FindSound(sound.m_Id)) {
+            bf::CLog::GetInstance().Print("game", 2, "%s: the level \"%s\" declares the sound \"%s\" twice; the "
+                                          "second is left out", kFile, level.Chars(), sound.m_Id.Chars());
+            continue;
+        }
         if (static_cast<int>(m_Sounds.size()) == kMaxSounds) {
             ++skipped;
             continue;
         }
-        Sound sound;
-        element->GetFixedString("id", sound.m_Id);
         sound.m_StartDelay = element->GetInt("start_delay");
         sound.m_MinDelay = element->GetInt("min_delay");
         sound.m_MaxDelay = element->GetInt("max_delay");
@@ -326,9 +341,16 @@ bool CBackgroundSounds::LoadState(qe::CStateReader& reader)
             return false;
         flags.emplace_back(*id, enabled);
     }
-    for (const auto& [id, enabled] : flags)
-        if (Sound* sound = FindSound(id))
-            sound->m_Enabled = enabled;
+    // Ids are unique in the list; a section that repeats one (written before
+    // the reader refused repeated ids) gives the sound its first record.
+    std::vector<const Sound*> applied;
+    for (const auto& [id, enabled] : flags) {
+        Sound* sound = FindSound(id);
+        if (!sound || std::find(applied.begin(), applied.end(), sound) != applied.end())
+            continue;
+        sound->m_Enabled = enabled;
+        applied.push_back(sound);
+    }
     return true;
 }
 

@@ -77,6 +77,8 @@ public:
     void LoadLevel(const qe::RecordName& level) { LoadLevel(kFile, level); }
     // The same from a parsed document: among the children of its first
     // element, the "level" whose "id" is the level. False when it has none.
+    // A sound without an id, or with the id of an earlier sound, is left
+    // out with a log line.
     bool ReadLevel(const bf::core::CSettingsGroup& document, const qe::RecordName& level);
 
     // The main scene forgets the close-up; only a new main scene is
@@ -102,8 +104,8 @@ public:
 
     int GetStateSize() const { return kStateSize; }
     void SaveState(qe::CStateWriter& writer) const;
-    // After LoadLevel of the same level: each saved id's enabled flag; ids
-    // the level lacks are skipped. False for a count outside 0..kMaxSounds
+    // After LoadLevel of the same level: each saved id's enabled flag (the
+    // first record of an id); ids the level lacks are skipped. False for a count outside 0..kMaxSounds
     // or a cut section.
     bool LoadState(qe::CStateReader& reader);
 

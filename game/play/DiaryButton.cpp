@@ -212,4 +212,14 @@ bool CMapButton::LoadState(qe::CStateReader& reader)
     return true;
 }
 
+bool CMapButton::RestoreState(qe::CStateReader& reader)
+{
+    const int32_t state = reader.ReadInt();
+    if (reader.HasFailed())
+        return false;
+    if (state >= Normal && state <= Disabled && state != m_State)
+        Apply(state);
+    return true;
+}
+
 } // namespace game

@@ -106,6 +106,10 @@ public:
     void SaveState(qe::CStateWriter& writer) const;
     // States 1 to 3 apply through SetState; others are ignored.
     bool LoadState(qe::CStateReader& reader);
+    // Puts back a state this button saved (the panel's rollback of a
+    // refused load): states 1 to 3 are set as they are, also over a
+    // disabled button; others are ignored.
+    bool RestoreState(qe::CStateReader& reader);
 
 private:
     void Apply(int state);

@@ -604,18 +604,19 @@ bool CGamePanel::LoadState(qe::CStateReader& reader, const qe::CQuest& quest)
         return true;
     }
     qe::CStateReader restore(before.GetData(), before.GetLength());
-    ReadState(restore, quest);
+    ReadState(restore, quest, true);
     return false;
 }
 
-bool CGamePanel::ReadState(qe::CStateReader& reader, const qe::CQuest& quest)
+bool CGamePanel::ReadState(qe::CStateReader& reader, const qe::CQuest& quest, bool restoring)
 {
     if (!m_Inventory.LoadState(reader, quest))
         return false;
     if (!m_HogInventory.LoadState(reader, quest) || !m_Hint.LoadState(reader) || !m_Map.LoadState(reader))
         return false;
     return m_Journal.LoadState(reader) && m_TaskList.LoadState(reader) && m_HelperButton.LoadState(reader) &&
-           m_MapButton.LoadState(reader) && m_Tutorial.LoadState(reader);
+           (restoring ? m_MapButton.RestoreState(reader) : m_MapButton.LoadState(reader)) &&
+           m_Tutorial.LoadState(reader);
 }
 
 } // namespace game

@@ -156,7 +156,8 @@ private:
     void DrawCommon(bf::CRenderer& renderer);
     void DrawSideTextures(bf::CRenderer& renderer);
     bool IsQuestBusy() const;
-    bool ReadState(qe::CStateReader& reader, const qe::CQuest& quest);
+    // Restoring: the panel's own snapshot goes back, exactly as it was.
+    bool ReadState(qe::CStateReader& reader, const qe::CQuest& quest, bool restoring = false);
     void LoadCaptions();
 
     bool m_Hidden = false;

@@ -36,6 +36,8 @@ constexpr float kFlightSpeed = 2.0f;
 // Bytes per saved list head and per saved item.
 constexpr int kRecordBytes = qe::CStateWriter::kNameSize + 3 * 4;
 constexpr int kItemBytes = 4 + qe::CStateWriter::kNameSize;
+// The characters a saved name holds (its terminator takes the last slot).
+constexpr std::size_t kMaxIdLength = qe::RecordName::kCapacity - 1;
 
 int ClampShown(int shown)
 {
@@ -119,6 +121,15 @@ void CHogInventory::ReadLevel(const bf::core::CSettings& document, const qe::CQu
     }
     for (const bf::core::CSettingsGroup* list = level->FindFirstChild(); list; list = list->FindNextSibling()) {
         const std::string id = list->GetStringCopy("id");
+        // A list is saved under its id as a fixed 88-byte name: an id that
+        // does not fit, or holds a NUL, would load back as another list.
+        if (id.size() > kMaxIdLength || id.find('\0') != std::string::npos) {
+            bf::CLog::GetInstance().Print("game", 2, "%s: the level \"%s\" has a hog \"%.*s\" whose id is longer "
+                                          "than %d characters or holds a NUL; it is left out", kFile,
+                                          quest.GetName().Chars(), static_cast<int>(std::min<size_t>(id.size(), 100)),
+                                          id.c_str(), static_cast<int>(kMaxIdLength));
+            continue;
+        }
         // As many lists as a saved game takes back; a later list of the
         // same id replaces the earlier one.
         if (m_Records.size() == size_t(kMaxLists) && m_Records.count(id) == 0) {

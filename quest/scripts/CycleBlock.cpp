@@ -16,8 +16,20 @@ void CCycleBlock::Activate() {
 }
 
 void CCycleBlock::Reset() {
+    if (m_Resetting) {
+        Set(FlagRestartPending);
+        return;
+    }
+    m_Resetting = true;
     for (CBlockBase* member : GetMembers()) member->Reset();
     if (!IsLocked()) NotifySuccessors(false);
+    m_Resetting = false;
+}
+
+void CCycleBlock::Update() {
+    if (!Has(FlagRestartPending)) return;
+    Clear(FlagRestartPending);
+    Reset();
 }
 
 bool CCycleBlock::DependsOn(const CBlockBase& block) const {
@@ -32,8 +44,9 @@ void CCycleBlock::OnInputDone(CBlockBase& input, bool restoring) {
     }
     if (ReceiveLockInputs(input)) NotifySuccessors(false);
     if (m_Loop.Receive(input)) {
-        // Cleared first: a member that completes during the reset belongs
-        // to the new round.
+        // Cleared before the reset: a member that completes during the reset
+        // belongs to the new round (cleared after it, that completion would
+        // be lost and the loop would never finish a round again).
         m_Loop.Clear();
         Reset();
     }

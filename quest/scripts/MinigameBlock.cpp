@@ -18,10 +18,16 @@ void CMinigameBlock::SetActive(bool on) {
 }
 
 void CMinigameBlock::Start() {
+    // Active first: the game takes the new minigame over inside Create and
+    // asks the scene for its running minigame blocks then.
+    SetActive(true);
     // One minigame for the block's life: a second one would be a second
     // saved state under the block's GUID.
-    if (!m_Minigame) m_Minigame = CMinigameRegistry::GetInstance().Create(*this, Record().m_Minigame, m_OwnedMinigame);
-    SetActive(true);
+    if (m_Minigame) return;
+    m_Minigame = CMinigameRegistry::GetInstance().Create(*this, Record().m_Minigame, m_OwnedMinigame);
+    // Told again now that there is a minigame: the cheat marker sits on its
+    // marker object.
+    if (m_Minigame) SetActive(true);
 }
 
 void CMinigameBlock::Activate() {

@@ -38,6 +38,8 @@ CQuestScripts::CQuestScripts(const CQuestScriptRecord& record, CQuest& quest, vo
             static_cast<CMembersBlock*>(block)->SetMembers(all.data(), int(all.size()));
 }
 
+CQuestScripts::CQuestScripts(CQuest& quest) : m_Quest(quest), m_BlockCount(0) {}
+
 CQuestScripts::~CQuestScripts() { m_Scripts.clear(); }
 
 void CQuestScripts::Update() {

@@ -28,6 +28,8 @@ public:
     // Builds the scripts of the record's scene scripts whose scene exists
     // in the quest (the others are passed over).
     CQuestScripts(const CQuestScriptRecord& record, CQuest& quest, void* gameContext);
+    // A runtime without scene scripts, for a quest that has no script record.
+    explicit CQuestScripts(CQuest& quest);
     ~CQuestScripts() override;
     CQuestScripts(const CQuestScripts&) = delete;
     CQuestScripts& operator=(const CQuestScripts&) = delete;

@@ -84,8 +84,9 @@ bool CSceneScript::OnUse(CSceneObject& object, const RecordName& item) {
 void CSceneScript::ForEachRequiredItem(const CSceneObject& object,
                                        const std::function<void(const RecordName& item)>& required) const {
     Offer<CActionBlock>(BlockAction, [&](CActionBlock& b) {
-        if (b.IsActive() && b.GetObjectName() == object.GetName() && !b.GetActiveObjectName().IsEmpty())
-            required(b.GetActiveObjectName());
+        // A block wanting a plain click is told too (with no item): an item
+        // used on it is a wrong action as well.
+        if (b.IsActive() && b.GetObjectName() == object.GetName()) required(b.GetActiveObjectName());
         return false;
     });
 }

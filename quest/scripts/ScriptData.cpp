@@ -298,7 +298,7 @@ const CQuestScriptRecord* CScriptData::FindQuestScripts(const bf::CFixedStringBa
 
 std::unique_ptr<CQuestScripts> CScriptData::CreateScripts(CQuest& quest, void* gameContext) const {
     const CQuestScriptRecord* record = FindQuestScripts(quest.GetName());
-    return record ? std::make_unique<CQuestScripts>(*record, quest, gameContext) : nullptr;
+    return record ? std::make_unique<CQuestScripts>(*record, quest, gameContext) : std::make_unique<CQuestScripts>(quest);
 }
 
 bool CScriptData::Dump() const { return DumpTo(u"properties/quest_script.bindump"); }

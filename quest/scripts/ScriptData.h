@@ -55,8 +55,9 @@ public:
     // without an image.
     const CQuestScriptRecord* FindQuestScripts(const bf::CFixedStringBase<char>& name) const;
     // A new script runtime for the quest from the record named like it,
-    // handing the game context to every command; null when none or without
-    // an image.
+    // handing the game context to every command; an empty runtime (no scene
+    // scripts, a state of 4 bytes) when there is no such record or no image,
+    // so every quest saves the same layout.
     std::unique_ptr<CQuestScripts> CreateScripts(CQuest& quest, void* gameContext) const;
 
     // Writes an image compiled from the source unchanged to

@@ -5,6 +5,8 @@
 // whose lines come to fit again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gui/ListWidget.h"
 #include "tests/anim/ClipTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -112,9 +114,16 @@ TEST_F(ListWidgetTest, ScrollBarAppearsWhenTheLinesDoNotFit) {
     EXPECT_EQ(list->GetLines()[3]->GetPosition().y, 5);
 
     // Back to lines that fit: the hidden bar cannot keep them out of sight.
+    // The view goes back to the top once, with the one "value_changed" of
+    // that change; lines that fit from the start send none.
+    Messages();
     for (int i = 0; i < 5; ++i) list->RemoveAt(0);
     EXPECT_TRUE(bar->GetFlags() & gui::kWidgetHidden);
     EXPECT_EQ(list->GetScrollOffset(), 0);
+    const Log removed = Messages();
+    EXPECT_EQ(std::count(removed.begin(), removed.end(), "message value_changed from names"), 1);
+    list->AddString(u"qr");
+    EXPECT_TRUE(Messages().empty());
     window->OnMouseWheel(CPoint(130, 150), -3, 0, false);
     EXPECT_EQ(list->GetLines()[0]->GetPosition().y, 5);
     list->Clear();

@@ -1,7 +1,7 @@
 // Scroll bar: the thumb's length and place from total, page and value; the
-// setters' invariants; paging by track presses, arrows once per release,
-// the wheel, thumb drags that go on outside the bar, the horizontal layout
-// and a bar without images.
+// setters' invariants; paging by track presses, arrows once per release on
+// them, the wheel, thumb drags that go on outside the bar, the horizontal
+// layout and a bar without images.
 #include <gtest/gtest.h>
 
 #include "gui/ScrollWidget.h"
@@ -116,11 +116,16 @@ TEST_F(ScrollWidgetTest, TrackPagesArrowsStepAndWheelScrolls) {
     EXPECT_EQ(sounds.Started(), (Sounds{"page", "page"}));
     EXPECT_EQ(ValueMessages(), 2u);
 
-    // An arrow steps once per release, also when released off the bar.
+    // An arrow steps once per release on it; released off the bar, its
+    // press ends and nothing scrolls (no part took the release).
     Click(110, 330);
     EXPECT_EQ(bar->GetValue(), 3);
     Press(110, 330);
-    Release(500, 500);
+    EXPECT_FALSE(window->OnMouseUp(CPoint(500, 500), 0, 0, false));
+    EXPECT_FALSE(window->OnMouseUp(CPoint(500, 500), 0, 0, true));
+    EXPECT_EQ(bar->GetValue(), 3);
+    EXPECT_NE(bar->GetEndArrow()->GetState(), gui::CButtonWidget::StatePressed);
+    Click(110, 330);
     EXPECT_EQ(bar->GetValue(), 6);
     Click(110, 105);
     EXPECT_EQ(bar->GetValue(), 3);
@@ -152,10 +157,16 @@ TEST_F(ScrollWidgetTest, ThumbDragsOutsideTheBarAndSendsEveryStep) {
     EXPECT_EQ(bar->GetValue(), 75);
     window->OnMouseMove(CPoint(400, 900), 0, true); // no change, still told
     EXPECT_EQ(ValueMessages(), 3u);
+    // Let go off the bar: the drag ends, and no part took the release, so
+    // the bar plays nothing; let go on the thumb, it plays the drag sound.
     Release(400, 900);
     EXPECT_FALSE(bar->IsDragging());
-    EXPECT_EQ(sounds.Started(), (Sounds{"grab"}));
+    EXPECT_EQ(sounds.Started(), (Sounds{}));
     window->OnMouseMove(CPoint(110, 130), 0, true);
+    EXPECT_EQ(bar->GetValue(), 75);
+    Click(110, 280);
+    EXPECT_FALSE(bar->IsDragging());
+    EXPECT_EQ(sounds.Started(), (Sounds{"grab", "grab"}));
     EXPECT_EQ(bar->GetValue(), 75);
 
     // A page as large as the total: the thumb fills the track and stays.

@@ -51,6 +51,27 @@ TEST_F(MinigameManagerTest, MinigamesOfTheTopSceneAreActiveAndChangeWithIt)
     EXPECT_EQ(log, (Log{"b deactivate", "b activate", "b layout"}));
 }
 
+// A minigame that starts while its scene is shown (its block unblocked by a
+// click there) is running when the manager takes it over: the panel shows
+// the scene's minigame caption and the hint becomes the skip.
+TEST_F(MinigameManagerTest, AMinigameStartedInTheShownSceneGetsItsCaption)
+{
+    ASSERT_TRUE(bf::test::WriteFileBytes("properties/minigame_scenes.xml",
+                                         "<?xml version=\"1.0\"?><scenes><scene id=\"S1\" TextKey=\"6600\"/></scenes>"));
+    StartQuest(ProbeQuestXml("<action_block guid=\"pull\" id=\"pull\" object=\"lever\" active_object=\"\">"
+                             "<correct_commands><mark v=\"pulled\"/></correct_commands></action_block>"
+                             "<minigame_block guid=\"m1\" id=\"m1\" minigame=\"probe\"><arguments>" +
+                                 Argument("tag", "a") + "</arguments><unblock_inputs><i guid=\"pull\"/>"
+                                 "</unblock_inputs></minigame_block>",
+                             Area("lever", "S1l", 500, 0, 100, 100)));
+    ASSERT_EQ(Manager().GetHeldCount(), 0);
+    ASSERT_TRUE(Click(550, 50));
+    Frame();
+    ASSERT_EQ(Manager().GetActiveCount(), 1);
+    EXPECT_EQ(window->GetGamePanel().GetInventory().GetCaption(), 6600);
+    EXPECT_TRUE(window->GetGamePanel().GetHint().IsMinigameMode());
+}
+
 TEST_F(MinigameManagerTest, FiftyHeldAndFiveActiveAtMost)
 {
     std::string blocks;

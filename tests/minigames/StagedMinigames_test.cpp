@@ -648,6 +648,32 @@ TEST_F(MemoryTest, TheLastPairHidesEveryTileAndSolvesIt)
     EXPECT_TRUE(Won());
 }
 
+// The win does not tell the panel that the minigame closed: its caption and
+// the hint's skip mode stay until the manager removes the finished puzzle.
+TEST_F(MemoryTest, TheCaptionStaysUntilThePuzzleIsRemoved)
+{
+    ASSERT_TRUE(bf::test::WriteFileBytes("properties/minigame_scenes.xml",
+                                         "<?xml version=\"1.0\"?><scenes><scene id=\"S1\" TextKey=\"6600\"/></scenes>"));
+    Start();
+    CGamePanel& panel = window->GetGamePanel();
+    ASSERT_EQ(panel.GetInventory().GetCaption(), 6600);
+    ASSERT_TRUE(panel.GetHint().IsMinigameMode());
+    const int pairs[10][2] = {{1, 4}, {2, 9}, {3, 12}, {5, 18}, {6, 20}, {7, 16}, {8, 14}, {10, 19}, {15, 17}, {11, 13}};
+    for (const auto& pair : pairs) {
+        Turn(pair[0]);
+        Settle();
+        Turn(pair[1]);
+        for (int i = 0; i < 20 && !Memory().IsSolved(); ++i)
+            Frame();
+    }
+    ASSERT_TRUE(Memory().IsSolved());
+    EXPECT_EQ(panel.GetInventory().GetCaption(), 6600) << "the win keeps the caption";
+    EXPECT_TRUE(panel.GetHint().IsMinigameMode());
+    EXPECT_TRUE(Won());
+    EXPECT_EQ(panel.GetInventory().GetCaption(), 0) << "the removal clears it";
+    EXPECT_FALSE(panel.GetHint().IsMinigameMode());
+}
+
 TEST_F(MemoryTest, LeavingAndComingBackDealsAFreshBoard)
 {
     Start();

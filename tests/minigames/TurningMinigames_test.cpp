@@ -145,13 +145,14 @@ TEST_F(TubesTest, SolvedWhenTheLastTurnEndsNotAtTheClick)
 TEST_F(TubesTest, TheCheckWaitsForEveryTurnToEnd)
 {
     StartPuzzle("tubes_mg", "", TubesScene());
-    // Four turns bring a corner back to its type and its start angle.
+    // Four turns bring a corner back to its type, and its image to its
+    // start angle plus four quarter turns: the angle is not wrapped.
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(Turn(0));
         Frame(300);
     }
     EXPECT_EQ(Tubes().GetTile(0).type, CTubesMinigame::kTopLeft);
-    EXPECT_EQ(Tubes().GetTile(0).image->GetAngle(), 0.0f);
+    EXPECT_FLOAT_EQ(Tubes().GetTile(0).image->GetAngle(), 4 * 1.57075f);
     // All but the last click of the way.
     for (const auto& [tile, clicks] : kTubeSolution)
         for (int i = 0; i < clicks - (tile == 19); ++i) {

@@ -4,6 +4,7 @@
 // manager with the generator seeded.
 #include "PlaySoundsTestSupport.h"
 
+#include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "game/play/BackgroundSounds.h"
@@ -318,6 +319,55 @@ TEST_F(BackgroundSounds, TheReaderKeepsAtMost255SoundsAndReportsAMissingLevel)
     EXPECT_EQ(boxes[0].text, "Can't find level 'L9' in background_sounds.xml");
     ambient.LoadLevel(CBackgroundSounds::kFile, qe::RecordName("L1"));
     EXPECT_EQ(ambient.GetSounds().size(), 3u);
+}
+
+// Saved flags go by id: a sound without one, or a second sound with an id
+// already listed, is left out when reading (with a log line naming the
+// file), so each saved flag reloads onto the sound that wrote it.
+TEST_F(BackgroundSounds, SoundsWithoutOrWithARepeatedIdAreLeftOut)
+{
+    const std::string logPath = gameDir + "/ambient.log";
+    bf::CLog::GetInstance().Open(std::u16string(logPath.begin(), logPath.end()).c_str());
+    const std::string xml =
+        "<?xml version=\"1.0\"?><ambient><level id=\"L1\">"
+        "<sound id=\"birds\" play_from_start=\"false\"><scene id=\"Room\" vol=\"1\"/></sound>"
+        "<sound play_from_start=\"true\"><scene id=\"Room\" vol=\"1\"/></sound>"
+        "<sound id=\"wind\" play_from_start=\"true\"/>"
+        "<sound id=\"birds\" play_from_start=\"true\"><scene id=\"Hall\" vol=\"1\"/></sound>"
+        "<sound id=\"hum\"/>"
+        "</level></ambient>";
+    ASSERT_TRUE(Read(ambient, xml));
+    bf::CLog::GetInstance().Close();
+    std::vector<std::string> ids;
+    for (const CBackgroundSounds::Sound& sound : ambient.GetSounds())
+        ids.push_back(sound.m_Id.Chars());
+    EXPECT_EQ(ids, (std::vector<std::string>{"birds", "wind", "hum"}));
+    EXPECT_FALSE(Enabled("birds")) << "the first birds is kept";
+    const std::string log = bf::test::ReadFileBytes(logPath);
+    EXPECT_NE(log.find("properties/background_sounds.xml: the level \"L1\" declares a sound without an id"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("declares the sound \"birds\" twice"), std::string::npos) << log;
+
+    ambient.Enable(qe::RecordName("birds"));
+    ambient.Disable(qe::RecordName("wind"));
+    const std::vector<uint8_t> saved = Saved(ambient);
+    CBackgroundSounds loaded;
+    ASSERT_TRUE(Read(loaded, xml));
+    qe::CStateReader reader(saved.data(), static_cast<int>(saved.size()));
+    ASSERT_TRUE(loaded.LoadState(reader));
+    EXPECT_EQ(Saved(loaded), saved);
+
+    // A section that repeats an id gives the sound its first record.
+    qe::CStateWriter repeated;
+    repeated.Allocate(1000);
+    repeated.WriteInt(2);
+    repeated.WriteName(qe::RecordName("birds"));
+    repeated.WriteBool(false);
+    repeated.WriteName(qe::RecordName("birds"));
+    repeated.WriteBool(true);
+    qe::CStateReader again(repeated.GetData(), static_cast<int>(repeated.GetLength()));
+    ASSERT_TRUE(ambient.LoadState(again));
+    EXPECT_FALSE(Enabled("birds"));
 }
 
 TEST_F(BackgroundSounds, TheOpeningSceneOfALevelBeginsItsSounds)

@@ -185,6 +185,35 @@ TEST_F(GamePanelTest, TheSaveSectionKeepsItsDeclaredSizeAndLoadsBack)
     EXPECT_FALSE(writer.HasFailed());
 }
 
+// A section refused after the compass has read its state (here the last
+// part, the tutorial's, is cut short) leaves the panel as it was: the
+// compass is enabled again, and a good load afterwards takes its state.
+TEST_F(GamePanelTest, ARefusedLoadPutsTheCompassBack)
+{
+    CGamePanel source;
+    source.GetMapButton().SetEnabled(false);
+    qe::CStateWriter writer;
+    writer.Allocate(source.GetStateSize());
+    source.SaveState(writer);
+    ASSERT_FALSE(writer.HasFailed());
+    const std::vector<uint8_t> disabled(writer.GetData(), writer.GetData() + writer.GetLength());
+
+    ASSERT_EQ(panel->GetMapButton().GetState(), CMapButton::Normal);
+    qe::CStateReader cut(disabled.data(), static_cast<int>(disabled.size()) - 1);
+    EXPECT_FALSE(panel->LoadState(cut, *m_Quest));
+    EXPECT_EQ(panel->GetMapButton().GetState(), CMapButton::Normal);
+
+    source.GetMapButton().SetEnabled(true);
+    writer.Rewind();
+    source.SaveState(writer);
+    qe::CStateReader good(writer.GetData(), writer.GetLength());
+    ASSERT_TRUE(panel->LoadState(good, *m_Quest));
+    EXPECT_EQ(panel->GetMapButton().GetState(), CMapButton::Normal);
+    qe::CStateReader whole(disabled.data(), static_cast<int>(disabled.size()));
+    ASSERT_TRUE(panel->LoadState(whole, *m_Quest));
+    EXPECT_EQ(panel->GetMapButton().GetState(), CMapButton::Disabled);
+}
+
 class MissingCaptionsTest : public GamePanelTest {
 protected:
     std::string Captions() const override { return "not xml"; }

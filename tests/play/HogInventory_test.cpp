@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Log.h"
 #include "game/play/ActiveObject.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"
@@ -393,6 +394,73 @@ TEST_F(HogInventoryTest, LoadingRefusesBadCountsAndGivesTakenItemsTheirShadows)
     }
     EXPECT_EQ(Messages(), std::vector<std::string>{
                               "Error: CHogInventory::LoadState can't found object 'Hog/zz' number '1' from hog 'Hog'."});
+}
+
+// A list is saved under an 88-byte name: an id longer than 87 characters,
+// or one holding a NUL, is left out with a log line, so that what is saved
+// loads back as itself instead of merging into the list its name cuts to.
+TEST_F(HogInventoryTest, IdsASaveCannotHoldAreLeftOut)
+{
+    const std::string logPath = m_Dir.Path() + "/hogs.log";
+    bf::CLog::GetInstance().Open(std::u16string(logPath.begin(), logPath.end()).c_str());
+    const std::string fits(87, 'h');
+    const std::string longer = fits + "h";
+    Load("<hog id=\"Hog\" number=\"3\">" + Items({"g0"}) + "</hog><hog id=\"" + fits + "\">" + Items({"i5"}) +
+         "</hog><hog id=\"" + longer + "\">" + Items({"i6"}) + "</hog><hog id=\"Hog&#0;x\">" + Items({"i7"}) +
+         "</hog>", false);
+    bf::CLog::GetInstance().Close();
+    ASSERT_EQ(panel->GetRecords().size(), 2u);
+    ASSERT_NE(panel->FindRecord(fits), nullptr);
+    const std::string log = bf::test::ReadFileBytes(logPath);
+    EXPECT_NE(log.find("properties/hogs.xml: the level \"L1\" has a hog \"" + longer + "\""), std::string::npos) << log;
+    EXPECT_NE(log.find("has a hog \"Hog\" whose id"), std::string::npos) << log;
+
+    const std::vector<uint8_t> saved = Save();
+    CHogInventory loaded;
+    qe::CStateReader reader(saved.data(), static_cast<int>(saved.size()));
+    ASSERT_TRUE(loaded.LoadState(reader, *m_Quest));
+    ASSERT_EQ(loaded.GetRecords().size(), 2u);
+    EXPECT_EQ(std::string(loaded.FindRecord("Hog")->cells[0].path.Chars()), "Hog/g0");
+    EXPECT_EQ(std::string(loaded.FindRecord(fits)->cells[0].path.Chars()), "Hog/i5");
+}
+
+// At most 20 lists are read, the count a saved game takes back: the 21st is
+// reported and left out, and the 20 kept save and load back.
+TEST_F(HogInventoryTest, ATwentyFirstListIsReportedAndLeftOut)
+{
+    std::string lists;
+    for (int i = 0; i < 21; ++i)
+        lists += "<hog id=\"h" + std::to_string(i / 10) + std::to_string(i % 10) + "\">" + Items({"i0"}) + "</hog>";
+    Load(lists, false);
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Error: Level 'L1' in properties/hogs.xml has more than 20 hogs; 'h20' and the rest are "
+                              "left out."});
+    EXPECT_EQ(panel->GetRecords().size(), 20u);
+    EXPECT_EQ(panel->FindRecord("h20"), nullptr);
+    const std::vector<uint8_t> saved = Save();
+    CHogInventory loaded;
+    qe::CStateReader reader(saved.data(), static_cast<int>(saved.size()));
+    ASSERT_TRUE(loaded.LoadState(reader, *m_Quest));
+    EXPECT_EQ(loaded.GetRecords().size(), 20u);
+}
+
+// Choosing another list lands the flights into the list being left: its
+// found item shows its picture when the player comes back, and no flight
+// lands in a cell of the other list.
+TEST_F(HogInventoryTest, ChoosingAnotherListLandsTheRunningFlights)
+{
+    LoadDefault();
+    ASSERT_TRUE(panel->Take(Get("i0"), true));
+    Run(100);
+    ASSERT_TRUE(Cell(2).flying);
+    panel->SelectHog(Scene("Other"));
+    for (int i = 0; i < CHogInventory::kFlightCount; ++i)
+        EXPECT_EQ(panel->GetFlight(i).object, nullptr) << i;
+    EXPECT_FALSE(panel->FindRecord("Hog")->cells[2].flying);
+    Run(600);
+    panel->SelectHog(Scene("Hog"));
+    EXPECT_FALSE(Cell(2).flying);
+    EXPECT_EQ(Cell(2).picture, Get("i0"));
 }
 
 TEST_F(HogInventoryTest, NearlyCompleteAndTheHintsQuestions)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "QuestTestSupport.h"
+#include "quest/StateReader.h"
+#include "quest/StateWriter.h"
 #include "quest/scripts/ActionBlock.h"
 #include "quest/scripts/AutoActionBlock.h"
 #include "quest/scripts/CycleBlock.h"
@@ -330,6 +332,41 @@ TEST_F(ScriptBlocksTest, CycleRestartsItsMembers) {
     }
     EXPECT_TRUE(round.IsActive());
     EXPECT_EQ(TakeLog(), (Log{"mark round", "mark end", "mark round", "mark end"}));
+}
+
+// A round whose only block is an instant auto action started by the cycle:
+// each restart finishes the round again at once. The restart asked for
+// during a restart runs at the next update (one round per frame), and it is
+// kept in a saved state, so the loop goes on after a load.
+TEST_F(ScriptBlocksTest, CycleWithAnInstantRoundRestartsOncePerUpdate) {
+    const std::string xml = Quest(R"(
+      <cycle guid="y" id="loop">
+        <loop_blocks><i guid="t"/></loop_blocks>
+        <column>
+          <auto_action_block guid="t" id="tick">
+            <commands><mark text="tick"/></commands>
+            <unblock_inputs><i guid="y"/></unblock_inputs>
+          </auto_action_block>
+        </column>
+      </cycle>)");
+    BuildScripts(xml);
+    Step();
+    EXPECT_FALSE(TakeLog().empty()) << "the first round ran";
+    for (int i = 0; i < 3; ++i) {
+        Step();
+        EXPECT_EQ(TakeLog(), (Log{"mark tick"})) << i;
+    }
+
+    CStateWriter writer;
+    writer.Allocate(quest->GetStateSize());
+    quest->SaveState(writer);
+    const std::vector<uint8_t> state(writer.GetData(), writer.GetData() + writer.GetLength());
+    BuildScripts(xml);
+    ASSERT_TRUE(quest->LoadState(state.data(), int(state.size())));
+    quest->ActivateScripts();
+    EXPECT_TRUE(TakeLog().empty()) << "the saved round was over";
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"mark tick"})) << "the loop goes on after a load";
 }
 
 } // namespace

@@ -46,9 +46,14 @@ std::unique_ptr<CMinigameBase> MakeSecond(const char*) { return std::make_unique
 std::unique_ptr<CMinigameBase> MakeNothing(const char*) { return nullptr; }
 
 // The manager's part: takes every minigame it is offered.
+// What the manager sees of the scene when it takes a minigame over (it
+// tells the panel a minigame opened, which asks the scene for its active
+// minigame blocks).
 std::vector<std::unique_ptr<CMinigameBase>>* g_Taken = nullptr;
+int g_ActiveAtCallback = -1;
 void TakeMinigame(const char* type, std::unique_ptr<CMinigameBase>& minigame, void* user) {
     g_Events.push_back(std::string("callback ") + type + (user == g_Taken ? " user" : ""));
+    g_ActiveAtCallback = minigame->GetScene()->GetActiveMinigameBlockCount();
     g_Taken->push_back(std::move(minigame));
 }
 
@@ -112,6 +117,7 @@ protected:
 TEST_F(ScriptMinigameTest, StartsAtTheFirstUpdateInitialisedBeforeTheCallback) {
     Step();
     EXPECT_EQ(TakeEvents(), (Log{"first init puzzle size=3 mode=hard", "callback puzzle user"}));
+    EXPECT_EQ(g_ActiveAtCallback, 1) << "the block is active before its minigame is made";
     ASSERT_EQ(taken.size(), 1u);
     CMinigameBase& minigame = *taken[0];
     EXPECT_EQ(Tubes().GetMinigame(), &minigame);

@@ -157,7 +157,10 @@ TEST_F(ScriptRuntimeTest, AClickNoObjectTakesGoesOnBelowAndTellsTheWantedItem) {
     EXPECT_TRUE(g_Wanted.empty()) << "nothing held";
     Ring();
     EXPECT_FALSE(ClickDoor("stick"));
-    EXPECT_EQ(g_Wanted, (std::vector<std::string>{"key"})) << "the door's active block wants the key";
+    // Every active block on the door is told, in the script's order: the
+    // one wanting the key and the one wanting a plain click (no item); the
+    // rug's block is done.
+    EXPECT_EQ(g_Wanted, (std::vector<std::string>{"key", ""}));
     g_Wanted.clear();
     EXPECT_TRUE(ClickDoor("key"));
     EXPECT_TRUE(g_Wanted.empty()) << "taken: no wrong action";
@@ -258,6 +261,38 @@ TEST_F(ScriptRuntimeTest, TheQuestStoreBuildsTheRuntimeOfTheQuest) {
     EXPECT_EQ(snapshots, 1) << "even an instant tree is a finished piece of action";
     loaded.reset();
     ClearScriptStore();
+}
+
+// A quest the script store has no record for runs with an empty runtime:
+// its saved state ends in a script count of 0, as every quest's does.
+TEST_F(ScriptRuntimeTest, AQuestWithoutScriptsGetsAnEmptyRuntime) {
+    ClearScriptStore();
+    bf::test::TempDir dir;
+    bf::test::ScopedCurrentDir cd(dir.Path());
+    std::filesystem::create_directories("properties");
+    ASSERT_TRUE(bf::test::WriteFileBytes("properties/quest.xml", std::string(test::kXmlHead) + kHall));
+    bf::CVirtualFileSystem files;
+    CQuestData data;
+    data.LoadFromSource(files);
+    std::unique_ptr<CQuest> loaded = data.CreateQuest(Name("L1"), nullptr, this);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetScripts(), nullptr);
+    CScene& hall = *loaded->FindScene(Name("Hall"));
+    CScene& yard = *loaded->FindScene(Name("Yard"));
+    EXPECT_EQ(loaded->GetStateSize(), 4 + (8 + hall.GetStateSize()) + (8 + yard.GetStateSize()) + 4);
+    loaded->UpdateScripts();
+    EXPECT_FALSE(loaded->IsBusy());
+    EXPECT_FALSE(hall.UseActiveObjectAt({100, 100}, Name("")));
+
+    CStateWriter writer;
+    writer.Allocate(loaded->GetStateSize());
+    loaded->SaveState(writer);
+    ASSERT_EQ(writer.GetLength(), loaded->GetStateSize());
+    const std::vector<uint8_t> state(writer.GetData(), writer.GetData() + writer.GetLength());
+    EXPECT_EQ(test::IntAt(state, state.size() - 4), 0) << "the script count";
+    std::unique_ptr<CQuest> again = data.CreateQuest(Name("L1"), nullptr, this);
+    EXPECT_TRUE(again->LoadState(state.data(), int(state.size())));
+    EXPECT_FALSE(again->LoadState(state.data(), int(state.size()) - 4)) << "the script count is read";
 }
 
 // The demo quest as the game loads it: every block kind is there, its
