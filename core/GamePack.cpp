@@ -92,6 +92,11 @@ CGamePack::CGamePack(const char* path, const char* language, bool languageKnown)
         if (CheckImage(static_cast<const uint8_t*>(view), size)) {
             m_Base = static_cast<const uint8_t*>(view);
             m_MappedSize = size;
+            const GamePackRecord* records = GetRecords();
+            m_Index.Build(GetRecordCount(), [records](uint32_t i, uint32_t& length) {
+                length = records[i].m_Length;
+                return records[i].m_Path;
+            });
         } else {
             CLog::GetInstance().Print(kChannel, 3, "game.pack is invalid");
             UnmapFile(view);
@@ -190,31 +195,25 @@ uint32_t CGamePack::FindRange(const char* prefix, const GamePackRecord** first, 
     return n;
 }
 
-const GamePackRecord* CGamePack::FindLocalized(const char* path) const {
+const GamePackRecord* CGamePack::FindLocalized(const char* path, size_t length, uint32_t hash) const {
     if (!m_LanguageKnown || m_LanguageFirst == m_LanguageEnd) return nullptr;
-    // Built on the stack: this runs for every lookup. The terminator
-    // included, the name must be shorter than a record's name.
-    const size_t folderLength = sizeof(kLanguageFolder) - 1;
-    const size_t languageLength = std::strlen(m_Language);
-    const size_t pathLength = std::strlen(path);
-    const size_t length = folderLength + 1 + languageLength + 1 + pathLength;
-    if (length + 1 >= kGamePackPathCapacity) return nullptr;
-    char localized[kGamePackPathCapacity];
-    char* out = localized;
-    std::memcpy(out, kLanguageFolder, folderLength);
-    out += folderLength;
-    *out++ = '/';
-    std::memcpy(out, m_Language, languageLength);
-    out += languageLength;
-    *out++ = '/';
-    std::memcpy(out, path, pathLength + 1);
-    return FindEntry(localized, m_LanguageFirst, uint32_t(m_LanguageEnd - m_LanguageFirst));
+    // The localised name, terminator included, must be shorter than a
+    // record's name.
+    const size_t localizedLength = sizeof(kLanguageFolder) - 1 + 1 + std::strlen(m_Language) + 1 + length;
+    if (localizedLength + 1 >= kGamePackPathCapacity) return nullptr;
+    const int64_t found = m_LanguageIndex.FindHashed(path, length, hash);
+    return found >= 0 ? m_LanguageFirst + found : nullptr;
 }
 
 const GamePackRecord* CGamePack::FindAny(const char* path) const {
     if (!m_Base || !path) return nullptr;
-    if (const GamePackRecord* record = FindLocalized(path)) return record;
-    return FindEntry(path, GetRecords(), GetRecordCount());
+    // A path that does not fit a record's name cannot be in the pack.
+    const size_t length = strnlen(path, kGamePackPathCapacity);
+    if (length >= kGamePackPathCapacity) return nullptr;
+    const uint32_t hash = m_Index.Hash(path, length);
+    if (const GamePackRecord* record = FindLocalized(path, length, hash)) return record;
+    const int64_t found = m_Index.FindHashed(path, length, hash);
+    return found >= 0 ? GetRecords() + found : nullptr;
 }
 
 const char* CGamePack::ReadFile(const char* path, uint32_t* size) const {
@@ -229,7 +228,9 @@ bool CGamePack::Exists(const char* path) const {
 }
 
 bool CGamePack::LocalizedExists(const char* path) const {
-    return m_Base && path && FindLocalized(path) != nullptr;
+    if (!m_Base || !path) return false;
+    const size_t length = strnlen(path, kGamePackPathCapacity);
+    return length < kGamePackPathCapacity && FindLocalized(path, length, m_LanguageIndex.Hash(path, length)) != nullptr;
 }
 
 int64_t CGamePack::FindPackedFile(const char* path, uint32_t* size) const {
@@ -274,9 +275,16 @@ void CGamePack::SetLanguage(const char* code) {
 
 void CGamePack::FindLanguageRun() {
     m_LanguageFirst = m_LanguageEnd = nullptr;
+    m_LanguageIndex.Clear();
     if (!m_Base || !m_LanguageKnown) return;
     const std::string prefix = MakeLocalizedPath(m_Language, "");
-    FindRange(prefix.c_str(), &m_LanguageFirst, &m_LanguageEnd);
+    const uint32_t count = FindRange(prefix.c_str(), &m_LanguageFirst, &m_LanguageEnd);
+    const GamePackRecord* first = m_LanguageFirst;
+    const uint32_t skip = uint32_t(prefix.size());
+    m_LanguageIndex.Build(count, [first, skip](uint32_t i, uint32_t& length) {
+        length = first[i].m_Length - skip;
+        return first[i].m_Path + skip;
+    });
 }
 
 void CGamePack::StartPrefetch() {

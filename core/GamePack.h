@@ -1,10 +1,16 @@
 #pragma once
 // One mounted game pack: a read-only mapping of a file that holds a sorted
-// directory of 128-byte records followed by the files' data. Lookups are
-// binary searches over the directory; data is handed out in place.
+// directory of 128-byte records followed by the files' data; data is handed
+// out in place. A path is looked up through a hash index built when the
+// pack is opened, and matches a record spelled exactly so or, when there is
+// none, the first record that differs from it only in ASCII case (data
+// written for a case-insensitive disk names its files in any case; loose
+// files follow the same rule).
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "core/NameIndex.h"
 
 namespace bf {
 
@@ -57,7 +63,7 @@ public:
     // data ranges and the size word before each file's data.
     static bool CheckImage(const uint8_t* data, uint64_t size);
 
-    // Exact search of a path over count sorted records.
+    // Exact binary search of a path over count sorted records.
     static const GamePackRecord* FindEntry(const char* path, const GamePackRecord* records, uint32_t count);
     // The run of records whose paths start with prefix: first record, the
     // record after the last, and the count (0 when there is no run). The
@@ -65,7 +71,8 @@ public:
     uint32_t FindRange(const char* prefix, const GamePackRecord** first, const GamePackRecord** end,
                        GamePackCallback callback = nullptr, void* context = nullptr) const;
 
-    // Localised entry first, then the plain one; null when absent.
+    // Localised entry first, then the plain one, each by the rule above;
+    // null when absent.
     const char* ReadFile(const char* path, uint32_t* size) const;
     bool Exists(const char* path) const;
     bool LocalizedExists(const char* path) const;
@@ -90,7 +97,7 @@ public:
     const std::string& GetPath() const { return m_Path; }
 
 private:
-    const GamePackRecord* FindLocalized(const char* path) const;
+    const GamePackRecord* FindLocalized(const char* path, size_t length, uint32_t hash) const;
     const GamePackRecord* FindAny(const char* path) const;
     void FindLanguageRun();
 
@@ -101,6 +108,10 @@ private:
     const uint8_t* m_Base;
     uint32_t m_MappedSize;
     std::string m_Path;
+    CNameIndex m_Index{CNameIndex::Rule::IgnoreAsciiCase}; // every record, by position
+    // The language run's records by their paths after the language folder,
+    // so that a path is hashed once for both searches.
+    CNameIndex m_LanguageIndex{CNameIndex::Rule::IgnoreAsciiCase};
 };
 
 } // namespace bf

@@ -5,24 +5,11 @@
 #include "platform/System.h"
 
 #include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace bf {
 
 namespace {
-
-std::string HomeFolder()
-{
-    if (const char* home = getenv("HOME"); home && *home)
-        return home;
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return ".";
-}
 
 std::string WithoutTrailingSlash(std::string path)
 {
@@ -38,18 +25,12 @@ std::u16string GetUserAppDataFolder()
     // Relative values of XDG_DATA_HOME are invalid and ignored.
     if (const char* data = getenv("XDG_DATA_HOME"); data && data[0] == '/')
         return platform::Utf8ToUtf16(WithoutTrailingSlash(data));
-    return platform::Utf8ToUtf16(WithoutTrailingSlash(HomeFolder()) + "/.local/share");
+    return platform::Utf8ToUtf16(platform::GetHomeFolder() + "/.local/share");
 }
 
 std::u16string GetUserDocumentsFolder()
 {
-    if (const char* documents = getenv("XDG_DOCUMENTS_DIR"); documents && documents[0] == '/')
-        return platform::Utf8ToUtf16(WithoutTrailingSlash(documents));
-    const std::string home = WithoutTrailingSlash(HomeFolder());
-    platform::FileStat stat;
-    if (platform::StatPath(home + "/Documents", stat) && stat.m_IsDirectory)
-        return platform::Utf8ToUtf16(home + "/Documents");
-    return platform::Utf8ToUtf16(home);
+    return platform::Utf8ToUtf16(platform::GetDocumentsFolder());
 }
 
 int GetProcessorCount()

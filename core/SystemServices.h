@@ -10,9 +10,8 @@ namespace bf {
 // when it is an absolute path, otherwise ~/.local/share. No trailing '/'.
 std::u16string GetUserAppDataFolder();
 
-// The user's documents folder: $XDG_DOCUMENTS_DIR when it is an absolute
-// path, else ~/Documents when that folder exists, else the home folder. No
-// trailing '/'.
+// The user's documents folder as the desktop names it, created when it
+// does not exist yet (platform::GetDocumentsFolder). No trailing '/'.
 std::u16string GetUserDocumentsFolder();
 
 // Number of logical processors.

@@ -98,6 +98,15 @@ void CTextureManager::BuildTextures(const CTextureDeclarations& declarations) {
         }
     }
     m_TextureCount = imageCount;
+    // An id that the declarations' own search does not lead to (a repeated
+    // id, a damaged record) is left out, so both find the same image.
+    m_ImageIndex.Build(imageCount, [&](uint32_t j, uint32_t& length) -> const char* {
+        if (declarations.FindImage(entries[j].m_Id) != &entries[j])
+            return nullptr;
+        length = entries[j].m_Id.m_Length;
+        return entries[j].m_Id.Chars();
+    });
+    m_IndexedData = declarations.GetData();
     CLog::GetInstance().Print("texman", 0, "Texture information created in %dms",
                               static_cast<int>(GetTickCountMs() - started));
 }
@@ -109,11 +118,20 @@ CTexture* CTextureManager::GetTexture(const char* name) {
 const CTexture* CTextureManager::GetTexture(const char* name) const {
     if (!name || !*name || !m_Built || !m_Declarations)
         return nullptr;
-    CFixedString<char, 88> id(name);
-    const TextureIndexEntry* entry = m_Declarations->FindImage(id);
-    if (!entry)
-        return nullptr;
-    const size_t index = static_cast<size_t>(entry - m_Declarations->GetFirstIndexEntry());
+    size_t index = 0;
+    if (m_Declarations->GetData() == m_IndexedData) {
+        // A name is looked up as an id of 88 characters' room would hold it.
+        const int64_t found = m_ImageIndex.Find(name, strnlen(name, 87));
+        if (found < 0)
+            return nullptr;
+        index = size_t(found);
+    } else {
+        CFixedString<char, 88> id(name);
+        const TextureIndexEntry* entry = m_Declarations->FindImage(id);
+        if (!entry)
+            return nullptr;
+        index = static_cast<size_t>(entry - m_Declarations->GetFirstIndexEntry());
+    }
     return index < m_TextureCount ? &m_Textures[m_TextureBase + index] : nullptr;
 }
 
@@ -260,6 +278,8 @@ void CTextureManager::ResetForTests() {
     m_Surfaces.ReleaseAll();
     m_Surfaces.GetSurfaces().clear();
     m_Declarations = nullptr;
+    m_ImageIndex.Clear();
+    m_IndexedData = nullptr;
     m_Built = false;
     m_OnDemand = true;
     m_VideoMemory = 0;

@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/NameIndex.h"
 #include "graphics/Surface.h"
 #include "graphics/Texture.h"
 
@@ -85,6 +86,11 @@ private:
     bool m_Built = false;
     const CTextureDeclarations* m_Declarations = nullptr;
     std::deque<CTexture> m_Textures; // every build's handles, never moved
+    // The current build's image ids by position, over the declarations'
+    // data as it was when built (a reload without a rebuild is searched the
+    // slow way).
+    CNameIndex m_ImageIndex;
+    const uint8_t* m_IndexedData = nullptr;
     size_t m_TextureBase = 0;        // the current build's first handle
     size_t m_TextureCount = 0;
     std::vector<CSurface*> m_Preload;

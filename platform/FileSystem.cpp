@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -51,7 +52,7 @@ std::vector<std::string> SplitPath(const std::string& path, std::string& root) {
 }
 
 // Extends an existing folder path by one component: the exact name when it
-// exists, else the first entry matching it without regard to case.
+// exists, else the entry matching it without regard to case.
 bool StepComponent(const std::string& folder, const std::string& component, std::string& out) {
     std::string exact = Join(folder, component);
     if (component == "." || component == ".." || Exists(exact)) {
@@ -60,15 +61,19 @@ bool StepComponent(const std::string& folder, const std::string& component, std:
     }
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return false;
+    // Of several names that differ only in case, the first in byte order,
+    // whatever order the folder lists them in (the pack's rule too).
+    std::string best;
     bool found = false;
     while (dirent* entry = ::readdir(dir)) {
-        if (EqualNoCase(entry->d_name, component)) {
-            out = Join(folder, entry->d_name);
+        if (EqualNoCase(entry->d_name, component) && (!found || std::strcmp(entry->d_name, best.c_str()) < 0)) {
+            best = entry->d_name;
             found = true;
-            break;
         }
     }
     ::closedir(dir);
+    if (found)
+        out = Join(folder, best);
     return found;
 }
 

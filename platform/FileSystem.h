@@ -11,8 +11,9 @@
 namespace platform {
 
 // The existing path that path names: itself when it exists as written,
-// otherwise the first entry of each folder whose name matches the component
-// without regard to case. False when some component has no match.
+// otherwise, in each folder, the name that matches the component without
+// regard to ASCII case (the first in byte order when several do). False
+// when some component has no match.
 bool ResolvePath(const std::string& path, std::string& resolved);
 
 // Path to use when creating path: the existing entry when there is one (in

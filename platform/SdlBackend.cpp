@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace platform {
 
@@ -186,8 +187,10 @@ public:
         UpdateFullscreen(window);
         if (DriverHasScreen()) {
             SetMessageBoxHandler([sdl](const char* caption, const char* text) {
-                if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, sdl) != 0)
-                    LogSdl("SDL_ShowSimpleMessageBox");
+                KeepWindowThrough(sdl, [&] {
+                    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, sdl) != 0)
+                        LogSdl("SDL_ShowSimpleMessageBox");
+                });
             });
         }
         return true;
@@ -584,6 +587,21 @@ SDL_Window* HoldSdlWindow(WindowHandle window)
     }
     ++g_Holds[sdl];
     return sdl;
+}
+
+void KeepWindowThrough(SDL_Window* window, const std::function<void()>& show)
+{
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
+    const std::string previous = hint ? hint : "";
+    const bool wasMinimised = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED);
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    show();
+    // The focus loss arrives as the window's own event, after the box: it
+    // is taken in now, while the hint still holds; the events stay queued.
+    SDL_PumpEvents();
+    if (window && !wasMinimised && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED))
+        SDL_RestoreWindow(window);
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, hint ? previous.c_str() : nullptr);
 }
 
 void ReleaseSdlWindow(SDL_Window* window)

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 namespace platform {
 
 // The SDL window of a live window in the SDL form; null otherwise (bad
@@ -17,5 +19,12 @@ SDL_Window* GetSdlWindow(WindowHandle window);
 // Returns the SDL window (null when none).
 SDL_Window* HoldSdlWindow(WindowHandle window);
 void ReleaseSdlWindow(SDL_Window* window);
+
+// Runs show (a modal box of our own over the window) so that the window
+// stays as it was: SDL minimises a full-screen window that loses the focus,
+// and the box takes it. Minimising on focus loss is off while the box is up
+// and while the window's events from that time are handled; a window
+// minimised meanwhile all the same is restored.
+void KeepWindowThrough(SDL_Window* window, const std::function<void()>& show);
 
 } // namespace platform

@@ -1,8 +1,12 @@
 #include "platform/System.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -46,6 +50,124 @@ bool LanguageOfLocale(const char* locale, char* out, size_t size)
 }
 
 } // namespace
+
+namespace {
+
+std::string WithoutTrailingSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Creates an absolute folder and its missing parents exactly as spelled.
+bool MakeFolders(const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return false;
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (end == std::string::npos)
+            break;
+    }
+    return IsFolder(path);
+}
+
+// The value of the XDG_DOCUMENTS_DIR line of a user-dirs file: a quoted
+// text, absolute or starting with "$HOME/", with backslash escapes. Empty
+// when the file or the line is missing or the value is neither.
+std::string DocumentsFromUserDirs(const std::string& file, const std::string& home)
+{
+    FILE* in = std::fopen(file.c_str(), "r");
+    if (!in)
+        return {};
+    std::string result;
+    char line[4096];
+    while (std::fgets(line, sizeof line, in)) {
+        const char* p = line;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        static const char kKey[] = "XDG_DOCUMENTS_DIR";
+        if (std::strncmp(p, kKey, sizeof kKey - 1) != 0)
+            continue;
+        p += sizeof kKey - 1;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p++ != '=')
+            continue;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p++ != '"')
+            continue;
+        std::string value;
+        bool closed = false;
+        for (; *p && *p != '\n'; ++p) {
+            if (*p == '\\' && p[1] && p[1] != '\n') {
+                value += *++p;
+            } else if (*p == '"') {
+                closed = true;
+                break;
+            } else {
+                value += *p;
+            }
+        }
+        if (!closed)
+            continue;
+        if (value == "$HOME" || value.rfind("$HOME/", 0) == 0)
+            value = home + value.substr(5);
+        else if (value.empty() || value[0] != '/')
+            continue;
+        result = value;  // the last line of the key wins, as in a shell
+    }
+    std::fclose(in);
+    return result;
+}
+
+} // namespace
+
+std::string GetHomeFolder()
+{
+    if (const char* home = getenv("HOME"); home && *home)
+        return WithoutTrailingSlash(home);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir && *found->pw_dir)
+        return WithoutTrailingSlash(found->pw_dir);
+    return ".";
+}
+
+std::string GetDocumentsFolder()
+{
+    const std::string home = GetHomeFolder();
+    std::string folder;
+    if (const char* documents = getenv("XDG_DOCUMENTS_DIR"); documents && documents[0] == '/') {
+        folder = documents;
+    } else {
+        const char* config = getenv("XDG_CONFIG_HOME");
+        const std::string configFolder =
+            config && config[0] == '/' ? WithoutTrailingSlash(config) : home + "/.config";
+        folder = DocumentsFromUserDirs(configFolder + "/user-dirs.dirs", home);
+        if (folder.empty())
+            folder = home + "/Documents";
+    }
+    folder = WithoutTrailingSlash(folder);
+    if (folder == home || folder == "/")
+        return home;
+    // A folder that cannot be made is still the one named: writing into it
+    // fails and says so, rather than filling some other folder.
+    if (!IsFolder(folder))
+        MakeFolders(folder);
+    return folder;
+}
 
 bool GetUserLanguage(char* out, size_t size)
 {

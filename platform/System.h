@@ -22,6 +22,20 @@ void GetSystemVersion(int& major, int& minor);
 // it does not fit.
 bool GetUserLanguage(char* out, size_t size);
 
+// The user's home folder: $HOME, else the password database's entry, else
+// ".".
+std::string GetHomeFolder();
+
+// The user's documents folder as the desktop names it, without a trailing
+// '/': $XDG_DOCUMENTS_DIR when it is an absolute path; else the
+// XDG_DOCUMENTS_DIR line of the user-dirs file ($XDG_CONFIG_HOME, else
+// ~/.config, then "/user-dirs.dirs"), "$HOME" at its start standing for the
+// home folder; else ~/Documents. A folder named so that does not exist yet
+// is created (when that fails the name is still returned, so that writing
+// into it fails). The home folder when the name is the home folder itself
+// (the desktop's way of switching the folder off).
+std::string GetDocumentsFolder();
+
 // True on the thread that ran the program's static initialisation.
 bool IsMainThread();
 

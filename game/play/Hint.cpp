@@ -119,6 +119,7 @@ void CHint::ClearTargets()
 {
     m_GlowAObject = nullptr;
     m_GlowBObject = nullptr;
+    m_GlowBOnScene = false;
     m_HelperGlowShown = false;
 }
 
@@ -222,6 +223,7 @@ int CHint::GetRechargeMs() const
 
 void CHint::Update()
 {
+    DropGlowsOfGoneObjects();
     if (m_State == Off)
         return;
     if (m_PendingSearch) {

@@ -109,13 +109,20 @@ private:
     qe::CScene* TopScene() const;
     bool IsCloseup(const qe::CScene* scene) const;
     bf::CVector2 ScreenPoint(const qe::CSceneObject& object) const;
-    bf::CVector2 ArrowPoint(const qe::CScene* scene) const;
+    // The point of the navigation arrow that leads to the scene; where no
+    // arrow leads there, the object's own point on the screen.
+    bf::CVector2 ArrowPoint(const qe::CScene* scene, const qe::CSceneObject& object) const;
     bool ShowGlowAt(qe::CSceneObject* object);
-    void PlaceGlow(bool second, qe::CSceneObject* object, const bf::CVector2& point);
+    // onScene: the glow marks a place in the scene (not an inventory or
+    // item-panel cell), so it goes when its object is no longer drawn.
+    void PlaceGlow(bool second, qe::CSceneObject* object, const bf::CVector2& point, bool onScene = true);
+    void DropGlowsOfGoneObjects();
     bool CheckArrowMarkers();
     qe::CSceneObject* FindMinigameHint();
     qe::CSceneObject* FindPlainClick(qe::CScene& scene);
     qe::CSceneObject* FindUsableItem(qe::CScene& scene);
+    // The object of the scene's first scene-link block to the target scene.
+    qe::CSceneObject* LinkTo(qe::CScene& scene, const qe::RecordName& target) const;
     qe::CSceneObject* FindCloseupEntry(qe::CScene& scene);
     bool FindHelperHere(qe::CScene& scene);
     // Step of showing the way: 1 answered with a result, 0 nothing.
@@ -131,13 +138,16 @@ private:
     ClipPtr m_GlowA, m_GlowB, m_HelperGlow;
     qe::CSceneObject* m_GlowAObject = nullptr;
     qe::CSceneObject* m_GlowBObject = nullptr;
+    bool m_GlowBOnScene = false;
     int m_State = Ready;
     bool m_Hover = false;
     bool m_MinigameMode = false;
     bool m_DeveloperTiming = false;
     bool m_PendingSearch = false;
-    // The helper glow was placed by the last search: a glow that was never
-    // placed would show at the screen's corner.
+    // The helper glow was placed by the last search: drawn only then, not
+    // whenever glow A or B marks something, since a helper glow that was
+    // never placed (or placed for another scene) would show at the
+    // screen's corner or over nothing.
     bool m_HelperGlowShown = false;
     bf::CRect m_Rect;
     int m_Elapsed = 0;

@@ -13,6 +13,7 @@
 #include "game/play/MinisceneView.h"
 #include "game/play/SceneStack.h"
 #include "quest/AreaObject.h"
+#include "quest/GroupObject.h"
 #include "quest/Quest.h"
 #include "quest/Scene.h"
 #include "quest/SceneObject.h"
@@ -34,6 +35,55 @@ const qe::RecordName kNoItem;
 bool StartsWith(const char* text, const char* prefix)
 {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The first drawn object of a group, looking into groups inside it; null
+// when none is drawn.
+const qe::CSceneObject* FirstDrawnPart(const qe::CGroupObject& group)
+{
+    for (const auto& child : group.GetChildren()) {
+        if (!child || !child->IsDrawn())
+            continue;
+        if (child->GetKind() != qe::KindGroup)
+            return child.get();
+        if (const qe::CSceneObject* part = FirstDrawnPart(static_cast<const qe::CGroupObject&>(*child)))
+            return part;
+    }
+    return nullptr;
+}
+
+// Whether the object lies in the tree below node: 0 no; 1 yes, drawn with
+// every group around it; 2 yes, but itself or a group around it is not
+// drawn.
+int Lookup(const qe::CSceneObject& node, const qe::CSceneObject* object)
+{
+    if (&node == object)
+        return node.IsDrawn() ? 1 : 2;
+    if (node.GetKind() != qe::KindGroup)
+        return 0;
+    for (const auto& child : static_cast<const qe::CGroupObject&>(node).GetChildren()) {
+        const int found = child ? Lookup(*child, object) : 0;
+        if (found != 0)
+            return node.IsDrawn() ? found : 2;
+    }
+    return 0;
+}
+
+// True when the object, or a group it lies in, is no longer drawn in its
+// scene (found, taken, hidden).
+bool IsGone(const qe::CSceneObject& object)
+{
+    if (!object.IsDrawn())
+        return true;
+    const qe::CScene* scene = object.GetScene();
+    if (!scene)
+        return false;
+    for (const auto& top : scene->GetObjects()) {
+        const int found = top ? Lookup(*top, &object) : 0;
+        if (found != 0)
+            return found == 2;
+    }
+    return false;
 }
 
 } // namespace
@@ -60,22 +110,42 @@ qe::RecordName CHint::HelperPath() const
 
 bf::CVector2 CHint::ScreenPoint(const qe::CSceneObject& object) const
 {
-    // A group has no position of its own: its glow goes to the scene origin.
-    const bf::CVector2 point = object.GetKind() == qe::KindGroup ? bf::CVector2() : object.GetPosition();
+    // A group has no position of its own: its glow goes to its first drawn
+    // part (the scene origin, in the top-left corner of the screen, would
+    // mark nothing); to the origin only when no part is drawn.
+    bf::CVector2 point = object.GetPosition();
+    if (object.GetKind() == qe::KindGroup) {
+        const qe::CSceneObject* part = FirstDrawnPart(static_cast<const qe::CGroupObject&>(object));
+        point = part ? part->GetPosition() : bf::CVector2();
+    }
     return m_SceneStack ? m_SceneStack->GetTopView().SceneToScreen(point) : point;
 }
 
-bf::CVector2 CHint::ArrowPoint(const qe::CScene* scene) const
+bf::CVector2 CHint::ArrowPoint(const qe::CScene* scene, const qe::CSceneObject& object) const
 {
+    // Without an arrow towards the scene the point would stay at the
+    // screen's corner: the object that leads there is marked instead.
     bf::CVector2 point;
-    if (m_Panel)
-        m_Panel->GetNavigationArrows().ShowHintArrow(scene, point);
-    return point;
+    if (m_Panel && m_Panel->GetNavigationArrows().ShowHintArrow(scene, point))
+        return point;
+    return ScreenPoint(object);
 }
 
-void CHint::PlaceGlow(bool second, qe::CSceneObject* object, const bf::CVector2& point)
+void CHint::DropGlowsOfGoneObjects()
+{
+    if (m_GlowAObject && IsGone(*m_GlowAObject))
+        m_GlowAObject = nullptr;
+    if (m_GlowBObject && m_GlowBOnScene && IsGone(*m_GlowBObject))
+        m_GlowBObject = nullptr;
+    if (!m_GlowAObject && !m_GlowBObject)
+        m_HelperGlowShown = false;
+}
+
+void CHint::PlaceGlow(bool second, qe::CSceneObject* object, const bf::CVector2& point, bool onScene)
 {
     (second ? m_GlowBObject : m_GlowAObject) = object;
+    if (second)
+        m_GlowBOnScene = onScene;
     bf::misc::anim::CClip& clip = second ? *m_GlowB : *m_GlowA;
     clip.SetPosition(point);
     clip.Stop();
@@ -105,7 +175,7 @@ bool CHint::CheckArrowMarkers()
         if (!object || object->HasFlag(qe::ObjectHidden))
             continue;
         const qe::CQuest* quest = top->GetQuest();
-        PlaceGlow(false, object, ArrowPoint(quest ? quest->FindScene(qe::RecordName(marker[1])) : nullptr));
+        PlaceGlow(false, object, ArrowPoint(quest ? quest->FindScene(qe::RecordName(marker[1])) : nullptr, *object));
         return true;
     }
     return false;
@@ -155,7 +225,7 @@ qe::CSceneObject* CHint::FindUsableItem(qe::CScene& scene)
             qe::CSceneObject* item = panel.GetTakenObject(cell);
             qe::CSceneObject* answer = item ? scene.GetHintObject(item->GetPath(), true) : nullptr;
             if (answer) {
-                PlaceGlow(true, item, panel.GetCellScreenPosition(cell));
+                PlaceGlow(true, item, panel.GetCellScreenPosition(cell), false);
                 return answer;
             }
         }
@@ -167,10 +237,23 @@ qe::CSceneObject* CHint::FindUsableItem(qe::CScene& scene)
             continue;
         if (qe::CSceneObject* answer = scene.GetHintObject(item->GetPath(), true)) {
             m_Inventory->Show(false);
-            PlaceGlow(true, item, bf::CVector2::FromPoint(m_Inventory->ScrollToCell(cell)));
+            PlaceGlow(true, item, bf::CVector2::FromPoint(m_Inventory->ScrollToCell(cell)), false);
             return answer;
         }
     }
+    return nullptr;
+}
+
+qe::CSceneObject* CHint::LinkTo(qe::CScene& scene, const qe::RecordName& target) const
+{
+    qe::scripts::CBlockBase* const* blocks = scene.GetScriptBlocks();
+    const int blockCount = blocks ? scene.GetScriptBlockCount() : 0;
+    for (int b = 0; b < blockCount; ++b)
+        if (blocks[b] && blocks[b]->GetKind() == qe::scripts::BlockScene) {
+            const auto* link = static_cast<const qe::scripts::CSceneBlock*>(blocks[b]);
+            if (link->GetTargetSceneName() == target)
+                return link->GetObject();
+        }
     return nullptr;
 }
 
@@ -178,19 +261,12 @@ qe::CSceneObject* CHint::FindCloseupEntry(qe::CScene& scene)
 {
     qe::CScene* closeups[kMaxLinked] = {};
     const int count = scene.GetLinkedCloseups(closeups, kMaxLinked);
-    qe::scripts::CBlockBase* const* blocks = scene.GetScriptBlocks();
-    const int blockCount = blocks ? scene.GetScriptBlockCount() : 0;
     for (int i = 0; i < count; ++i) {
         qe::CSceneObject* answer = closeups[i] ? closeups[i]->GetHintObject(kNoItem, true) : nullptr;
         if (!answer || !answer->GetScene())
             continue;
-        const qe::RecordName& target = answer->GetScene()->GetName();
-        for (int b = 0; b < blockCount; ++b)
-            if (blocks[b] && blocks[b]->GetKind() == qe::scripts::BlockScene) {
-                const auto* link = static_cast<const qe::scripts::CSceneBlock*>(blocks[b]);
-                if (link->GetTargetSceneName() == target)
-                    return link->GetObject();
-            }
+        if (qe::CSceneObject* link = LinkTo(scene, answer->GetScene()->GetName()))
+            return link;
     }
     return nullptr;
 }
@@ -202,6 +278,7 @@ bool CHint::FindHelperHere(qe::CScene& scene)
     if (!answer)
         return false;
     m_GlowBObject = answer;
+    m_GlowBOnScene = true;
     m_HelperGlowShown = true;
     m_HelperGlow->SetPosition(ScreenPoint(*answer));
     m_HelperGlow->Stop();
@@ -224,7 +301,7 @@ int CHint::ShowTheWay(qe::CScene& scene, qe::CSceneObject*& answer, bool& free)
     if (nearest)
         if (qe::CSceneObject* link = scene.GetHintObject(kNoItem, false)) {
             if (!IsCloseup(nearest)) {
-                PlaceGlow(false, link, ArrowPoint(nearest));
+                PlaceGlow(false, link, ArrowPoint(nearest, *link));
                 return -1;
             }
             free = true;
@@ -238,7 +315,14 @@ int CHint::ShowTheWay(qe::CScene& scene, qe::CSceneObject*& answer, bool& free)
         if (linked[i] && m_Panel->GetHogInventory().HasHog(linked[i]->GetName())) {
             // The glow layer draws glow A only while it marks an object.
             qe::CSceneObject* first = scene.GetObjects().empty() ? nullptr : scene.GetObjects().front().get();
-            PlaceGlow(false, first, ArrowPoint(linked[i]));
+            bf::CVector2 point;
+            if (!m_Panel->GetNavigationArrows().ShowHintArrow(linked[i], point)) {
+                // No arrow leads there: the scene's own way in is marked.
+                first = LinkTo(scene, linked[i]->GetName());
+                point = first ? ScreenPoint(*first) : point;
+            }
+            if (first)
+                PlaceGlow(false, first, point);
             return -1;
         }
 
@@ -263,7 +347,7 @@ int CHint::ShowTheWay(qe::CScene& scene, qe::CSceneObject*& answer, bool& free)
             continue;
         free = true;
         if (!hogPanel && !IsCloseup(target)) {
-            PlaceGlow(false, found, ArrowPoint(target));
+            PlaceGlow(false, found, ArrowPoint(target, *found));
             return -1;
         }
         answer = found;
@@ -283,7 +367,7 @@ bool CHint::FindComplexItemWork()
         qe::CScene* closeup = quest->FindScene(name);
         if (!closeup || !closeup->GetHintObject(kNoItem, true))
             continue;
-        PlaceGlow(true, m_Inventory->GetItem(cell), bf::CVector2::FromPoint(m_Inventory->ScrollToCell(cell)));
+        PlaceGlow(true, m_Inventory->GetItem(cell), bf::CVector2::FromPoint(m_Inventory->ScrollToCell(cell)), false);
         m_Inventory->Show(false);
         return true;
     }
@@ -313,7 +397,7 @@ bool CHint::FindItemsForComplex()
         for (const auto& complex : complexes)
             if (complex.second->GetHintObject(path, false)) {
                 PlaceGlow(true, m_Inventory->GetItem(complex.first),
-                          bf::CVector2::FromPoint(m_Inventory->ScrollToCell(complex.first)));
+                          bf::CVector2::FromPoint(m_Inventory->ScrollToCell(complex.first)), false);
                 m_Inventory->Show(false);
                 m_SceneStack->CloseAll();
                 return true;
@@ -333,7 +417,7 @@ int CHint::FindHelperElsewhere(qe::CScene& scene, qe::CSceneObject*& answer, boo
     if (!found)
         return 0;
     if (!IsCloseup(nearest)) {
-        PlaceGlow(false, found, ArrowPoint(nearest));
+        PlaceGlow(false, found, ArrowPoint(nearest, *found));
         return -1;
     }
     free = true;

@@ -226,12 +226,13 @@ void CNavigationArrows::Draw(bf::CRenderer& renderer)
     }
 }
 
-void CNavigationArrows::ShowHintArrow(const qe::CScene* scene, bf::CVector2& point)
+bool CNavigationArrows::ShowHintArrow(const qe::CScene* scene, bf::CVector2& point)
 {
     if (!m_Current && m_SceneStack)
         SelectRecord(m_SceneStack->GetMainView().GetScene());
     if (!m_Current)
-        return;
+        return false;
+    bool found = false;
     std::vector<NavArrow>& arrows = m_Current->arrows;
     for (size_t i = 0; i < arrows.size(); ++i)
         if (scene && arrows[i].target == scene) {
@@ -239,7 +240,9 @@ void CNavigationArrows::ShowHintArrow(const qe::CScene* scene, bf::CVector2& poi
             arrows[i].alpha = 255;
             m_HintArrow = int(i);
             m_HintTime = kHintMs;
+            found = true;
         }
+    return found;
 }
 
 } // namespace game

@@ -78,7 +78,8 @@ public:
     bool HasArrows() const { return m_Current && !m_Current->arrows.empty(); }
     // The screen point of the current scene's arrow to the scene, which the
     // hint shows for a while; the point is left as it was without one.
-    void ShowHintArrow(const qe::CScene* scene, bf::CVector2& point);
+    // True when an arrow leads to the scene (point then receives it).
+    bool ShowHintArrow(const qe::CScene* scene, bf::CVector2& point);
 
     const std::vector<NavArrowScene>& GetRecords() const { return m_Records; }
     const NavArrowScene* GetCurrent() const { return m_Current; }

@@ -64,12 +64,22 @@ TEST(GamePack, LookupsOverDirectoriesOfEverySize) {
     }
 }
 
-TEST(GamePack, PathsAreCaseSensitiveAndBounded) {
+TEST(GamePack, PathsFoldAsciiCaseAndAreBounded) {
     const std::string longest(111, 'x');
     TempDir dir;
-    CGamePack pack(PackFile(dir, BuildPack({{"properties/strings.bindump", "S"}, {longest, "L"}})).c_str(), "", false);
+    CGamePack pack(PackFile(dir, BuildPack({{"properties/strings.bindump", "S"},
+                                            {longest, "L"},
+                                            {"!langs/de/Video/Intro.webm", "german"},
+                                            {"video/intro.webm", "plain"}}))
+                       .c_str(),
+                   "de", true);
     EXPECT_EQ(Read(pack, "properties/strings.bindump"), "S");
-    EXPECT_FALSE(pack.Exists("Properties/strings.bindump"));
+    EXPECT_EQ(Read(pack, "Properties/Strings.BINDUMP"), "S");
+    EXPECT_FALSE(pack.Exists("Properties/strings.bindum"));
+    // The localised entry in any case still comes before the plain one.
+    EXPECT_EQ(Read(pack, "VIDEO/INTRO.WEBM"), "german");
+    EXPECT_TRUE(pack.LocalizedExists("video/intro.webm"));
+    EXPECT_EQ(Read(pack, (std::string(111, 'X')).c_str()), "L");
     EXPECT_EQ(Read(pack, longest.c_str()), "L");
     EXPECT_FALSE(pack.Exists((longest + "x").c_str()));
 }

@@ -127,15 +127,15 @@ TEST(SystemServices, UserDocumentsFolder)
     bf::test::TempDir home;
     ScopedEnv env;
     env.Set("HOME", home.Path().c_str());
-    env.Set("XDG_DOCUMENTS_DIR", "/docs/here/");
-    EXPECT_EQ(bf::GetUserDocumentsFolder(), u"/docs/here");
-    // A relative value is ignored; without ~/Documents the home folder serves.
-    env.Set("XDG_DOCUMENTS_DIR", "docs");
+    env.Set("XDG_CONFIG_HOME", nullptr);
+    env.Set("XDG_DOCUMENTS_DIR", (home.Path() + "/docs/here/").c_str());
     const std::u16string wideHome(home.Path().begin(), home.Path().end());
-    EXPECT_EQ(bf::GetUserDocumentsFolder(), wideHome);
-    ASSERT_EQ(mkdir((home.Path() + "/Documents").c_str(), 0755), 0);
-    env.Set("XDG_DOCUMENTS_DIR", nullptr);
+    EXPECT_EQ(bf::GetUserDocumentsFolder(), wideHome + u"/docs/here");
+    // A relative value is ignored; ~/Documents is made and serves.
+    env.Set("XDG_DOCUMENTS_DIR", "docs");
     EXPECT_EQ(bf::GetUserDocumentsFolder(), wideHome + u"/Documents");
+    struct stat st;
+    EXPECT_TRUE(stat((home.Path() + "/Documents").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 TEST(SystemServices, HeadlessClipboard)

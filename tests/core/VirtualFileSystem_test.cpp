@@ -155,6 +155,52 @@ TEST_F(VirtualFileSystemTest, LooseFilesIgnoreCaseButStayInsideTheGame) {
     EXPECT_EQ(Read(vfs, "outside.txt"), "<missing>");
 }
 
+// One rule in the pack and on disk: the name spelled exactly so, else the
+// first in byte order of the names that differ from it only in ASCII case.
+TEST_F(VirtualFileSystemTest, PackAndDiskFoldCaseByOneRule) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"video/tm_meinmenu_fin.webm", "intro"},
+        {"Gui/Cursor.PNG", "upper cursor"},
+        {"gui/cursor.png", "lower cursor"},
+        {"gui/\xC3\x84pfel.png", "apple"},  // bytes past ASCII keep their case
+    };
+    struct Case {
+        const char* asked;
+        const char* expected;
+    } cases[] = {
+        {"video/TM_MeinMenu_Fin.webm", "intro"},
+        {"VIDEO/tm_meinmenu_fin.WEBM", "intro"},
+        {"gui/cursor.png", "lower cursor"},   // exact wins
+        {"Gui/Cursor.PNG", "upper cursor"},   // exact wins
+        {"GUI/CURSOR.png", "upper cursor"},   // first in byte order: 'G' < 'g'
+        {"gui/\xC3\x84PFEL.png", "apple"},
+        {"gui/\xC3\xA4pfel.png", "<missing>"}, // not an ASCII letter
+        {"video/tm_meinmenu_fin.webm.", "<missing>"},
+        {"video/tm_meinmenu_fin.web", "<missing>"},
+    };
+    std::vector<GamePackEntry> entries;
+    for (const auto& [path, bytes] : files) entries.push_back({path, bytes});
+    WritePack("game.pack", entries);
+    {
+        CVirtualFileSystem vfs;
+        ASSERT_TRUE(vfs.IsMounted("game.pack"));
+        for (const Case& c : cases) {
+            EXPECT_EQ(Read(vfs, c.asked), c.expected) << "pack: " << c.asked;
+            EXPECT_EQ(vfs.FileExists(c.asked), std::string(c.expected) != "<missing>") << c.asked;
+        }
+        uint32_t offset = 0, size = 0;
+        FILE* file = vfs.OpenPackedFile("video/TM_MeinMenu_Fin.webm", &offset, &size);
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+        EXPECT_EQ(size, 5u);
+    }
+    std::filesystem::remove("game.pack");
+    for (const auto& [path, bytes] : files) Write(path, bytes);
+    CVirtualFileSystem vfs;
+    ASSERT_FALSE(vfs.IsMounted("game.pack"));
+    for (const Case& c : cases) EXPECT_EQ(Read(vfs, c.asked), c.expected) << "disk: " << c.asked;
+}
+
 TEST_F(VirtualFileSystemTest, MountingAndSearchOrder) {
     Write("game.pack", "not a pack");
     Write("x.txt", "disk");

@@ -83,6 +83,27 @@ TEST_F(TextureManagerTest, LookupsBeforeAndAfterTheBuild) {
     EXPECT_EQ(manager.GetSurfaceList().FindByName("x.png"), nullptr);
 }
 
+// Names are exact (no case folding) and, as an id's 88 characters of room
+// hold them, cut after 87; a repeated id finds what the declarations' own
+// search finds.
+TEST_F(TextureManagerTest, LookupsByNameFindWhatTheDeclarationsFind) {
+    const std::string id87(87, 'n');
+    Build(kFive, {{"Door", 0}, {"door", 1}, {"key", 2}, {"key", 3}, {id87, 4}});
+    for (const char* name : {"Door", "door", "key"}) {
+        const TextureIndexEntry* entry = declarations->FindImage(name);
+        ASSERT_NE(entry, nullptr) << name;
+        ASSERT_NE(manager.GetTexture(name), nullptr) << name;
+        EXPECT_STREQ(manager.GetTexture(name)->GetFilePath(),
+                     declarations->GetSurface(*declarations->GetImage(*entry))->m_Path.Chars())
+            << name;
+    }
+    EXPECT_EQ(manager.GetTexture("DOOR"), nullptr);
+    EXPECT_EQ(manager.GetTexture("doo"), nullptr);
+    ASSERT_NE(manager.GetTexture(id87.c_str()), nullptr);
+    EXPECT_EQ(manager.GetTexture((id87 + "tail").c_str()), manager.GetTexture(id87.c_str()));
+    EXPECT_EQ(manager.GetTexture(std::string(86, 'n').c_str()), nullptr);
+}
+
 TEST_F(TextureManagerTest, BudgetExactlyReachedKeepsEverythingOneByteMoreEvicts) {
     Build(kFive, kFiveImages);
     SurfaceOf("a")->GetD3DTexture();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "support/TestSupport.h"
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -179,4 +180,30 @@ TEST_F(WindowSdl, ClipboardDisplayAndHeldWindow)
     EXPECT_EQ(SDL_GetWindowFromID(id), sdl);
     ReleaseSdlWindow(sdl);
     EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
+}
+
+TEST_F(WindowSdl, OurMessageBoxLeavesAFullScreenWindowAsItWas)
+{
+    WindowHandle w = Make(64, 64);
+    ASSERT_NE(w, nullptr);
+    SDL_Window* sdl = GetSdlWindow(w);
+    ASSERT_NE(sdl, nullptr);
+    // While the box is up, SDL is told not to minimise on focus loss; the
+    // setting the program had comes back afterwards, also when it had none.
+    for (const char* before : {static_cast<const char*>(nullptr), "1"}) {
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, before);
+        std::string during = "(not run)";
+        KeepWindowThrough(sdl, [&] {
+            const char* hint = SDL_GetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
+            during = hint ? hint : "(none)";
+        });
+        EXPECT_EQ(during, "0");
+        const char* after = SDL_GetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
+        if (before)
+            EXPECT_STREQ(after, before);
+        else
+            EXPECT_TRUE(after == nullptr || *after == 0) << after;
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, nullptr);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED, 0u);
 }

@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "anim/Clip.h"
 #include "game/play/Inventory.h"
 #include "game/play/MinisceneView.h"
 #include "game/play/PanelSupport.h"
+#include "quest/GroupObject.h"
 #include "quest/SceneView.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"
@@ -386,6 +388,85 @@ TEST_F(HintTest, ACloseupWithNothingToDoClosesAndTheSceneBelowIsAskedForFree)
     EXPECT_EQ(Glows(), "lever_hint ");
     EXPECT_EQ(Hint().GetState(), CHint::Ready);
     EXPECT_EQ(Profile().GetTotalHints(), 0);
+}
+
+// A glow never lands in the screen's top-left corner for want of a point:
+// a group's glow goes to its first drawn part, and the way to a scene that
+// no navigation arrow leads to is shown on the object that leads there.
+TEST_F(HintTest, GlowsLandOnTheirObjectsNotInTheCorner)
+{
+    const auto glowA = [this] {
+        const bf::CVector2 p = Hint().GetGlowClip(false).GetPosition();
+        return std::make_pair(int(p.x), int(p.y));
+    };
+    const auto screen = [this](const char* name) {
+        const bf::CVector2 p = window->GetTopView().SceneToScreen(Object(name)->GetPosition());
+        return std::make_pair(int(p.x), int(p.y));
+    };
+    Answers().direct[""] = Object("chest");
+    ASSERT_TRUE(Hint().ShowHint());
+    auto* chest = static_cast<qe::CGroupObject*>(Object("chest"));
+    const bf::CVector2 body = window->GetTopView().SceneToScreen(chest->GetChildren().front()->GetPosition());
+    EXPECT_EQ(glowA(), std::make_pair(int(body.x), int(body.y)));
+    EXPECT_NE(glowA(), std::make_pair(0, 0));
+
+    // Back_1's arrows lead to Back_2 and Hall; from Hall none leads
+    // anywhere, so its way to Back_2 glows on its own door.
+    window->OpenSceneByName(qe::RecordName("Hall"));
+    FinishTransition();
+    ASSERT_EQ(TopScene(), "Hall");
+    Answers("Hall").nearest[""] = SceneNamed("Back_2");
+    Answers("Hall").indirect[""] = Object("door");
+    EXPECT_FALSE(Hint().ShowHint());
+    EXPECT_EQ(Glows(), "door ");
+    EXPECT_EQ(glowA(), screen("door"));
+}
+
+// A glow over a place in the scene goes when its object does (found,
+// taken, or inside a group that was); a glow on an inventory cell stays
+// though its item has left its scene.
+TEST_F(HintTest, AGlowGoesWithTheObjectItMarks)
+{
+    auto* chest = static_cast<qe::CGroupObject*>(Object("chest"));
+    qe::CSceneObject* body = chest->GetChildren().front().get();
+    const struct {
+        const char* what;
+        qe::CSceneObject* marked;
+        qe::CSceneObject* gone;
+        int flag;
+    } cases[] = {
+        {"an item found", Object("lever"), Object("lever"), qe::ObjectCollected},
+        {"a hidden group", chest, chest, qe::ObjectHidden},
+        {"a part of a group found", body, chest, qe::ObjectCollected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answers() = TableScript();
+        Hint().ClearTargets();
+        Answers().direct[""] = c.marked;
+        ASSERT_TRUE(Hint().ShowHint());
+        Frame();
+        EXPECT_EQ(Hint().GetGlowTarget(false), c.marked == Object("lever") ? Object("lever_hint") : c.marked);
+        if (c.marked == Object("lever"))
+            Object("lever_hint")->SetFlag(c.flag);
+        c.gone->SetFlag(c.flag);
+        Frame();
+        EXPECT_EQ(Glows(), " ");
+        c.gone->ClearFlag(c.flag);
+        Object("lever_hint")->ClearFlag(c.flag);
+    }
+
+    qe::CSceneObject* key = Object("key");
+    ASSERT_TRUE(Panel().GetInventory().AddItem(key, false));
+    Answers() = TableScript();
+    Answers().direct["Back_1/key"] = Object("door");
+    ASSERT_TRUE(Hint().ShowHint());
+    key->SetFlag(qe::ObjectCollected);
+    Frame();
+    EXPECT_EQ(Glows(), "door key");
+    Object("door")->SetFlag(qe::ObjectHidden);
+    Frame();
+    EXPECT_EQ(Glows(), " key");
 }
 
 } // namespace

@@ -92,10 +92,11 @@ TEST(MainMenuProgram, FromTheSplashToTheMenu)
         const Button button = LayoutButton(layout, id);
         const std::string& shown = std::string(id) == "Play" ? button.sel : button.def;
         EXPECT_GE(PointsShowingPicture(menu, button, shown), 13);
-        // Moved off its place, the picture does not match.
+        // Moved off its place (left, over the landscape, clear of every
+        // button), the picture does not match.
         Button moved = button;
-        moved.left += 160;
-        moved.x += 160;
+        moved.left -= 400;
+        moved.x -= 400;
         EXPECT_LT(PointsShowingPicture(menu, moved, shown), 8);
     }
     // The question: the parchment panel centred on the screen, its Yes and

@@ -118,12 +118,17 @@ TEST_F(ExtrasDownloads, AFailedCopySaysNothingAndLeavesNoFile)
     std::remove((gameDir + "/extras/wp/wallpaper9-1366x768.jpg").c_str());
     EXPECT_FALSE(gallery->DownloadWallpaper(8));
     EXPECT_FALSE(menu->GetBubbleHelp().IsShown());
-    // The documents folder is missing.
+    // The documents folder cannot be made: a file stands in its way.
     ASSERT_TRUE(WriteFileBytes(gameDir + "/extras/wp/wallpaper9-1366x768.jpg", "wallpaper 9"));
-    setenv("XDG_DOCUMENTS_DIR", (documents + "/gone").c_str(), 1);
+    ASSERT_TRUE(WriteFileBytes(documents + "/gone", "in the way"));
+    setenv("XDG_DOCUMENTS_DIR", (documents + "/gone/docs").c_str(), 1);
     EXPECT_FALSE(gallery->DownloadWallpaper(8));
     EXPECT_FALSE(menu->GetBubbleHelp().IsShown());
-    EXPECT_TRUE(ListFolder(documents).empty());
+    EXPECT_EQ(ListFolder(documents), std::vector<std::string>{"gone"});
+    // A missing one is made and takes the copy.
+    setenv("XDG_DOCUMENTS_DIR", (documents + "/new/docs").c_str(), 1);
+    EXPECT_TRUE(gallery->DownloadWallpaper(8));
+    EXPECT_EQ(ReadFileBytes(documents + "/new/docs/Hollow. Extras: Set 9.jpg"), "wallpaper 9");
 }
 
 TEST_F(ExtrasDownloads, TracksPlayOneAtATimeAndSaveWithTheirOwnExtension)
