@@ -57,7 +57,9 @@ protected:
     }
     void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
 
-    bf::test::TempDir m_Runtime;
+    // Under /tmp, not the build folder: a socket's path is limited to 107
+    // bytes, and a deep checkout would leave no room for the names tested.
+    bf::test::TempDir m_Runtime{"/tmp"};
 };
 
 } // namespace

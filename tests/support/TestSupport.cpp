@@ -14,9 +14,16 @@
 
 namespace bf::test {
 
-TempDir::TempDir() {
+namespace {
+std::string TestTmpRoot() {
     const char* base = std::getenv("BF_TEST_TMP");
-    std::string root = base && *base ? base : "/tmp";
+    return base && *base ? base : "/tmp";
+}
+} // namespace
+
+TempDir::TempDir() : TempDir(TestTmpRoot()) {}
+
+TempDir::TempDir(const std::string& root) {
     std::filesystem::create_directories(root);
     std::string tmpl = root + "/bftest.XXXXXX";
     if (!mkdtemp(tmpl.data()))

@@ -9,6 +9,8 @@ namespace bf::test {
 class TempDir {
 public:
     TempDir();
+    // Under this folder instead of BF_TEST_TMP (or /tmp).
+    explicit TempDir(const std::string& root);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
