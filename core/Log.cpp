@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/WindowLog.h"
 
 #include <cerrno>
 #include <cstring>
@@ -30,6 +31,10 @@ CLog& CLog::GetInstance()
 CLog::CLog()
 {
     m_StartTick.store(Now());
+    // The platform layer's lines join the log's.
+    platform::SetLogSink([](const char* channel, int level, const char* text) {
+        CLog::GetInstance().Print(channel, level, "%s", text);
+    });
 }
 
 uint32_t CLog::Now() const
@@ -45,7 +50,11 @@ void CLog::SetTickSource(TickSource source)
 
 void CLog::Open(const char16_t* path)
 {
-    std::string failure;
+    // The file is opened before the lock is taken: opening reports through
+    // the platform layer's lines, which come back here.
+    errno = 0;
+    FILE* file = OpenFileW(path, "wt");
+    const int error = errno ? errno : ENOENT;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_File) {
@@ -55,10 +64,8 @@ void CLog::Open(const char16_t* path)
         m_Open.store(false);
         const bool early = m_Sink.load() == Sink::Early;
         m_StartTick.store(Now());
-        errno = 0;
-        m_File = OpenFileW(path, "wt");
+        m_File = file;
         if (!m_File) {
-            failure = std::strerror(errno ? errno : ENOENT);
             SpillEarlyLines();
         } else {
             m_Sink.store(Sink::File);
@@ -73,9 +80,9 @@ void CLog::Open(const char16_t* path)
             m_EarlyDropped = 0;
         }
     }
-    if (!failure.empty()) {
+    if (!file) {
         PrintWide("log", 3, u"cannot open the log %ls (%hs); logging to standard error", path ? path : u"",
-                  failure.c_str());
+                  std::strerror(error));
         return;
     }
     Print("log", 1, "log created");

@@ -567,7 +567,7 @@ bool SafeFileWriter::KeepBackup(const std::string& backup) {
         if (errno == ENOENT) return true; // nothing to keep yet
         return Fail("cannot look at it", errno);
     }
-    if (!S_ISREG(st.st_mode)) return Fail("cannot keep its backup", EINVAL);
+    if (!S_ISREG(st.st_mode)) return Fail("it is not a regular file", S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     // A second name for the old file, then renamed over the old backup: the
     // backup is replaced in one step and costs no space.
     std::string linkPath;

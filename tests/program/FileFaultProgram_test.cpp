@@ -1,11 +1,13 @@
 // The game's kept files under faults, through the file hooks of the
-// platform layer (platform/TestHooks.h): a short play that saves is ended
-// at every file operation under the data folder in turn, and each next start
-// must load exactly the last save that was committed and leave nothing
-// behind; the same play with every operation failing in turn goes on and
-// leaves every file whole; a disk that fills keeps the previous save; pipes
-// and folders under the kept files' names neither hang nor stop the game;
-// and a second copy on the same data folder ends without touching the first.
+// platform layer (platform/TestHooks.h). A short play that saves (a saved
+// game continued, the lantern taken, the program closed) is ended at every
+// file operation under the data folder in turn, and each next start must
+// load exactly the last save that was committed and leave nothing behind;
+// the same play with each operation failing in turn goes on and leaves
+// every file whole; a disk that fills keeps the previous save, and a later
+// save with room succeeds; pipes and folders under the kept files' names
+// neither hang nor stop the game; and a second copy on the same data folder
+// ends without touching the first.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -42,38 +44,41 @@ constexpr int kStepMs = 200;
 // The lantern in the study, taken a few seconds into the new game.
 constexpr int kLanternX = 1240, kLanternClickY = 630;
 
-// A new game in which the lantern is taken, ended by the program's last
-// frame (its exit hook saves): the level's first save, then the last one
-// with the first as its backup, and the profile and settings written at
-// the start of the game and at the end.
-ProgramRun PlayThatSaves()
+ProgramRun StepRun(std::vector<std::string> records, int endMs)
 {
-    std::vector<std::string> records;
-    AppendNewGame(records);
-    AppendClick(records, 15000, kLanternX, kLanternClickY);
     records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
     ProgramRun run;
     run.recording = RecordingFile(records);
-    run.userFiles = NewGameUserFiles();
-    run.frames = {FrameAt(18000, kStepMs)};
+    run.frames = {FrameAt(endMs, kStepMs)};
     run.environment = {{"BF_TEST_FRAME_MS", std::to_string(kStepMs)}, {"BF_TEST_SEED", "7"}};
     return run;
 }
 
+// A new game, ended by the program's last frame: its exit hook writes the
+// first save, the profile and the settings.
+ProgramRun NewGame()
+{
+    std::vector<std::string> records;
+    AppendNewGame(records);
+    ProgramRun run = StepRun(records, 18000);
+    run.userFiles = NewGameUserFiles();
+    return run;
+}
+
 // The next start: Play continues the saved game (or, without one, offers a
-// new one); the program ends soon after.
-ProgramRun NextStart(const std::map<std::string, std::string>& files)
+// new one); the program ends soon after. With play, the lantern is taken in
+// the continued game first: a new snapshot, which the end saves with the
+// old save as its backup.
+ProgramRun NextStart(const std::map<std::string, std::string>& files, bool play = false)
 {
     std::vector<std::string> records;
     AppendPlay(records);
-    records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
-    ProgramRun run;
-    run.recording = RecordingFile(records);
+    if (play)
+        AppendClick(records, 12500, kLanternX, kLanternClickY);
+    ProgramRun run = StepRun(records, play ? 15000 : 11000);
     for (const auto& [path, bytes] : files)
-        if (path.find("log.bflog") == std::string::npos)
+        if (path.find("log.bflog") == std::string::npos && path.find("game.lock") == std::string::npos)
             run.userFiles.emplace_back(path, bytes);
-    run.frames = {FrameAt(11000, kStepMs)};
-    run.environment = {{"BF_TEST_FRAME_MS", std::to_string(kStepMs)}, {"BF_TEST_SEED", "7"}};
     return run;
 }
 
@@ -99,9 +104,10 @@ bool WholeXml(const std::string& text)
 }
 
 struct Reference {
-    std::string firstSave; // the level's first save (the last one's backup)
-    std::string lastSave;
-    std::vector<std::string> operations; // "N op path [bytes]"
+    std::map<std::string, std::string> start; // a player with the first save
+    std::string firstSave;
+    std::string lastSave; // after the play, with the first as its backup
+    std::vector<std::string> operations; // "N op path bytes" of the play
     uint64_t bytesWritten = 0;
 };
 
@@ -115,19 +121,31 @@ std::vector<std::string> ReadLines(const std::string& path)
     return lines;
 }
 
-// The play without faults, its operations traced.
+// The play that saves, after the start files.
+ProgramRun ThePlay(const Reference& r)
+{
+    return NextStart(r.start, true);
+}
+
+// A new game gives the first save; the play, without faults, the second,
+// its file operations traced.
 const Reference& TheReference()
 {
     static const Reference reference = [] {
         Reference r;
+        const ProgramResult first = RunGame(NewGame());
+        EXPECT_EQ(first.exitCode, 0) << first.output;
+        r.start = first.userFiles;
+        if (first.userFiles.count(kSave))
+            r.firstSave = first.userFiles.at(kSave);
         TempDir trace;
-        ProgramRun run = PlayThatSaves();
+        ProgramRun run = ThePlay(r);
         run.environment.emplace_back("BF_TEST_FILE_TRACE", trace / "trace.txt");
         const ProgramResult result = RunGame(run);
         EXPECT_EQ(result.exitCode, 0) << result.output;
         if (result.userFiles.count(kSave) && result.userFiles.count(kSave + ".bp")) {
             r.lastSave = result.userFiles.at(kSave);
-            r.firstSave = result.userFiles.at(kSave + ".bp");
+            EXPECT_EQ(result.userFiles.at(kSave + ".bp"), r.firstSave);
         }
         r.operations = ReadLines(trace / "trace.txt");
         for (const std::string& line : r.operations) {
@@ -138,6 +156,9 @@ const Reference& TheReference()
             if (op == "write")
                 r.bytesWritten += std::stoull(line.substr(line.rfind(' ') + 1));
         }
+        if (std::getenv("BF_FAULT_DEBUG"))
+            for (const std::string& line : r.operations)
+                std::cerr << line << "\n";
         return r;
     }();
     return reference;
@@ -185,10 +206,10 @@ TEST(FileFaultProgram, EndedAtAnyFileOperationTheNextStartLoadsTheLastCommittedS
     const Reference& r = TheReference();
     ASSERT_FALSE(r.lastSave.empty()) << "the play wrote no save and backup";
     ASSERT_NE(r.firstSave, r.lastSave);
-    ASSERT_GT(r.operations.size(), 20u);
+    ASSERT_GT(r.operations.size(), 15u);
     std::mutex mutex;
     ForEachPoint(r.operations.size(), [&](size_t n) {
-        ProgramRun run = PlayThatSaves();
+        ProgramRun run = ThePlay(r);
         run.environment.emplace_back("BF_TEST_FILE_FAULT", "kill:" + std::to_string(n));
         const ProgramResult killed = RunGame(run);
         const ProgramResult next = RunGame(NextStart(killed.userFiles));
@@ -209,10 +230,10 @@ TEST(FileFaultProgram, EndedAtAnyFileOperationTheNextStartLoadsTheLastCommittedS
 TEST(FileFaultProgram, AFailedFileOperationLeavesEveryFileWholeAndNothingBehind)
 {
     const Reference& r = TheReference();
-    ASSERT_GT(r.operations.size(), 20u);
+    ASSERT_GT(r.operations.size(), 15u);
     std::mutex mutex;
     ForEachPoint(r.operations.size(), [&](size_t n) {
-        ProgramRun run = PlayThatSaves();
+        ProgramRun run = ThePlay(r);
         run.environment.emplace_back("BF_TEST_FILE_FAULT", "fail:" + std::to_string(n));
         const ProgramResult result = RunGame(run);
         std::lock_guard<std::mutex> lock(mutex);
@@ -229,7 +250,7 @@ TEST(FileFaultProgram, AFullDiskKeepsThePreviousSaveAndALaterSaveWithRoomSucceed
     ASSERT_FALSE(r.lastSave.empty());
     // Room for exactly what the play writes: the backup costs no room.
     {
-        ProgramRun run = PlayThatSaves();
+        ProgramRun run = ThePlay(r);
         run.environment.emplace_back("BF_TEST_DISK_FULL", std::to_string(r.bytesWritten));
         const ProgramResult result = RunGame(run);
         EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -239,7 +260,7 @@ TEST(FileFaultProgram, AFullDiskKeepsThePreviousSaveAndALaterSaveWithRoomSucceed
     }
     // Half a save too little at the end: the last save fails, the first
     // stays whole, and the log says which file and why.
-    ProgramRun run = PlayThatSaves();
+    ProgramRun run = ThePlay(r);
     run.environment.emplace_back("BF_TEST_DISK_FULL", std::to_string(r.bytesWritten - r.lastSave.size() / 2));
     const ProgramResult full = RunGame(run);
     EXPECT_EQ(full.exitCode, 0) << full.output;
@@ -248,7 +269,7 @@ TEST(FileFaultProgram, AFullDiskKeepsThePreviousSaveAndALaterSaveWithRoomSucceed
     EXPECT_TRUE(LogHasLines(full.log, {"abcd1234.save", "No space left on device"}));
     EXPECT_TRUE(Temporaries(full.userFiles).empty());
     // With room again, the next start continues the first save and saves.
-    const ProgramResult next = RunGame(NextStart(full.userFiles));
+    const ProgramResult next = RunGame(NextStart(full.userFiles, true));
     EXPECT_EQ(next.exitCode, 0) << next.output;
     EXPECT_TRUE(LogHasLines(next.log, {"The saved game", "was loaded"}));
     ASSERT_EQ(next.userFiles.count(kSave + ".bp"), 1u) << "no save was written";
@@ -270,24 +291,39 @@ struct SharedData {
 
 TEST(FileFaultProgram, PipesAndFoldersUnderKeptNamesNeitherHangNorStopTheGame)
 {
+    // A pipe in place of the settings and one named like a second profile:
+    // opening either would wait for a writer that never comes.
+    {
+        SharedData data;
+        data.Place(NewGameUserFiles());
+        std::filesystem::remove(data.home / kSettings);
+        ASSERT_EQ(::mkfifo((data.home / kSettings).c_str(), 0600), 0);
+        ASSERT_EQ(::mkfifo((data.home / (kFolder + "saves/efgh5678.prf")).c_str(), 0600), 0);
+        ProgramRun run = NewGame();
+        run.userFiles.clear();
+        run.environment.emplace_back("XDG_DATA_HOME", data.home.Path());
+        run.timeoutSeconds = 300;
+        const ProgramResult result = RunGame(run);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        const std::string log = ReadFileBytes(data.Folder() + "log.bflog");
+        EXPECT_NE(log.find("settings.xml is not a regular file"), std::string::npos) << log;
+        EXPECT_NE(log.find("efgh5678.prf is not a regular file"), std::string::npos) << log;
+        EXPECT_TRUE(LogHasLines(log, {"app init complete", "app destroyed"}));
+    }
+    // A folder in place of the save: not read as a save, and the saves the
+    // play makes fail with the reason while the game goes on.
     SharedData data;
     data.Place(NewGameUserFiles());
-    // A pipe named like a second profile, and one in place of the settings;
-    // a folder in place of the save.
-    std::filesystem::remove(data.home / kSettings);
-    ASSERT_EQ(::mkfifo((data.home / kSettings).c_str(), 0600), 0);
-    ASSERT_EQ(::mkfifo((data.home / (kFolder + "saves/efgh5678.prf")).c_str(), 0600), 0);
     ASSERT_TRUE(std::filesystem::create_directory(data.home / kSave));
-    ProgramRun run = PlayThatSaves();
+    ProgramRun run = NewGame();
     run.userFiles.clear();
     run.environment.emplace_back("XDG_DATA_HOME", data.home.Path());
     run.timeoutSeconds = 300;
     const ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const std::string log = ReadFileBytes(data.Folder() + "log.bflog");
-    EXPECT_NE(log.find("settings.xml is not a regular file"), std::string::npos) << log;
-    EXPECT_NE(log.find("efgh5678.prf is not a regular file"), std::string::npos) << log;
-    EXPECT_TRUE(LogHasLines(log, {"The game was not saved to", "abcd1234.save", "Is a directory"}));
+    EXPECT_TRUE(LogHasLines(log, {"abcd1234.save is not a regular file (a folder)", "The game was not saved to",
+                                  "abcd1234.save", "Is a directory", "app destroyed"}));
     EXPECT_TRUE(std::filesystem::is_directory(data.home / kSave));
 }
 
@@ -302,23 +338,29 @@ TEST(FileFaultProgram, ASecondCopyOnTheSameDataFolderEndsAndLeavesTheFirstAlone)
     first.environment = {{"XDG_DATA_HOME", data.home.Path()}};
     ProgramResult firstResult;
     std::thread firstCopy([&] { firstResult = RunGame(first); });
+    // The first copy holds the data folder once its lock file is there (the
+    // log is written in blocks, so it tells nothing yet).
     const std::string log = data.Folder() + "log.bflog";
-    for (int i = 0; i < 600 && ReadFileBytes(log).find("app init complete") == std::string::npos; ++i)
+    for (int i = 0; i < 600 && !std::filesystem::exists(data.Folder() + "game.lock"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ProgramRun second;
     second.seconds = 60;
     second.environment = {{"XDG_DATA_HOME", data.home.Path()}};
     const ProgramResult secondResult = RunGame(second);
     const std::string during = ReadFileBytes(log);
     firstCopy.join();
+    ASSERT_TRUE(std::filesystem::exists(data.Folder() + "game.lock"));
     EXPECT_EQ(secondResult.exitCode, 0) << secondResult.output;
     EXPECT_NE(secondResult.output.find("already running"), std::string::npos) << secondResult.output;
-    // The first copy's log was not cut: its start is still there, and so is
-    // its end.
-    EXPECT_TRUE(LogHasLines(during, {"log created", "app init complete"}));
+    // The first copy's log was not cut or taken over: it holds the first
+    // copy's whole run and nothing of the second's.
     EXPECT_EQ(during.find("already running"), std::string::npos);
     EXPECT_EQ(firstResult.exitCode, 0) << firstResult.output;
-    EXPECT_TRUE(LogHasLines(ReadFileBytes(log), {"log created", "app init complete", "log destroyed"}));
+    const std::string after = ReadFileBytes(log);
+    EXPECT_TRUE(LogHasLines(after, {"app created", "log created", "app init complete", "app destroyed"}));
+    EXPECT_EQ(after.find("already running"), std::string::npos);
+    EXPECT_EQ(after.find("app created", after.find("app created") + 1), std::string::npos) << "two runs in the log";
 }
 
 } // namespace
