@@ -225,6 +225,22 @@ std::string TempName(const std::string& target)
     return target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(g_TempCounter.fetch_add(1));
 }
 
+// Opens a new file beside target for writing; its descriptor, -1 (errno
+// set) on failure.
+int CreateTempBeside(const std::string& target, std::string& tempPath) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = TempName(target);
+        if (!Allowed("create", candidate)) return -1;
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            tempPath = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
 // Copies the open regular file in into a new temporary file beside target;
 // true with its path in tempPath.
 bool CopyToTemp(int in, const std::string& target, std::string& tempPath)
@@ -495,36 +511,6 @@ const void* MapReadOnly(const std::string& path, uint64_t* length) {
 
 void Unmap(const void* view, uint64_t length) {
     if (view) ::munmap(const_cast<void*>(view), static_cast<size_t>(length));
-}
-
-int CreateTempBeside(const std::string& target, std::string& tempPath) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = TempName(target);
-        if (!Allowed("create", candidate)) return -1;
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            tempPath = candidate;
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
-    }
-    return -1;
-}
-
-bool CommitTemp(const std::string& tempPath, const std::string& target) {
-    int fd = ::open(tempPath.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0 && SyncAndClose(fd, tempPath);
-    if (ok && RenameChecked(tempPath, target)) {
-        if (!SyncFolder(FolderOf(target)))
-            LogLine(kChannel, 2, "the folder of %s could not be synced: %s", target.c_str(), std::strerror(errno));
-        return true;
-    }
-    ::unlink(tempPath.c_str());
-    return false;
-}
-
-void DiscardTemp(const std::string& tempPath) {
-    ::unlink(tempPath.c_str());
 }
 
 // --- SafeFileWriter --------------------------------------------------------

@@ -65,18 +65,10 @@ bool FindEntries(const std::string& pattern, std::vector<DirEntry>& out);
 const void* MapReadOnly(const std::string& path, uint64_t* length);
 void Unmap(const void* view, uint64_t length);
 
-// Replacing a file safely: CreateTempBeside opens a new file in the target's
-// folder for writing (returns its descriptor, -1 on failure), named
-// "<target>.tmp<pid>_<n>"; CommitTemp flushes the closed temporary file to
-// disk, renames it over the target and syncs the folder; DiscardTemp removes
-// it. CommitTemp removes it on failure.
-int CreateTempBeside(const std::string& target, std::string& tempPath);
-bool CommitTemp(const std::string& tempPath, const std::string& target);
-void DiscardTemp(const std::string& tempPath);
-
 // Writes one kept file (a save, a profile, the settings, a compiled dump) so
 // that a crash, a power cut or a full disk never leaves it half-written or
-// lost: the bytes go to a temporary file beside the target, which is synced
+// lost: the bytes go to a temporary file beside the target
+// ("<target>.tmp<pid>_<n>"), which is synced
 // and renamed over the target, and the folder is synced so that the rename
 // itself is on disk. The target keeps the name it has on disk in any case.
 //
