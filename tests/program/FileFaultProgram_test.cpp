@@ -156,9 +156,6 @@ const Reference& TheReference()
             if (op == "write")
                 r.bytesWritten += std::stoull(line.substr(line.rfind(' ') + 1));
         }
-        if (std::getenv("BF_FAULT_DEBUG"))
-            for (const std::string& line : r.operations)
-                std::cerr << line << "\n";
         return r;
     }();
     return reference;
