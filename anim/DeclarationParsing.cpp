@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/Files.h"
-#include "core/GamePackWriter.h"
 #include "core/Log.h"
 #include "core/VirtualFileSystem.h"
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -98,21 +97,7 @@ bool CParticleStats::DumpToFile() const {
     // that a link planted under that name is replaced, not followed.
     const std::string path = GetDumpPath();
     const std::string text = FormatReport();
-    std::string temp;
-    const int fd = platform::CreateTempBeside(path, temp);
-    if (fd < 0) return false;
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) break;
-        written += size_t(n);
-    }
-    const bool closed = ::close(fd) == 0;
-    if (written != text.size() || !closed) {
-        platform::DiscardTemp(temp);
-        return false;
-    }
-    if (!platform::CommitTemp(temp, path)) return false;
+    if (!platform::WriteFileSafely(path, text.data(), text.size())) return false;
     CLog::GetInstance().Print("particle", 1, "particle workload statistics written to '%s'", path.c_str());
     return true;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/GamePack.h"
+#include "core/Files.h"
 #include "core/GamePackWriter.h"
 
 namespace {

@@ -14,6 +14,8 @@
 #include "core/Thread.h"
 #include "core/ThreadPool.h"
 #include "core/TimeManager.h"
+#include "core/MessageBox.h"
+#include "platform/FileSystem.h"
 #include "platform/TestHooks.h"
 
 namespace bf::core {
@@ -21,6 +23,10 @@ namespace bf::core {
 namespace {
 
 const char* const kChannel = "app";
+// The lock a running copy holds in its data folder, and the text that tells
+// a second copy on the same folder why it ends.
+const char* const kDataFolderLockName = "game.lock";
+constexpr int kAlreadyRunningTextId = 6700;
 
 // Under the tests' fixed frame step the root clock reads a source that moves
 // by exactly that step each frame; otherwise it keeps the wall clock.
@@ -116,14 +122,21 @@ CApplication::CApplication()
     CStringTable::GetInstance().Load();
     ReadGameSettings();
     CreateAppDataFolder();
-    CLog::GetInstance().Open(CombinePaths(m_AppDataFolder, u"log.bflog").c_str());
+    // The log file opens in Init, once this copy knows it is the only one
+    // on its data folder: until then lines wait in memory.
     CLog::GetInstance().Print(kChannel, 1, "app created");
 }
 
 CApplication::~CApplication()
 {
     Shutdown();
+    if (m_DataFolderLock) {
+        platform::UnlockFolder(m_DataFolderLock);
+        m_DataFolderLock = nullptr;
+    }
     CLog::GetInstance().Print(kChannel, 1, "app destroyed");
+    // A run that never opened its log still leaves its lines somewhere.
+    CLog::GetInstance().UseStandardError();
     CLog::GetInstance().Flush();
     // The GUI manager's windows may still draw through the renderer: it goes
     // first.
@@ -174,6 +187,35 @@ void CApplication::CreateAppDataFolder()
     SetCrashDumpFolder(m_AppDataFolder.c_str());
 }
 
+bool CApplication::LockDataFolder()
+{
+    if (m_DataFolderLock)
+        return true;
+    bool already = false;
+    m_DataFolderLock = platform::LockFolder(ToDiskPath(m_AppDataFolder.c_str()), kDataFolderLockName, already);
+    if (!already)
+        // A lock that cannot be made (logged) lets this copy run.
+        return true;
+    CLog::GetInstance().Print(kChannel, 2, "another copy of the game is running on this data folder");
+    const char16_t* text = CStringTable::GetInstance().GetText(kAlreadyRunningTextId);
+    if (std::u16string_view(text).rfind(u"! string", 0) == 0)
+        text = u"The game is already running on this data folder. Close the other copy before starting it again.";
+    ShowMessageBoxW(u"Message", text);
+    return false;
+}
+
+void CApplication::RemoveStaleTemporaries()
+{
+    // The game's folders: the data folder and the folders directly in it.
+    const std::string folder = ToDiskPath(m_AppDataFolder.c_str());
+    platform::RemoveStaleTemporaries(folder);
+    std::vector<platform::DirEntry> entries;
+    if (platform::FindEntries(folder + "/*", entries))
+        for (const platform::DirEntry& entry : entries)
+            if (entry.m_IsDirectory)
+                platform::RemoveStaleTemporaries(folder + "/" + entry.m_Name);
+}
+
 bool CApplication::Init()
 {
     CLog& log = CLog::GetInstance();
@@ -187,6 +229,10 @@ bool CApplication::Init()
         settings->ReadBool("all_on_demand", allOnDemand);
     if (m_SystemIntegration && !m_SystemIntegration->CheckSingleInstance())
         return false;
+    if (!LockDataFolder())
+        return false;
+    CLog::GetInstance().Open(CombinePaths(m_AppDataFolder, u"log.bflog").c_str());
+    RemoveStaleTemporaries();
     if (!m_SystemIntegration || !m_SystemIntegration->Init()) {
         log.Print(kChannel, 3, "error in m_SystemIntegration->Init");
         return false;

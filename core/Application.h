@@ -26,6 +26,7 @@
 #include "core/RendererInterface.h"
 #include "core/Settings.h"
 #include "core/TimeManager.h"
+#include "platform/FileSystem.h"
 
 namespace bf::core {
 
@@ -160,6 +161,11 @@ public:
 private:
     void ReadGameSettings();
     void CreateAppDataFolder();
+    // Locks the data folder for this copy; false (the player told) when
+    // another copy holds it.
+    bool LockDataFolder();
+    // Removes what writers that ended mid-write left in the game's folders.
+    void RemoveStaleTemporaries();
     // Pauses or resumes sounds and Flash movies.
     void PauseMedia(bool pause);
     // Window pixels of a design point: scaled, then moved by the viewport.
@@ -188,6 +194,7 @@ private:
     bool m_ShutDown = false;
     bool m_ShutdownRequested = false;
     std::u16string m_AppDataFolder;
+    platform::FolderLockHandle m_DataFolderLock = nullptr;
     int m_RequestedWidth = 1024;
     int m_RequestedHeight = 768;
     bool m_ForcedRedraw = false;

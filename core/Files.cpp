@@ -286,6 +286,10 @@ bool RemoveFile(const char16_t* path) {
     return path && path[0] && platform::RemoveFile(ToDiskPath(path));
 }
 
+bool WriteFileSafely(const std::string& path, const std::string& bytes, const char* backupSuffix, std::string* error) {
+    return platform::WriteFileSafely(path, bytes.data(), bytes.size(), backupSuffix, error);
+}
+
 const void* MapFileReadOnly(const char16_t* path, uint32_t* size) {
     if (!path || !path[0]) return nullptr;
     return MapIntoSlot(ToDiskPath(path), size);

@@ -82,6 +82,14 @@ int FileAccessA(const char* path, int mode);
 // Deletes a file; folders are refused.
 bool RemoveFile(const char16_t* path);
 
+// Replaces the file at path (a disk path) with bytes safely: a temporary
+// file beside it, synced, renamed over it, the folder synced
+// (platform::SafeFileWriter). With a backup suffix the previous file stays
+// as path + suffix. False, with the reason in error when given, when the old
+// file stays.
+bool WriteFileSafely(const std::string& path, const std::string& bytes, const char* backupSuffix = nullptr,
+                     std::string* error = nullptr);
+
 // Maps a whole file read-only into one of 256 slots and returns the bytes,
 // or null when the file is missing, empty, 4 GiB or larger, or every slot is
 // taken. size, when given, receives the size. Safe from any thread.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/Files.h"
 #include "core/FixedString.h"
 #include "core/GamePack.h"
 #include "platform/FileSystem.h"
@@ -101,24 +102,6 @@ bool WriteGamePack(const std::string& folder, const std::string& packPath, std::
 
     if (!WriteFileSafely(packPath, image)) return Fail(error, "cannot write " + packPath);
     return true;
-}
-
-bool WriteFileSafely(const std::string& path, const std::string& bytes) {
-    std::string temporary;
-    const int fd = platform::CreateTempBeside(path, temporary);
-    if (fd < 0) return false;
-    FILE* out = fdopen(fd, "wb");
-    if (!out) {
-        close(fd);
-        platform::DiscardTemp(temporary);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) {
-        platform::DiscardTemp(temporary);
-        return false;
-    }
-    return platform::CommitTemp(temporary, path);
 }
 
 } // namespace bf

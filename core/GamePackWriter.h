@@ -24,8 +24,4 @@ bool CollectGamePackFolder(const std::string& folder, std::vector<GamePackEntry>
 // Packs the files below folder into packPath.
 bool WriteGamePack(const std::string& folder, const std::string& packPath, std::string* error = nullptr);
 
-// Writes bytes to a temporary file beside path, flushes it and renames it
-// over path, so that a failed write never leaves a half-written file.
-bool WriteFileSafely(const std::string& path, const std::string& bytes);
-
 } // namespace bf

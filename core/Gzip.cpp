@@ -13,68 +13,47 @@ namespace {
 
 constexpr size_t kChunk = 32768;
 
-// A temporary file beside the destination that becomes the destination
-// only on Commit; otherwise it is removed.
-class PendingOutput {
-public:
-    explicit PendingOutput(const char16_t* destination)
-        : m_Target(platform::ResolveForCreate(ToDiskPath(destination))),
-          m_Descriptor(platform::CreateTempBeside(m_Target, m_TempPath)) {}
-    ~PendingOutput() {
-        if (m_Descriptor >= 0) ::close(m_Descriptor);
-        if (!m_TempPath.empty()) platform::DiscardTemp(m_TempPath);
-    }
-    PendingOutput(const PendingOutput&) = delete;
-    PendingOutput& operator=(const PendingOutput&) = delete;
-
-    // The descriptor for a stream that takes it over (and closes it).
-    int Release() {
-        int descriptor = m_Descriptor;
-        m_Descriptor = -1;
-        return descriptor;
-    }
-    bool Commit() {
-        bool ok = platform::CommitTemp(m_TempPath, m_Target);
-        m_TempPath.clear();
-        return ok;
-    }
-
-private:
-    std::string m_Target;
-    std::string m_TempPath;
-    int m_Descriptor;
-};
-
 } // namespace
 
 bool GzipFile(const char16_t* source, const std::u16string& destination) {
     FILE* in = OpenFileW(source, "rb");
     if (!in) return false;
-    PendingOutput output(destination.c_str());
-    int descriptor = output.Release();
-    gzFile out = descriptor >= 0 ? gzdopen(descriptor, "wb6") : nullptr;
-    if (!out) {
-        if (descriptor >= 0) ::close(descriptor);
+    platform::SafeFileWriter out(ToDiskPath(destination.c_str()));
+    // The stream zlib's gzopen "wb6" writes: a gzip wrapper (no name, time
+    // 0), level 6, the default window and memory level.
+    z_stream stream{};
+    if (out.Failed() || deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         std::fclose(in);
         return false;
     }
-    std::vector<char> buffer(kChunk);
+    std::vector<unsigned char> input(kChunk);
+    std::vector<unsigned char> output(kChunk);
     bool ok = true;
-    for (;;) {
-        size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+    int flush = Z_NO_FLUSH;
+    do {
+        const size_t got = std::fread(input.data(), 1, input.size(), in);
         if (got == 0) {
-            ok = !std::ferror(in);
-            break;
+            if (std::ferror(in)) {
+                ok = false;
+                break;
+            }
+            flush = Z_FINISH;
         }
-        if (gzwrite(out, buffer.data(), static_cast<unsigned>(got)) != static_cast<int>(got)) {
-            ok = false;
-            break;
-        }
-    }
-    // gzclose flushes the last block: its result decides as much as the writes.
-    if (gzclose(out) != Z_OK) ok = false;
+        stream.next_in = input.data();
+        stream.avail_in = static_cast<uInt>(got);
+        int result = Z_OK;
+        do {
+            stream.next_out = output.data();
+            stream.avail_out = static_cast<uInt>(output.size());
+            result = deflate(&stream, flush);
+            const size_t produced = output.size() - stream.avail_out;
+            if (result == Z_STREAM_ERROR || !out.Write(output.data(), produced)) ok = false;
+        } while (ok && stream.avail_out == 0);
+        if (flush == Z_FINISH && result != Z_STREAM_END) ok = false;
+    } while (ok && flush != Z_FINISH);
+    deflateEnd(&stream);
     std::fclose(in);
-    return ok && output.Commit();
+    return ok && out.Commit();
 }
 
 bool GunzipFile(const std::u16string& source, const char16_t* destination) {
@@ -93,28 +72,17 @@ bool GunzipFile(const std::u16string& source, const char16_t* destination) {
         gzclose(in);
         return false;
     }
-    PendingOutput output(destination);
-    int descriptor = output.Release();
-    FILE* out = descriptor >= 0 ? fdopen(descriptor, "wb") : nullptr;
-    if (!out) {
-        if (descriptor >= 0) ::close(descriptor);
-        gzclose(in);
-        return false;
-    }
+    platform::SafeFileWriter out(ToDiskPath(destination));
     std::vector<char> buffer(kChunk);
-    bool ok = true;
-    for (;;) {
+    bool ok = !out.Failed();
+    while (ok) {
         int got = gzread(in, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (got == 0) break;
-        if (got < 0 || std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) {
-            ok = false;
-            break;
-        }
+        if (got < 0 || !out.Write(buffer.data(), static_cast<size_t>(got))) ok = false;
     }
     // A stream cut short reads as a clean end; gzclose reports it.
     if (gzclose(in) != Z_OK) ok = false;
-    if (std::fclose(out) != 0) ok = false;
-    return ok && output.Commit();
+    return ok && out.Commit();
 }
 
 } // namespace bf

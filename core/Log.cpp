@@ -3,7 +3,10 @@
 #include "core/Files.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/WindowLog.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace bf {
@@ -25,7 +28,14 @@ CLog& CLog::GetInstance()
     return *instance;
 }
 
-CLog::CLog() = default;
+CLog::CLog()
+{
+    m_StartTick.store(Now());
+    // The platform layer's lines join the log's.
+    platform::SetLogSink([](const char* channel, int level, const char* text) {
+        CLog::GetInstance().Print(channel, level, "%s", text);
+    });
+}
 
 uint32_t CLog::Now() const
 {
@@ -40,6 +50,11 @@ void CLog::SetTickSource(TickSource source)
 
 void CLog::Open(const char16_t* path)
 {
+    // The file is opened before the lock is taken: opening reports through
+    // the platform layer's lines, which come back here.
+    errno = 0;
+    FILE* file = OpenFileW(path, "wt");
+    const int error = errno ? errno : ENOENT;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_File) {
@@ -47,13 +62,51 @@ void CLog::Open(const char16_t* path)
             m_File = nullptr;
         }
         m_Open.store(false);
+        const bool early = m_Sink.load() == Sink::Early;
         m_StartTick.store(Now());
-        m_File = OpenFileW(path, "wt");
-        if (!m_File)
-            return;
-        m_Open.store(true);
+        m_File = file;
+        if (!m_File) {
+            SpillEarlyLines();
+        } else {
+            m_Sink.store(Sink::File);
+            m_Open.store(true);
+            if (early) {
+                fwrite(m_Early.data(), 1, m_Early.size(), m_File);
+                if (m_EarlyDropped > 0)
+                    fprintf(m_File, "(%zu earlier lines did not fit and were dropped)\n", m_EarlyDropped);
+            }
+            m_Early.clear();
+            m_Early.shrink_to_fit();
+            m_EarlyDropped = 0;
+        }
+    }
+    if (!file) {
+        PrintWide("log", 3, u"cannot open the log %ls (%hs); logging to standard error", path ? path : u"",
+                  std::strerror(error));
+        return;
     }
     Print("log", 1, "log created");
+}
+
+void CLog::UseStandardError()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Sink.load() == Sink::Early)
+        SpillEarlyLines();
+}
+
+void CLog::SpillEarlyLines()
+{
+    if (m_Sink.load() == Sink::Early) {
+        fwrite(m_Early.data(), 1, m_Early.size(), stderr);
+        if (m_EarlyDropped > 0)
+            fprintf(stderr, "(%zu earlier lines did not fit and were dropped)\n", m_EarlyDropped);
+    }
+    m_Early.clear();
+    m_Early.shrink_to_fit();
+    m_EarlyDropped = 0;
+    m_Sink.store(Sink::StandardError);
+    fflush(stderr);
 }
 
 void CLog::Close()
@@ -61,6 +114,7 @@ void CLog::Close()
     Print("log", 1, "log destroyed");
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Open.store(false);
+    m_Sink.store(Sink::Closed);
     if (m_File) {
         fclose(m_File);
         m_File = nullptr;
@@ -77,6 +131,8 @@ void CLog::Flush()
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_File)
         fflush(m_File);
+    else if (m_Sink.load() == Sink::StandardError)
+        fflush(stderr);
 }
 
 void CLog::SetQuiet(bool quiet)
@@ -102,7 +158,7 @@ int CLog::WriteHead(char* out, size_t size, uint32_t elapsedMs, const char* chan
 
 bool CLog::Accepts(int level) const
 {
-    return m_Open.load(std::memory_order_acquire) && !(level == 0 && m_Quiet.load());
+    return m_Sink.load(std::memory_order_acquire) != Sink::Closed && !(level == 0 && m_Quiet.load());
 }
 
 void CLog::Print(const char* channel, int level, const char* format, ...)
@@ -164,11 +220,28 @@ void CLog::PrintWideV(const char* channel, int level, const char16_t* format, va
 void CLog::WriteLine(int level, const char* line, size_t length)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (!m_File)
+    switch (m_Sink.load()) {
+    case Sink::File:
+        if (!m_File)
+            return;
+        fwrite(line, 1, length, m_File);
+        if (level >= 3)
+            fflush(m_File);
         return;
-    fwrite(line, 1, length, m_File);
-    if (level >= 3)
-        fflush(m_File);
+    case Sink::Early:
+        if (m_Early.size() + length <= kEarlyLimit)
+            m_Early.append(line, length);
+        else
+            ++m_EarlyDropped;
+        return;
+    case Sink::StandardError:
+        fwrite(line, 1, length, stderr);
+        if (level >= 3)
+            fflush(stderr);
+        return;
+    case Sink::Closed:
+        return;
+    }
 }
 
 // printf for UTF-16 formats. Each conversion is handed to the narrow

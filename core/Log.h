@@ -3,8 +3,12 @@
 // log was opened, a channel name and a level.
 //
 // Levels: 0 verbose, 1 information, 2 warning, 3 error. Lines of level 3 and
-// above are flushed to disk at once. Lines logged before Open (or after a
-// failed Open) are dropped.
+// above are flushed to disk at once.
+//
+// The log is always somewhere: lines logged before the first Open are kept
+// in memory (up to kEarlyLimit bytes) and written once the file opens; when
+// the file cannot be opened, they and every later line go to standard error
+// instead. After Close, lines are dropped.
 //
 // Any thread may log: each line is formatted into one buffer and written with
 // one call under the log's lock, so lines of different threads never mix.
@@ -25,11 +29,19 @@ public:
     // The one log of the process, created on first use and never destroyed.
     static CLog& GetInstance();
 
-    // Starts the clock of the line heads, replaces the file at path and logs
-    // "log created". A file that cannot be opened leaves the log silent.
+    // Bytes of early lines kept before the first Open.
+    static constexpr size_t kEarlyLimit = 256 * 1024;
+
+    // Starts the clock of the line heads, replaces the file at path, writes
+    // the lines kept so far and logs "log created". When the file cannot be
+    // opened the log says why and writes to standard error from then on.
     void Open(const char16_t* path);
+    // Sends the lines kept so far, and every later one, to standard error
+    // (a run that ends before it opens its log); nothing once a file is open.
+    void UseStandardError();
     // Logs "log destroyed" and closes the file.
     void Close();
+    // A file is open.
     bool IsOpen() const;
 
     // One line: head "[hh:mm:ss:mmm][channel][level]: ", the formatted text,
@@ -70,9 +82,17 @@ private:
     void WriteLine(int level, const char* line, size_t length);
     uint32_t Now() const;
 
+    // Where lines go: kept in memory, a file, standard error, nowhere.
+    enum class Sink { Early, File, StandardError, Closed };
+    // Switches an early log to standard error; m_Mutex held.
+    void SpillEarlyLines();
+
     mutable std::mutex m_Mutex;
-    FILE* m_File = nullptr;          // guarded by m_Mutex
-    std::atomic<bool> m_Open{false}; // m_File is set; read without the lock
+    FILE* m_File = nullptr;                // guarded by m_Mutex
+    std::string m_Early;                   // guarded by m_Mutex
+    size_t m_EarlyDropped = 0;             // guarded by m_Mutex
+    std::atomic<Sink> m_Sink{Sink::Early};
+    std::atomic<bool> m_Open{false};       // m_File is set; read without the lock
     std::atomic<bool> m_Quiet{false};
     std::atomic<uint32_t> m_StartTick{0};
     std::atomic<TickSource> m_TickSource{nullptr};

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "core/Log.h"
 #include "core/TextConversion.h"
@@ -49,30 +48,16 @@ void EscapeInto(const char* text, std::size_t length, Sink&& sink) {
     if (length > run) sink(text + run, length - run);
 }
 
-// Writes all bytes to the descriptor; false on any error.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Writes the text with each line feed stored as carriage return and line
-// feed, the form of the program's XML files on disk.
-bool WriteWithCrLf(int fd, const char* data, std::size_t size, std::string& scratch) {
+// feed.
+bool WriteWithCrLf(platform::SafeFileWriter& out, const char* data, std::size_t size, std::string& scratch) {
     scratch.clear();
     scratch.reserve(size + size / 16 + 16);
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == '\n') scratch.push_back('\r');
         scratch.push_back(data[i]);
     }
-    return WriteAll(fd, scratch.data(), scratch.size());
+    return out.Write(scratch.data(), scratch.size());
 }
 
 std::string g_EscapeBuffer;
@@ -117,31 +102,23 @@ void CXmlWriter::WriteEscapedWide(const std::u16string& text) {
     WriteEscaped(utf8.data(), utf8.size());
 }
 
-bool CXmlWriter::SaveToFile(const char16_t* path) const {
+bool CXmlWriter::SaveToFile(const char16_t* path, const char* backupSuffix, std::string* error) const {
     if (m_Chunks.empty()) return false;
-    // An existing file is replaced under the name it has on disk.
-    const std::string target = platform::ResolveForCreate(WideToUtf8(std::u16string(path)));
-    std::string tempPath;
-    const int fd = platform::CreateTempBeside(target, tempPath);
-    if (fd < 0) {
+    platform::SafeFileWriter out(WideToUtf8(std::u16string(path)));
+    if (out.Failed()) {
         CLog::GetInstance().PrintWide("xmlwriter", 3, u"Cannot open file to save (\"%ls\")", path);
+        if (error) *error = out.Error();
         return false;
     }
-    bool ok = true;
     std::string scratch;
+    bool ok = true;
     for (std::size_t i = 0; ok && i < m_Chunks.size(); ++i) {
         const std::size_t size = i + 1 < m_Chunks.size() ? kChunkSize : m_Used;
-        ok = WriteWithCrLf(fd, m_Chunks[i], size, scratch);
+        ok = WriteWithCrLf(out, m_Chunks[i], size, scratch);
     }
-    // CommitTemp syncs the closed file to disk before the rename.
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        platform::DiscardTemp(tempPath);
+    if (!ok || !out.Commit(backupSuffix)) {
         CLog::GetInstance().PrintWide("xmlwriter", 3, u"Cannot write file to save (\"%ls\")", path);
-        return false;
-    }
-    if (!platform::CommitTemp(tempPath, target)) {
-        CLog::GetInstance().PrintWide("xmlwriter", 3, u"Cannot replace file to save (\"%ls\")", path);
+        if (error) *error = out.Error();
         return false;
     }
     return true;

@@ -51,11 +51,12 @@ public:
     // Appends the UTF-8 form of the text, escaped for XML.
     void WriteEscapedWide(const std::u16string& text);
 
-    // Saves the document (line breaks stored as CR LF) to a temporary file
-    // beside path, checks every write, flushes, syncs and renames it over
-    // path: a failure leaves any old file untouched. Logs failures on the
-    // channel "xmlwriter" and returns whether the file was saved.
-    bool SaveToFile(const char16_t* path) const;
+    // Saves the document (line breaks stored as CR LF) through
+    // platform::SafeFileWriter: a failure leaves any old file untouched.
+    // With a backup suffix the previous file stays as path + suffix. Logs
+    // failures on the channel "xmlwriter" and returns whether the file was
+    // saved; error, when given, receives the reason.
+    bool SaveToFile(const char16_t* path, const char* backupSuffix = nullptr, std::string* error = nullptr) const;
 
     // A malloc'ed copy of the whole document that the caller frees; false when
     // there is nothing to copy.

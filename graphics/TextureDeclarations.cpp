@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/GamePackWriter.h"
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/DataNumbers.h"
 #include "core/VirtualFileSystem.h"

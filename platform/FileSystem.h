@@ -66,12 +66,73 @@ bool FindEntries(const std::string& pattern, std::vector<DirEntry>& out);
 const void* MapReadOnly(const std::string& path, uint64_t* length);
 void Unmap(const void* view, uint64_t length);
 
-// Replacing a file safely: CreateTempBeside opens a new file in the target's
-// folder for writing (returns its descriptor, -1 on failure);
-// CommitTemp flushes the closed temporary file to disk and renames it over
-// the target; DiscardTemp removes it. CommitTemp removes it on failure.
-int CreateTempBeside(const std::string& target, std::string& tempPath);
-bool CommitTemp(const std::string& tempPath, const std::string& target);
-void DiscardTemp(const std::string& tempPath);
+// Writes one kept file (a save, a profile, the settings, a compiled dump) so
+// that a crash, a power cut or a full disk never leaves it half-written or
+// lost: the bytes go to a temporary file beside the target
+// ("<target>.tmp<pid>_<n>"), which is synced
+// and renamed over the target, and the folder is synced so that the rename
+// itself is on disk. The target keeps the name it has on disk in any case.
+//
+// With a backup suffix, the file the target held before stays as target +
+// suffix, byte for byte: a hard link to it is renamed over the old backup
+// (no extra space), or a copy where the file system has no links. A missing
+// target leaves the old backup alone.
+//
+// Every failure keeps the old file (and backup), removes the temporary file,
+// logs the file and the reason, and leaves the reason in Error() for the
+// caller to show. An existing target that is not a regular file is refused.
+// Main thread or any one thread per object.
+class SafeFileWriter {
+public:
+    explicit SafeFileWriter(const std::string& target);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    // Appends bytes to the temporary file; false (and failed) on an error.
+    bool Write(const void* data, size_t size);
+    // Syncs, keeps the backup when asked, renames and syncs the folder; true
+    // when the target now holds what was written.
+    bool Commit(const char* backupSuffix = nullptr);
+    // Drops what was written (the target stays as it was).
+    void Discard();
+
+    bool Failed() const { return !m_Error.empty(); }
+    // "<what failed>: <system reason>", empty while nothing failed.
+    const std::string& Error() const { return m_Error; }
+    // The path written, as it is named on disk.
+    const std::string& Target() const { return m_Target; }
+
+private:
+    bool Fail(const char* step, int error);
+    bool KeepBackup(const std::string& backup);
+
+    std::string m_Target;
+    std::string m_TempPath;
+    int m_Descriptor = -1;
+    std::string m_Error;
+};
+
+// SafeFileWriter in one call. error, when given, receives the reason of a
+// failure.
+bool WriteFileSafely(const std::string& path, const void* data, size_t size, const char* backupSuffix = nullptr,
+                     std::string* error = nullptr);
+
+// Copies source over target through SafeFileWriter; a failure leaves the
+// target as it was. False when source is missing or not a regular file.
+bool CopyFileSafely(const std::string& source, const std::string& target, std::string* error = nullptr);
+
+// Removes, in folder (not below it), the temporary files CreateTempBeside
+// left ("*.tmp<pid>_<n>", regular files only) whose writing process no
+// longer runs; each removal is logged. Returns how many went.
+int RemoveStaleTemporaries(const std::string& folder);
+
+// An exclusive lock on a file in a folder, held until released or the
+// process ends (flock: a crashed holder frees it). Null and already = true
+// when another process (or handle) holds it; null and already = false
+// (logged) when it cannot be made.
+using FolderLockHandle = struct FolderLockTag*;
+FolderLockHandle LockFolder(const std::string& folder, const std::string& fileName, bool& already);
+void UnlockFolder(FolderLockHandle lock);
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/WindowLog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,8 @@ namespace {
 const char* const kChannel = "platform";
 
 std::vector<InstanceLockTag*> g_Locks;
+constexpr int kWakePollMs = 100;
+unsigned g_AcceptPasses = 0;
 
 // A directory (not a link) of ours that nobody else may enter.
 bool IsPrivateFolder(const std::string& path)
@@ -199,6 +202,15 @@ namespace detail {
 
 void PollInstanceLocks()
 {
+    // A wake-up is a person starting the game again: looking every 100 ms
+    // is soon enough, and the frames between make no system call (the
+    // monotonic clock is read without entering the kernel).
+    static std::chrono::steady_clock::time_point next;
+    const auto now = std::chrono::steady_clock::now();
+    if (g_Locks.empty() || now < next)
+        return;
+    next = now + std::chrono::milliseconds(kWakePollMs);
+    ++g_AcceptPasses;
     for (InstanceLockTag* lock : g_Locks) {
         if (lock->listenFd < 0)
             continue;
@@ -212,6 +224,11 @@ void PollInstanceLocks()
             close(fd);
         }
     }
+}
+
+unsigned InstanceAcceptPasses()
+{
+    return g_AcceptPasses;
 }
 
 } // namespace detail

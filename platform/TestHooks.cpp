@@ -156,6 +156,8 @@ void WriteFrame(uint32_t frame, uint32_t width, uint32_t height, const uint32_t*
     }
 }
 
+uint32_t PresentsSoFar() { return g_Presents; }
+
 void PressReplayKeysOnce(uint32_t sdlWindowId)
 {
     if (g_Keys != Keys::Up || !Read().replayKeys)

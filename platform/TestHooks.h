@@ -31,9 +31,26 @@
 //   BF_TEST_REPLAY_KEYS=1    Ctrl+Alt+P is pressed once, as SDL key events,
 //                            when the main window has been shown: the program
 //                            plays the recording "replay" in its folder.
+//   BF_TEST_FILE_FAULT=kill:N or fail:N
+//                            the N-th file operation (the first is 1) on a
+//                            path under $XDG_DATA_HOME, the per-user data
+//                            folder's parent, ends the program by SIGKILL
+//                            (a write first writes half its bytes) or fails
+//                            with EIO. Operations: opening, mapping,
+//                            creating, writing, syncing, closing, linking,
+//                            renaming and removing files, making folders.
+//   BF_TEST_DISK_FULL=B[:P]  writes under $XDG_DATA_HOME fail with ENOSPC
+//                            once B bytes were written there, until present
+//                            P (for good without P).
+//   BF_TEST_FILE_TRACE=path  each such operation appends a line
+//                            "N op path bytes" (bytes: what a write adds,
+//                            else 0) to the file at path (keep it outside
+//                            that folder).
 //
-// Main thread only.
+// Main thread only, but for the file hooks, which any thread may reach.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform::testhooks {
 
@@ -61,5 +78,19 @@ void PressReplayKeysOnce(uint32_t sdlWindowId);
 // reads the modifiers' state when it handles the key message, as a player
 // still holds them then.
 void ReleaseReplayKeys();
+
+// Presents counted so far (counted only while BF_TEST_FRAMES is set).
+uint32_t PresentsSoFar();
+
+// What a file operation under the data folder is to do.
+struct FileFault {
+    int error = 0;     // errno to fail with, 0 to go on
+    bool kill = false; // end the program (Die) at this operation
+};
+// Counts one file operation (bytes: what a write would add); returns its
+// fault. Without the file hooks set, never a fault.
+FileFault FileOperation(const char* operation, const std::string& path, size_t bytes = 0);
+// Ends the program at once, as a crash or a power cut would.
+[[noreturn]] void Die();
 
 } // namespace platform::testhooks

@@ -86,7 +86,10 @@ WindowRecord* FindRecord(WindowHandle window);
 // The client area of the record in screen coordinates.
 Rect ClientArea(const WindowRecord& window);
 
-// Accepts waiting wake-ups of the single-instance guard (SingleInstance.cpp).
+// Accepts waiting wake-ups of the single-instance guard (SingleInstance.cpp),
+// at most every 100 ms: calls in between return at once.
 void PollInstanceLocks();
+// How many times PollInstanceLocks has looked for wake-ups (tests).
+unsigned InstanceAcceptPasses();
 
 } // namespace platform::detail

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/GamePackWriter.h"
+#include "core/Files.h"
 #include "core/VirtualFileSystem.h"
 #include "graphics/AlphaMask.h"
 #include "graphics/TextureDeclarations.h"

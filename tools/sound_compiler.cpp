@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GamePackWriter.h"
+#include "core/Files.h"
 #include "sound/SoundDeclarations.h"
 
 int main(int argc, char** argv) {

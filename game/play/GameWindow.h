@@ -88,8 +88,10 @@ public:
     int GetStateSize() const;
     // Writes the last snapshot to the profile's save file through a
     // temporary file beside it, keeping the old file as the ".bp" backup;
-    // on any failure the old save and backup stay as they were.
-    void WriteSaveFile();
+    // on any failure the old save and backup stay as they were. False when
+    // a snapshot was to be written and was not (error, when given, receives
+    // the reason); true also when there was nothing to write.
+    bool WriteSaveFile(std::string* error = nullptr);
     // Copies the file at path over path + ".bp"; a missing file is no error.
     void BackupSaveFile(const std::u16string& path);
     // The profile's save, else its backup (which then replaces the save).

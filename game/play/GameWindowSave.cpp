@@ -8,9 +8,6 @@
 // then the panel, minigame and ambient-sound states back to back, each as
 // long as its writer made it, a CRC-32 of every byte before it, and filler
 // up to 208 + Q + P + M + B + 4 bytes.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -74,18 +71,6 @@ private:
     FILE* m_File;
     int64_t m_Size = 0;
 };
-
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
 
 std::string Utf8(const std::u16string& path)
 {
@@ -171,33 +156,21 @@ void CGameWindow::BackupSaveFile(const std::u16string& path)
         CopyFileReplacing(path.c_str(), (path + u".bp").c_str());
 }
 
-void CGameWindow::WriteSaveFile()
+bool CGameWindow::WriteSaveFile(std::string* error)
 {
     std::u16string path;
     if (!m_SnapshotTaken || !GetSavePath(path))
-        return;
-    const std::string target = platform::ResolveForCreate(Utf8(path));
-    std::string temporary;
-    const int fd = platform::CreateTempBeside(target, temporary);
-    if (fd < 0) {
-        bf::CLog::GetInstance().Print("game", 3, "Cannot create a file beside %s to save the game", target.c_str());
-        return;
-    }
-    bool written = WriteAll(fd, m_Snapshot.GetData(), size_t(m_Snapshot.GetCapacity())) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written) {
-        platform::DiscardTemp(temporary);
-        bf::CLog::GetInstance().Print("game", 3, "Cannot write the saved game %s", target.c_str());
-        return;
-    }
-    // The old save becomes the backup only once the new one is on disk.
-    if (bf::FileExistsW(path) && !CopyFileReplacing(path.c_str(), (path + u".bp").c_str())) {
-        platform::DiscardTemp(temporary);
-        bf::CLog::GetInstance().Print("game", 3, "Cannot back up the saved game %s", target.c_str());
-        return;
-    }
-    if (!platform::CommitTemp(temporary, target))
-        bf::CLog::GetInstance().Print("game", 3, "Cannot replace the saved game %s", target.c_str());
+        return true;
+    // The old save becomes the backup (a second name for it, so the save
+    // needs only its own room) only once the new one is on disk.
+    platform::SafeFileWriter out(Utf8(path));
+    if (out.Write(m_Snapshot.GetData(), size_t(m_Snapshot.GetCapacity())) && out.Commit(".bp"))
+        return true;
+    bf::CLog::GetInstance().Print("game", 3, "The game was not saved to %s: %s", out.Target().c_str(),
+                                  out.Error().c_str());
+    if (error)
+        *error = out.Error();
+    return false;
 }
 
 int CGameWindow::LoadSavedGame()

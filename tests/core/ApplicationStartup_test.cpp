@@ -6,6 +6,11 @@
 #include "core/Log.h"
 #include "core/StandaloneApplicationWindows.h"
 #include "core/ThreadPool.h"
+#include "platform/FileSystem.h"
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace bf::test {
 namespace {
@@ -78,7 +83,6 @@ TEST_F(ApplicationStartup, DataFolderIsOneCompanyAndOneProductLevelUnderTheUserD
         const std::string expected = dataHome + "/" + c.folder;
         EXPECT_EQ(Utf8(app.GetAppDataFolder()), expected) << c.attributes;
         EXPECT_TRUE(IsFolder(expected)) << c.attributes;
-        EXPECT_TRUE(FileExistsW(app.GetAppDataFolder() + u"/log.bflog")) << c.attributes;
     }
 }
 
@@ -91,9 +95,8 @@ TEST_F(ApplicationStartup, WithoutGameXmlEverySettingKeepsItsDefault)
     EXPECT_EQ(app.GetDebugLevel(), 0u);
     EXPECT_EQ(Utf8(app.GetWindowTitle()), " 0.0");
     EXPECT_EQ(Utf8(app.GetAppDataFolder()), dataHome + "/Morvik Brenmoor");
-    CLog::GetInstance().Flush();
-    const std::string log = ReadFileBytes(dataHome + "/Morvik Brenmoor/log.bflog");
-    EXPECT_NE(log.find("[app][1]: app created"), std::string::npos) << log;
+    // The log opens in Init, once no other copy holds the data folder.
+    EXPECT_FALSE(FileExistsW(app.GetAppDataFolder() + u"/log.bflog"));
 }
 
 TEST_F(ApplicationStartup, InitPreparesTheServicesWithTheOnDemandSettingAndDebugLevel)
@@ -132,6 +135,59 @@ TEST_F(ApplicationStartup, InitFailsWithoutAPlatformObject)
     CLog::GetInstance().Flush();
     const std::string log = ReadFileBytes(Utf8(app.GetAppDataFolder()) + "/log.bflog");
     EXPECT_NE(log.find("[app][3]: error in m_SystemIntegration->Init"), std::string::npos) << log;
+}
+
+TEST_F(ApplicationStartup, ACopyOnADataFolderAnotherHoldsIsToldAndLeavesItsLogAlone)
+{
+    WriteGameXml(R"(product="Tide")");
+    const std::string folder = dataHome + "/Morvik Brenmoor/Tide";
+    ASSERT_EQ(mkdir((dataHome + "/Morvik Brenmoor").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFileBytes(folder + "/log.bflog", "the running copy's lines\n"));
+    // The running copy holds the data folder (its own runtime folder gave
+    // it no other guard to meet).
+    bool already = false;
+    platform::FolderLockHandle running = platform::LockFolder(folder, "game.lock", already);
+    ASSERT_NE(running, nullptr);
+    {
+        core::CStandaloneApplicationWindows system(false);
+        CApplication app;
+        app.SetSystemIntegration(&system);
+        EXPECT_FALSE(app.Init());
+        const std::vector<platform::RecordedMessageBox> boxes = platform::GetRecordedMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("already running"), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(mt::CThreadPool::GetInstance(), nullptr);
+    }
+    EXPECT_EQ(ReadFileBytes(folder + "/log.bflog"), "the running copy's lines\n");
+    platform::UnlockFolder(running);
+}
+
+TEST_F(ApplicationStartup, InitRemovesWhatEndedWritersLeftInTheGameFolders)
+{
+    WriteGameXml(R"(product="Tide")");
+    const std::string saves = dataHome + "/Morvik Brenmoor/Tide/saves";
+    std::filesystem::create_directories(saves);
+    // A writer that has ended.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string ended = std::to_string(child);
+    const std::string left[] = {saves + "/abcd1234.save.tmp" + ended + "_0",
+                                dataHome + "/Morvik Brenmoor/Tide/log.bflog.tmp" + ended + "_1"};
+    for (const std::string& path : left)
+        ASSERT_TRUE(WriteFileBytes(path, "half a save"));
+    ASSERT_TRUE(WriteFileBytes(saves + "/abcd1234.save", "the save"));
+    core::CStandaloneApplicationWindows system(false);
+    CApplication app;
+    app.SetSystemIntegration(&system);
+    ASSERT_TRUE(app.Init());
+    for (const std::string& path : left)
+        EXPECT_FALSE(FileExistsW(std::u16string(path.begin(), path.end()))) << path;
+    EXPECT_EQ(ReadFileBytes(saves + "/abcd1234.save"), "the save");
+    app.Shutdown();
 }
 
 // Records when the platform object is told to destroy the window.

@@ -6,6 +6,9 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include "platform/CodePage.h"
 #include "support/TestSupport.h"
@@ -55,6 +58,21 @@ TEST(Gzip, RoundTripOverSeveralChunks) {
     EXPECT_EQ(ReadFileBytes(dir / "out.bin"), original);
     // Only the three files: no temporary file is left behind.
     EXPECT_EQ(CountEntries(dir.Path()), 3u);
+}
+
+TEST(Gzip, TheStreamIsTheOneZlibsOwnFileWriterMakes) {
+    // zlib's gzopen "wb6" over the same bytes, written in uneven pieces.
+    TempDir dir;
+    for (const std::string& original : {SampleBytes(), std::string()}) {
+        ASSERT_TRUE(WriteFileBytes(dir / "src.bin", original));
+        ASSERT_TRUE(bf::GzipFile(W(dir / "src.bin").c_str(), W(dir / "ours.gz")));
+        gzFile peer = gzopen((dir / "peer.gz").c_str(), "wb6");
+        ASSERT_NE(peer, nullptr);
+        for (size_t at = 0; at < original.size(); at += 7777)
+            gzwrite(peer, original.data() + at, static_cast<unsigned>(std::min<size_t>(7777, original.size() - at)));
+        ASSERT_EQ(gzclose(peer), Z_OK);
+        EXPECT_EQ(ReadFileBytes(dir / "ours.gz"), ReadFileBytes(dir / "peer.gz")) << original.size() << " bytes";
+    }
 }
 
 TEST(Gzip, EmptySourceGivesValidEmptyStream) {

@@ -137,30 +137,53 @@ TEST_F(LogTest, WideLinesAreWrittenAsUtf8)
               std::string::npos);
 }
 
-TEST(LogClosed, LinesBeforeOpenAndAfterCloseAreDropped)
+TEST(LogEarly, LinesBeforeTheFirstOpenAreWrittenOnceItOpens)
 {
+    // Only a process whose log never opened has early lines to keep.
+    CLog& log = CLog::GetInstance();
+    if (log.IsOpen())
+        GTEST_SKIP() << "the log of this process was opened before";
     bf::test::TempDir dir;
     std::string path = dir / "log.bflog";
-    CLog& log = CLog::GetInstance();
-    log.Print("core", 3, "before open");
+    log.Print("gamepack", 3, "game.pack is invalid");
+    log.PrintWide("core", 1, u"early %ls", u"wide");
     log.Open(Wide(path).c_str());
+    log.Print("core", 1, "after open");
     log.Close();
     log.Print("core", 3, "after close");
-    std::string text = bf::test::ReadFileBytes(path);
-    EXPECT_NE(text.find("log created"), std::string::npos);
-    EXPECT_EQ(text.find("before open"), std::string::npos);
+    const std::string text = bf::test::ReadFileBytes(path);
+    const size_t early = text.find("[gamepack][3]: game.pack is invalid\n");
+    const size_t wide = text.find("[core][1]: early wide\n");
+    const size_t created = text.find("[log][1]: log created\n");
+    const size_t after = text.find("after open");
+    ASSERT_NE(early, std::string::npos) << text;
+    EXPECT_LT(early, wide);
+    EXPECT_LT(wide, created);
+    EXPECT_LT(created, after);
     EXPECT_EQ(text.find("after close"), std::string::npos);
+    // Written once: a later open starts a fresh file.
+    log.Open(Wide(path).c_str());
+    log.Close();
+    EXPECT_EQ(bf::test::ReadFileBytes(path).find("game.pack is invalid"), std::string::npos);
 }
 
-TEST(LogClosed, FileThatCannotBeOpenedLeavesTheLogSilent)
+TEST(LogEarly, ALogThatCannotBeOpenedWritesToStandardError)
 {
     bf::test::TempDir dir;
     CLog& log = CLog::GetInstance();
+    testing::internal::CaptureStderr();
+    log.Print("core", 3, "before the failed open");
     log.Open(Wide(dir / "no/such/folder/log.bflog").c_str());
     EXPECT_FALSE(log.IsOpen());
-    log.Print("core", 3, "nowhere");
+    log.Print("core", 3, "after the failed open");
     log.Flush();
+    const std::string text = testing::internal::GetCapturedStderr();
     log.Close();
+    EXPECT_NE(text.find("cannot open the log " + (dir / "no/such/folder/log.bflog") +
+                        " (No such file or directory); logging to standard error"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[core][3]: after the failed open\n"), std::string::npos) << text;
 }
 
 TEST(FormatWidePrintf, Conversions)

@@ -43,6 +43,9 @@ protected:
     void SetUp() override
     {
         MinigameFixture::SetUp();
+        // The application opens its log in Init, which the fixture skips.
+        bf::CLog::GetInstance().Open(
+            (bf::core::CApplication::GetInstance()->GetAppDataFolder() + u"/log.bflog").c_str());
         UsePlainTexture();
         ASSERT_TRUE(bf::test::WriteFileBytes(gameDir + "/properties/strings.xml",
                                              "<?xml version=\"1.0\" encoding=\"utf-8\"?><strings>"
@@ -63,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        bf::CLog::GetInstance().Close();
         m_Sounds.reset();
         bf::CStringTable::GetInstance().Unload();
         MinigameFixture::TearDown();

@@ -147,37 +147,6 @@ TEST(FileOperations, AccessRemoveAndStat) {
     EXPECT_FALSE(platform::RemoveFile(dir / "Name.txt"));
 }
 
-TEST(TempFiles, CommitReplacesTargetDiscardLeavesIt) {
-    TempDir dir;
-    std::string target = dir / "save.dat";
-    ASSERT_TRUE(WriteFileBytes(target, "old"));
-
-    std::string temp;
-    int fd = platform::CreateTempBeside(target, temp);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "new", 3), 3);
-    ::close(fd);
-    platform::DiscardTemp(temp);
-    EXPECT_EQ(ReadFileBytes(target), "old");
-    EXPECT_FALSE(platform::PathExists(temp));
-
-    fd = platform::CreateTempBeside(target, temp);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "new", 3), 3);
-    ::close(fd);
-    EXPECT_TRUE(platform::CommitTemp(temp, target));
-    EXPECT_EQ(ReadFileBytes(target), "new");
-    EXPECT_FALSE(platform::PathExists(temp));
-
-    // Renaming over a folder fails and removes the temporary file.
-    ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0777), 0);
-    fd = platform::CreateTempBeside(dir / "folder", temp);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    EXPECT_FALSE(platform::CommitTemp(temp, dir / "folder"));
-    EXPECT_FALSE(platform::PathExists(temp));
-}
-
 TEST(WorkingDirectory, SetAndGet) {
     TempDir dir;
     std::string before;

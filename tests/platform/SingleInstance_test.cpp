@@ -1,13 +1,16 @@
 // The single-instance guard across processes, its folder and its names.
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "platform/WindowBackend.h"
 #include "platform/WindowHeadless.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <dirent.h>
 #include <set>
 #include <sys/stat.h>
@@ -45,6 +48,18 @@ std::set<std::string> FilesIn(const std::string& dir)
 LResult Proc(WindowHandle, uint32_t, WParam, LParam)
 {
     return 0;
+}
+
+// Pumps the queue until a message comes or the time has passed.
+bool PeekWithin(Message& m, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (PeekMessage(m))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 class SingleInstance : public ::testing::Test {
@@ -90,11 +105,11 @@ TEST_F(SingleInstance, SecondProcessIsRefusedAndWakesTheFirst)
     ASSERT_EQ(child, 0);
 
     Message m;
-    ASSERT_TRUE(PeekMessage(m));
+    ASSERT_TRUE(PeekWithin(m, 1000));
     EXPECT_EQ(m.window, w);
     EXPECT_EQ(m.message, wake);
     EXPECT_EQ(m.wParam, 0u);
-    EXPECT_FALSE(PeekMessage(m)) << "one wake-up, one message";
+    EXPECT_FALSE(PeekWithin(m, 300)) << "one wake-up, one message";
 
     // Once released, the next process gets the guard; nobody listens to
     // wake-ups any more.
@@ -109,6 +124,39 @@ TEST_F(SingleInstance, SecondProcessIsRefusedAndWakesTheFirst)
 
     DestroyWindow(w);
     UnregisterWindowClass(u"GuardTest");
+}
+
+TEST_F(SingleInstance, TheQueueLooksForWakeUpsAtMostEveryTenthOfASecond)
+{
+    WindowClass c;
+    c.name = u"PollTest";
+    c.proc = Proc;
+    ASSERT_TRUE(RegisterWindowClass(c));
+    WindowHandle w = CreateMainWindow(u"PollTest", u"", WS_POPUP, 0, 0, 10, 10);
+    ASSERT_NE(w, nullptr);
+    const uint32_t wake = RegisterWindowMessage(u"NotifyPoll");
+    bool already = true;
+    InstanceLockHandle lock = CreateInstanceLock(u"PollMutexBF", wake, already);
+    ASSERT_NE(lock, nullptr);
+
+    // Frames pumping the queue as fast as they can make no call to the
+    // system for each pump: a look at the socket every 100 ms at most.
+    Message m;
+    const unsigned before = detail::InstanceAcceptPasses();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20000; ++i)
+        PeekMessage(m);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(detail::InstanceAcceptPasses() - before, unsigned(ms / 100) + 1) << ms << " ms";
+
+    // A wake-up still arrives.
+    ASSERT_EQ(InChild([] { return WakeInstance(u"PollMutexBF") ? 0 : 1; }), 0);
+    ASSERT_TRUE(PeekWithin(m, 1000));
+    EXPECT_EQ(m.message, wake);
+
+    CloseInstanceLock(lock);
+    DestroyWindow(w);
+    UnregisterWindowClass(u"PollTest");
 }
 
 TEST_F(SingleInstance, NamesStayInsideThePrivateFolder)

@@ -346,15 +346,18 @@ TEST_F(SaveGame, WritingKeepsTheOldSaveAsTheBackupAndAFailureKeepsBoth)
     rlimit small = old;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    window->WriteSaveFile();
+    std::string reason;
+    const bool written = window->WriteSaveFile(&reason);
     setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(written);
+    EXPECT_NE(reason.find("File too large"), std::string::npos) << reason;
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(File(SaveFile()), second);
     EXPECT_EQ(File(SaveFile() + ".bp"), first);
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SaveFile()).parent_path()))
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
     // Once the disk takes it again, the same snapshot is written.
-    window->WriteSaveFile();
+    EXPECT_TRUE(window->WriteSaveFile());
     EXPECT_EQ(File(SaveFile() + ".bp"), second);
     EXPECT_NE(File(SaveFile()), second);
 }
