@@ -3,7 +3,7 @@
 //  - the snapshot (the window's SaveState into its preallocated buffer), in
 //    microseconds of processor and wall time, with the heap allocations it
 //    makes (none expected; the target is under 1 ms);
-//  - WriteSaveFile (temporary file, fsync, backup copy, rename) beside a
+//  - WriteSaveFile (temporary file, fsync, backup link, rename, folder sync) beside a
 //    plain fopen/fwrite/fclose of the same bytes, in the same run.
 #include <benchmark/benchmark.h>
 
