@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,11 @@
 #include "core/TextConversion.h"
 #include "game/play/GameWindow.h"
 #include "game/shell/FileCopy.h"
+#include "game/shell/FileNotices.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
 #include "platform/FileSystem.h"
+#include "platform/KeepAside.h"
 #include "quest/Quest.h"
 #include "quest/QuestData.h"
 #include "quest/Scene.h"
@@ -44,13 +48,35 @@ constexpr const char* kNoSnapshotScenes[] = {"Back_25_fs_reg1", "Back_25_fs_reg2
 // while it is checked and loaded.
 class CSaveFile {
 public:
-    explicit CSaveFile(const std::u16string& path) : m_File(bf::OpenFileW(path.c_str(), "rb"))
+    explicit CSaveFile(const std::u16string& path)
     {
-        if (m_File && std::fseek(m_File, 0, SEEK_END) == 0) {
+        // Only a regular file is opened: a folder in its place is a save
+        // that cannot be read, not a missing one.
+        platform::FileStat stat;
+        std::string resolved;
+        m_Exists = platform::ResolvePath(bf::ToDiskPath(path.c_str()), resolved) && platform::StatPath(resolved, stat);
+        if (!m_Exists)
+            return;
+        if (stat.m_IsDirectory) {
+            m_Error = "it is a folder";
+            return;
+        }
+        m_File = bf::OpenFileW(path.c_str(), "rb");
+        if (!m_File) {
+            m_Error = std::strerror(errno);
+            return;
+        }
+        if (std::fseek(m_File, 0, SEEK_END) == 0) {
             const long size = std::ftell(m_File);
             m_Size = size > 0 && std::fseek(m_File, 0, SEEK_SET) == 0 ? int64_t(size) : 0;
         }
+        if (m_Size == 0)
+            m_Error = "it is empty or its size cannot be read";
     }
+    // True when something is at the path.
+    bool Exists() const { return m_Exists; }
+    // Why an existing file cannot be read; null when it can.
+    const char* GetError() const { return m_Error; }
     ~CSaveFile()
     {
         if (m_File)
@@ -71,8 +97,10 @@ public:
     }
 
 private:
-    FILE* m_File;
+    FILE* m_File = nullptr;
     int64_t m_Size = 0;
+    bool m_Exists = false;
+    const char* m_Error = nullptr;
 };
 
 bool WriteAll(int fd, const uint8_t* data, size_t size)
@@ -171,38 +199,71 @@ void CGameWindow::BackupSaveFile(const std::u16string& path)
         CopyFileReplacing(path.c_str(), (path + u".bp").c_str());
 }
 
-void CGameWindow::WriteSaveFile()
+bool CGameWindow::WriteSaveFile()
 {
     std::u16string path;
     if (!m_SnapshotTaken || !GetSavePath(path))
-        return;
+        return true;
+    if (WriteSnapshotTo(path))
+        return true;
+    CFileNotices::GetInstance().ReportFailedSave(path);
+    return false;
+}
+
+bool CGameWindow::WriteSnapshotTo(const std::u16string& path)
+{
     const std::string target = platform::ResolveForCreate(Utf8(path));
     std::string temporary;
     const int fd = platform::CreateTempBeside(target, temporary);
     if (fd < 0) {
-        bf::CLog::GetInstance().Print("game", 3, "Cannot create a file beside %s to save the game", target.c_str());
-        return;
+        bf::CLog::GetInstance().Print("game", 3, "Cannot create a file beside %s to save the game: %s", target.c_str(),
+                                      std::strerror(errno));
+        return false;
     }
     bool written = WriteAll(fd, m_Snapshot.GetData(), size_t(m_Snapshot.GetCapacity())) && ::fsync(fd) == 0;
+    const int error = errno;
     written = ::close(fd) == 0 && written;
     if (!written) {
         platform::DiscardTemp(temporary);
-        bf::CLog::GetInstance().Print("game", 3, "Cannot write the saved game %s", target.c_str());
-        return;
+        bf::CLog::GetInstance().Print("game", 3, "Cannot write the saved game %s: %s", target.c_str(),
+                                      std::strerror(error ? error : errno));
+        return false;
     }
     // The old save becomes the backup only once the new one is on disk.
     if (bf::FileExistsW(path) && !CopyFileReplacing(path.c_str(), (path + u".bp").c_str())) {
         platform::DiscardTemp(temporary);
-        bf::CLog::GetInstance().Print("game", 3, "Cannot back up the saved game %s", target.c_str());
-        return;
+        bf::CLog::GetInstance().Print("game", 3, "Cannot back up the saved game %s: the copy to %s.bp failed",
+                                      target.c_str(), target.c_str());
+        return false;
     }
-    if (!platform::CommitTemp(temporary, target))
-        bf::CLog::GetInstance().Print("game", 3, "Cannot replace the saved game %s", target.c_str());
+    if (!platform::CommitTemp(temporary, target)) {
+        bf::CLog::GetInstance().Print("game", 3, "Cannot replace the saved game %s: %s", target.c_str(),
+                                      std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+std::u16string CGameWindow::KeepSaveAside(const std::u16string& path)
+{
+    const std::string kept = platform::KeepAside(bf::ToDiskPath(path.c_str()));
+    if (kept.empty()) {
+        bf::CLog::GetInstance().Print("game", 3, "The saved game %s could not be set aside", Utf8(path).c_str());
+        return std::u16string();
+    }
+    bf::CLog::GetInstance().Print("game", 2, "The saved game %s was kept aside as %s", Utf8(path).c_str(), kept.c_str());
+    const std::u16string keptWide = bf::Utf8ToWide(kept);
+    if (!m_LoadNotice.empty())
+        m_LoadNotice += u"\n";
+    m_LoadNotice += CFileNotices::Format(kSaveKeptAsideText, CFileNotices::FileName(path),
+                                         CFileNotices::FileName(keptWide));
+    return keptWide;
 }
 
 int CGameWindow::LoadSavedGame()
 {
     ResetLevelState();
+    m_LoadNotice.clear();
     std::u16string path;
     if (!GetSavePath(path))
         return kNoSave;
@@ -216,10 +277,22 @@ int CGameWindow::LoadSavedGame()
     if (fallback == kSaveLoaded) {
         bf::CLog::GetInstance().Print("game", 2, "The saved game %s was damaged; its backup was loaded",
                                       Utf8(path).c_str());
-        CopyFileReplacing(backup.c_str(), path.c_str());
+        // What cannot be copied over (a folder in its place) goes aside
+        // first, or every later save would fail at its backup.
+        if (!CopyFileReplacing(backup.c_str(), path.c_str()) && !KeepSaveAside(path).empty())
+            CopyFileReplacing(backup.c_str(), path.c_str());
         return kSaveLoaded;
     }
-    return fallback == kNoSave ? saved : fallback;
+    const int result = fallback == kNoSave ? saved : fallback;
+    // Nothing usable: a new game will take the place of what exists, which
+    // is set aside for the player to keep.
+    if (result == kSaveDamaged) {
+        if (saved == kSaveDamaged)
+            KeepSaveAside(path);
+        if (fallback == kSaveDamaged)
+            KeepSaveAside(backup);
+    }
+    return result;
 }
 
 int CGameWindow::LoadGameFile(const std::u16string& path)
@@ -232,14 +305,20 @@ int CGameWindow::LoadGameFile(const std::u16string& path)
     m_Panel.OnLevelStart();
 
     CSaveFile saved(path);
-    std::vector<uint8_t> file;
-    if (saved.GetSize() == 0 || !saved.Read(file, kSaveHeaderSize))
+    if (!saved.Exists())
         return kNoSave;
     const std::string name = Utf8(path);
     const auto damaged = [&name](const char* why) {
         bf::CLog::GetInstance().Print("game", 3, "The saved game %s is damaged: %s", name.c_str(), why);
         return kSaveDamaged;
     };
+    std::vector<uint8_t> file;
+    if (saved.GetError()) {
+        bf::CLog::GetInstance().Print("game", 3, "The saved game %s cannot be read: %s", name.c_str(), saved.GetError());
+        return kSaveDamaged;
+    }
+    if (!saved.Read(file, kSaveHeaderSize))
+        return damaged("unreadable header");
 
     qe::CStateReader header(file.data(), int(std::min<size_t>(file.size(), kSaveHeaderSize)));
     const qe::RecordName level(header.ReadFixedString()->Chars());

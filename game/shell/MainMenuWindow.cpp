@@ -13,6 +13,7 @@
 #include "game/shell/AchievementsWindow.h"
 #include "game/shell/Branch.h"
 #include "game/shell/CorruptProfileDlg.h"
+#include "game/shell/FileNotices.h"
 #include "game/shell/CharWindow.h"
 #include "game/shell/CollectionsWindow.h"
 #include "game/shell/ConceptWindow.h"
@@ -373,6 +374,8 @@ void CMainMenuWindow::OnUpdate()
     }
     m_Bubble.Update();
     bf::CCursorManager::GetInstance().SetCursor(kPointerCursor);
+    // A file of the player's that could not be read or saved is told here.
+    CFileNotices::GetInstance().ShowNext(*this);
     CBaseWindow::OnUpdate();
 }
 
@@ -562,6 +565,7 @@ void CMainMenuWindow::ContinueOrStart(int chapter)
     const int loaded = m_PlayWindow->LoadSavedGame();
     if (loaded == CGameWindow::kSaveDamaged) {
         boost::intrusive_ptr<CCCorruptProfileDlg> dialog(new CCCorruptProfileDlg());
+        dialog->AddDetail(m_PlayWindow->GetLoadNotice());
         const bf::CPoint design = DesignSize();
         dialog->SetPosition((static_cast<float>(design.x) - dialog->GetSize().x) / 2,
                             (static_cast<float>(design.y) - dialog->GetSize().y) / 2);
