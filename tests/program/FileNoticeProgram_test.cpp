@@ -1,0 +1,129 @@
+// The player is told about their files in the game's own dialog, once: a
+// profile whose uid was flipped is set aside and its backup loaded, and the
+// main menu says so; a game whose saves fail (the backup's name is taken by
+// a folder) says so over the play screen at the first failed autosave, and
+// the next failed one goes by without a second dialog.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "MenuLayout.h"
+#include "support/ProgramRun.h"
+#include "support/Recording.h"
+#include "support/TestSupport.h"
+
+namespace bf::test {
+namespace {
+
+const std::string kSaves = "Lantern Hollow Games/Lantern Hollow/saves/";
+const std::string kSettings = "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\" "
+                              "current_profile_uid=\"abcd1234\"/>\n";
+
+// The message dialog (520 x 300 in the middle of the design area) and its
+// OK button.
+constexpr int kDialogLeft = (1366 - 520) / 2, kDialogTop = (768 - 300) / 2;
+constexpr int kOkX = 683, kOkY = kDialogTop + 200 + 25;
+
+int Brightness(uint32_t rgb)
+{
+    return int(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
+}
+
+// The dialog's parchment fills its corners and the rows between its text
+// and its button.
+bool ShowsDialog(const Picture& frame)
+{
+    const float scale = float(frame.width) / 1366.0f;
+    const auto at = [&](int x, int y) {
+        return Brightness(frame.At(uint32_t(float(x) * scale), uint32_t(float(y) * scale)));
+    };
+    for (const auto& [x, y] : {std::pair{kDialogLeft + 30, kDialogTop + 30}, {kDialogLeft + 490, kDialogTop + 30},
+                               {kDialogLeft + 30, kDialogTop + 270}, {kDialogLeft + 490, kDialogTop + 270},
+                               {kDialogLeft + 100, kDialogTop + 185}})
+        if (at(x, y) < 170)
+            return false;
+    return true;
+}
+
+// Which of the captured frames show the dialog, as a string of '1' and '0'.
+std::string DialogFrames(const ProgramResult& result, const std::string& prefix)
+{
+    std::string shown;
+    for (const auto& [number, frame] : result.frames) {
+        shown += ShowsDialog(frame) ? '1' : '0';
+        if (const char* dir = std::getenv("BF_NOTICE_PROGRAM_DIR"))
+            WritePng(std::string(dir) + "/" + prefix + "-" + std::to_string(number) + ".png", frame);
+    }
+    return shown;
+}
+
+// One showing of the dialog: a run of frames with it, none before or after.
+::testing::AssertionResult ShownOnce(const std::string& shown)
+{
+    const size_t first = shown.find('1');
+    if (first == std::string::npos)
+        return ::testing::AssertionFailure() << "never shown: " << shown;
+    const size_t end = shown.find('0', first);
+    if (end == std::string::npos || shown.find('1', end) != std::string::npos)
+        return ::testing::AssertionFailure() << "not shown once: " << shown;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(FileNoticeProgram, AProfileWithAFlippedUidIsToldOnceAndItsBackupLoaded)
+{
+    const std::string good = "<?xml version=\"1.0\"?>\n<Profile name=\"Mira\" uid=\"abcd1234\" tutorial=\"1\"/>\n";
+    const std::string flipped = "<?xml version=\"1.0\"?>\n<Profile name=\"Mira\" uid=\"abcd1235\" tutorial=\"1\"/>\n";
+    // Through the logos and the intro; the menu comes with the notice over
+    // it, whose OK is pressed at 14 s.
+    std::vector<std::string> records;
+    for (int i = 0; i < 5; ++i)
+        AppendClick(records, 300 + 200 * i, 683, 384);
+    AppendClick(records, 1800, 683, 384);
+    AppendClick(records, 14000, kOkX, kOkY);
+    records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
+    ProgramRun run;
+    run.recording = RecordingFile(records);
+    run.userFiles = {{kSaves + "abcd1234.prf", flipped}, {kSaves + "abcd1234.prf.bp", good},
+                     {kSaves + "settings.xml", kSettings}};
+    for (int ms = 8000; ms <= 18000; ms += 500)
+        run.frames.push_back(FrameAt(ms));
+    const ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;
+    EXPECT_TRUE(ShownOnce(DialogFrames(result, "profile")));
+
+    EXPECT_TRUE(LogHasLines(result.log, {"abcd1234.prf holds the uid abcd1235", "was kept aside as",
+                                         "abcd1234.prf was loaded from its backup"}));
+    ASSERT_EQ(result.userFiles.count(kSaves + "abcd1234.prf.damaged"), 1u);
+    EXPECT_EQ(result.userFiles.at(kSaves + "abcd1234.prf.damaged"), flipped);
+    ASSERT_EQ(result.userFiles.count(kSaves + "abcd1234.prf"), 1u);
+    EXPECT_NE(result.userFiles.at(kSaves + "abcd1234.prf").find("uid=\"abcd1234\""), std::string::npos);
+    EXPECT_EQ(result.userFiles.count(kSaves + "abcd1235.prf"), 0u) << "no profile of the flipped uid";
+}
+
+TEST(FileNoticeProgram, AFailedSaveIsToldOnceAndTriedAgain)
+{
+    // A new game from about 12 s: its first save, with nothing to keep,
+    // succeeds; every later one fails at the backup, whose name a folder
+    // holds. The first autosave (about 27 s) brings the notice, whose OK is
+    // pressed at 31 s; the second (about 42 s) fails without one.
+    std::vector<std::string> records;
+    AppendNewGame(records);
+    AppendClick(records, 31000, kOkX, kOkY);
+    std::vector<std::pair<std::string, std::string>> files = NewGameUserFiles();
+    files.push_back({kSaves + "abcd1234.save.bp/keep", "a folder in the backup's place"});
+    std::vector<uint32_t> frames;
+    for (int ms = 24000; ms <= 46000; ms += 500)
+        frames.push_back(FrameAt(ms));
+    const ProgramResult result = RunNewGame(records, frames, "BF_NOTICE_PROGRAM_RAW", "save", files);
+    ASSERT_EQ(result.frames.size(), frames.size()) << result.output;
+    EXPECT_TRUE(ShownOnce(DialogFrames(result, "save")));
+
+    EXPECT_TRUE(LogHasLines(result.log, {"Cannot back up the saved game", "Cannot back up the saved game"}));
+    EXPECT_EQ(result.userFiles.count(kSaves + "abcd1234.save"), 1u) << "the first save stays";
+}
+
+} // namespace
+} // namespace bf::test
