@@ -1,8 +1,8 @@
 // The player is told about their files in the game's own dialog, once: a
 // profile whose uid was flipped is set aside and its backup loaded, and the
-// main menu says so; a game whose saves fail (the backup's name is taken by
-// a folder) says so over the play screen at the first failed autosave, and
-// the next failed one goes by without a second dialog.
+// main menu says so; saves of the profile that fail (the backup's name is
+// taken by a folder) say so at the first failure, and the next failed one
+// goes by without a second dialog.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +25,9 @@ const std::string kSettings = "<?xml version=\"1.0\"?>\n<GameSettings screen_mod
 // OK button.
 constexpr int kDialogLeft = (1366 - 520) / 2, kDialogTop = (768 - 300) / 2;
 constexpr int kOkX = 683, kOkY = kDialogTop + 200 + 25;
+// The options window (540 x 520 in the middle) and its OK button.
+constexpr int kOptionsOkX = (1366 - 540) / 2 + 70 + 90, kOptionsOkY = (768 - 520) / 2 + 420 + 25;
+const std::string kLog = "Lantern Hollow Games/Lantern Hollow/log.bflog";
 
 int Brightness(uint32_t rgb)
 {
@@ -44,7 +47,8 @@ bool ShowsDialog(const Picture& frame)
                                {kDialogLeft + 100, kDialogTop + 185}})
         if (at(x, y) < 170)
             return false;
-    return true;
+    // Above it the menu shows, not a larger window's parchment.
+    return at(683, kDialogTop - 40) < 170;
 }
 
 // Which of the captured frames show the dialog, as a string of '1' and '0'.
@@ -105,24 +109,36 @@ TEST(FileNoticeProgram, AProfileWithAFlippedUidIsToldOnceAndItsBackupLoaded)
 
 TEST(FileNoticeProgram, AFailedSaveIsToldOnceAndTriedAgain)
 {
-    // A new game from about 12 s: its first save, with nothing to keep,
-    // succeeds; every later one fails at the backup, whose name a folder
-    // holds. The first autosave (about 27 s) brings the notice, whose OK is
-    // pressed at 31 s; the second (about 42 s) fails without one.
+    // The options confirmed twice in the menu, each a save of the profile
+    // that fails at its backup, whose name a folder holds: the first brings
+    // the notice (its OK pressed at 14 s), the second goes by without one.
+    const Button options = LayoutButton(ReadFileBytes(FixturePath("../../data/properties/mm_layout.xml")), "Options");
     std::vector<std::string> records;
-    AppendNewGame(records);
-    AppendClick(records, 31000, kOkX, kOkY);
-    std::vector<std::pair<std::string, std::string>> files = NewGameUserFiles();
-    files.push_back({kSaves + "abcd1234.save.bp/keep", "a folder in the backup's place"});
-    std::vector<uint32_t> frames;
-    for (int ms = 24000; ms <= 46000; ms += 500)
-        frames.push_back(FrameAt(ms));
-    const ProgramResult result = RunNewGame(records, frames, "BF_NOTICE_PROGRAM_RAW", "save", files);
-    ASSERT_EQ(result.frames.size(), frames.size()) << result.output;
+    for (int i = 0; i < 5; ++i)
+        AppendClick(records, 300 + 200 * i, 683, 384);
+    AppendClick(records, 1800, 683, 384);
+    AppendClick(records, 10000, options.left + 20, options.top + 20);
+    AppendClick(records, 11500, kOptionsOkX, kOptionsOkY);
+    AppendClick(records, 14000, kOkX, kOkY);
+    AppendClick(records, 16000, options.left + 20, options.top + 20);
+    AppendClick(records, 17500, kOptionsOkX, kOptionsOkY);
+    records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
+    ProgramRun run;
+    run.recording = RecordingFile(records);
+    run.userFiles = NewGameUserFiles();
+    run.userFiles.push_back({kSaves + "abcd1234.prf.bp/keep", "a folder in the backup's place"});
+    for (int ms = 9500; ms <= 20000; ms += 250)
+        run.frames.push_back(FrameAt(ms));
+    const ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;
     EXPECT_TRUE(ShownOnce(DialogFrames(result, "save")));
 
-    EXPECT_TRUE(LogHasLines(result.log, {"Cannot back up the saved game", "Cannot back up the saved game"}));
-    EXPECT_EQ(result.userFiles.count(kSaves + "abcd1234.save"), 1u) << "the first save stays";
+    const std::string log = result.userFiles.count(kLog) ? result.userFiles.at(kLog) : result.log;
+    // Both confirmations and the exit tried to save, and said why it failed.
+    EXPECT_TRUE(LogHasLines(log, {"abcd1234.prf not saved: its backup", "abcd1234.prf not saved: its backup",
+                                  "abcd1234.prf not saved: its backup"}));
+    EXPECT_EQ(result.userFiles.at(kSaves + "abcd1234.prf"), NewGameUserFiles()[0].second) << "the profile stays";
 }
 
 } // namespace
