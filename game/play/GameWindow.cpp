@@ -12,7 +12,7 @@
 #include "game/shell/CollectionsWindow.h"
 #include "game/shell/DifficulityDialog.h"
 #include "game/shell/ExtrasParts.h"
-#include "game/shell/FileNotices.h"
+#include "game/shell/GenericDialog.h"
 #include "game/shell/GuideWindow.h"
 #include "game/shell/MainMenuWindow.h"
 #include "game/shell/Profile.h"
@@ -138,7 +138,7 @@ void CGameWindow::OnUpdate()
     if (!m_GameStarted)
         return;
     // A failed save (or another file notice) is told over the running game.
-    CFileNotices::GetInstance().ShowNext(*this);
+    ShowNextFileNotice(*this);
     if (UpdateLevelCompletion())
         return;
     // The tutorial's opening question stops the game as a menu does; state 1

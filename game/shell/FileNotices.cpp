@@ -1,8 +1,6 @@
 #include "game/shell/FileNotices.h"
 
 #include "core/StringTable.h"
-#include "game/shell/GenericDialog.h"
-#include "gui/BaseWindow.h"
 
 namespace game {
 
@@ -54,19 +52,6 @@ std::u16string CFileNotices::TakeNext()
     std::u16string text = std::move(m_Pending.front());
     m_Pending.pop_front();
     return text;
-}
-
-bool CFileNotices::ShowNext(bf::gui::CBaseWindow& owner)
-{
-    if (m_Pending.empty() || owner.GetChildWindow())
-        return false;
-    CGenericDialogPtr dialog = CGenericDialog::Create(CGenericDialog::kOk);
-    if (bf::gui::CLabelWidget* label = dialog->GetMessageLabel())
-        label->SetText(TakeNext().c_str());
-    else
-        TakeNext();
-    owner.OpenChildWindow(dialog);
-    return true;
 }
 
 void CFileNotices::Reset()

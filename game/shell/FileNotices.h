@@ -4,13 +4,10 @@
 // session that failed. The loaders and writers queue a notice (they log the
 // details themselves); the root window, the main menu or the play screen,
 // opens the oldest one in the game's message dialog as soon as it has no
-// other child window, so the game goes on under it. Main thread only.
+// other child window (ShowNextFileNotice, GenericDialog.h), so the game goes
+// on under it. Main thread only.
 #include <deque>
 #include <string>
-
-namespace bf::gui {
-class CBaseWindow;
-}
 
 namespace game {
 
@@ -36,9 +33,6 @@ public:
     bool HasPending() const { return !m_Pending.empty(); }
     // The oldest notice's text, taken from the queue (empty when none).
     std::u16string TakeNext();
-    // Opens the oldest notice as an OK dialog of owner when owner has no
-    // child window; true when one opened.
-    bool ShowNext(bf::gui::CBaseWindow& owner);
 
     // The text of the id with %1 and %2 replaced.
     static std::u16string Format(int textId, const std::u16string& first, const std::u16string& second);

@@ -13,7 +13,6 @@
 #include "game/shell/AchievementsWindow.h"
 #include "game/shell/Branch.h"
 #include "game/shell/CorruptProfileDlg.h"
-#include "game/shell/FileNotices.h"
 #include "game/shell/CharWindow.h"
 #include "game/shell/CollectionsWindow.h"
 #include "game/shell/ConceptWindow.h"
@@ -375,7 +374,7 @@ void CMainMenuWindow::OnUpdate()
     m_Bubble.Update();
     bf::CCursorManager::GetInstance().SetCursor(kPointerCursor);
     // A file of the player's that could not be read or saved is told here.
-    CFileNotices::GetInstance().ShowNext(*this);
+    ShowNextFileNotice(*this);
     CBaseWindow::OnUpdate();
 }
 

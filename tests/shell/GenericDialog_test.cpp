@@ -150,22 +150,22 @@ TEST_F(Dialogs, FileNoticesOpenOneAtATimeWhenTheWindowIsFree)
 {
     game::CFileNotices& notices = game::CFileNotices::GetInstance();
     notices.Reset();
-    EXPECT_FALSE(notices.ShowNext(*opener)) << "nothing to tell";
+    EXPECT_FALSE(game::ShowNextFileNotice(*opener)) << "nothing to tell";
     notices.Report(1, u"a.prf", u"a.prf.damaged");
     EXPECT_TRUE(notices.ReportFailedSave(u"/x/saves/b.save"));
     EXPECT_FALSE(notices.ReportFailedSave(u"/x/saves/c.save")) << "once a session";
 
     // Another child window keeps the notice waiting.
     opener->OpenChildWindow(CGenericDialog::Create(CGenericDialog::kYesNo));
-    EXPECT_FALSE(notices.ShowNext(*opener));
+    EXPECT_FALSE(game::ShowNextFileNotice(*opener));
     opener->CloseChildWindow();
-    ASSERT_TRUE(notices.ShowNext(*opener));
+    ASSERT_TRUE(game::ShowNextFileNotice(*opener));
     auto* first = dynamic_cast<CGenericDialog*>(opener->GetChildWindow().get());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetMode(), CGenericDialog::kOk);
-    EXPECT_FALSE(notices.ShowNext(*opener)) << "the second waits for the first";
+    EXPECT_FALSE(game::ShowNextFileNotice(*opener)) << "the second waits for the first";
     opener->CloseChildWindow();
-    ASSERT_TRUE(notices.ShowNext(*opener));
+    ASSERT_TRUE(game::ShowNextFileNotice(*opener));
     EXPECT_FALSE(notices.HasPending());
     EXPECT_EQ(game::CFileNotices::FileName(u"/x/saves/b.save"), u"b.save");
 }
