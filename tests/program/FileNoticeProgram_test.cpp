@@ -2,7 +2,8 @@
 // profile whose uid was flipped is set aside and its backup loaded, and the
 // main menu says so; saves of the profile that fail (the backup's name is
 // taken by a folder) say so at the first failure, and the next failed one
-// goes by without a second dialog.
+// goes by without a second dialog; a damaged save is set aside and the
+// damaged-save notice names where it went.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -139,6 +140,28 @@ TEST(FileNoticeProgram, AFailedSaveIsToldOnceAndTriedAgain)
     EXPECT_TRUE(LogHasLines(log, {"abcd1234.prf not saved: its backup", "abcd1234.prf not saved: its backup",
                                   "abcd1234.prf not saved: its backup"}));
     EXPECT_EQ(result.userFiles.at(kSaves + "abcd1234.prf"), NewGameUserFiles()[0].second) << "the profile stays";
+}
+
+TEST(FileNoticeProgram, ADamagedSaveIsSetAsideAndItsNoticeNamesTheFile)
+{
+    // Play with a save that is no saved game and no backup: the notice of
+    // the damaged save comes, telling where the file went.
+    std::vector<std::string> records;
+    AppendPlay(records);
+    records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
+    ProgramRun run;
+    run.recording = RecordingFile(records);
+    run.userFiles = NewGameUserFiles();
+    run.userFiles.push_back({kSaves + "abcd1234.save", "not a saved game"});
+    for (int ms = 10500; ms <= 12000; ms += 500)
+        run.frames.push_back(FrameAt(ms));
+    const ProgramResult result = RunGame(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_EQ(result.frames.size(), run.frames.size()) << result.output;
+    EXPECT_EQ(DialogFrames(result, "damaged"), "1111");
+    ASSERT_EQ(result.userFiles.count(kSaves + "abcd1234.save.damaged"), 1u);
+    EXPECT_EQ(result.userFiles.at(kSaves + "abcd1234.save.damaged"), "not a saved game");
+    EXPECT_EQ(result.userFiles.count(kSaves + "abcd1234.save"), 0u);
 }
 
 } // namespace
