@@ -448,7 +448,7 @@ void CSettingsGroup::ReadColor(const SettingsName& key, CColor& out) const {
 CSettings::CSettings() : CSettingsGroup("") {}
 CSettings::~CSettings() = default;
 
-bool CSettings::LoadXml(const char* path) {
+bool CSettings::LoadXml(const char* path, uint32_t maxBytes) {
     CLog& log = CLog::GetInstance();
     log.Print("core", 0, "CSettings::LoadXml loading %s", path);
     CVirtualFileSystem& files = CVirtualFileSystem::GetInstance();
@@ -456,14 +456,18 @@ bool CSettings::LoadXml(const char* path) {
     const char* data = files.ReadFile(path, &size);
     bool ok = false;
     if (data) {
-        ok = ParseXml(data, size);
+        // The file is mapped, not read: refusing it here costs nothing.
+        if (size > maxBytes)
+            log.Print("core", 3, "CSettings::LoadXml: %s has %u bytes, more than the %u allowed", path, size, maxBytes);
+        else
+            ok = ParseXml(data, size);
         files.FreeFile(data);
     }
     if (!ok) log.Print("core", 3, "CSettings::LoadXml failed on file %s", path);
     return ok;
 }
 
-bool CSettings::LoadXmlW(const char16_t* path) {
+bool CSettings::LoadXmlW(const char16_t* path, uint32_t maxBytes) {
     CLog& log = CLog::GetInstance();
     std::u16string fullPath(path);
     if (IsRelativePath(path)) {
@@ -478,7 +482,11 @@ bool CSettings::LoadXmlW(const char16_t* path) {
     const void* data = MapFileReadOnly(fullPath.c_str(), &size);
     bool ok = false;
     if (data) {
-        ok = ParseXml(static_cast<const char*>(data), size);
+        if (size > maxBytes)
+            log.PrintWide("core", 3, u"CSettings::LoadXml: %ls has %u bytes, more than the %u allowed", fullPath.c_str(),
+                          size, maxBytes);
+        else
+            ok = ParseXml(static_cast<const char*>(data), size);
         UnmapFile(data);
     }
     if (!ok) log.PrintWide("core", 3, u"CSettings::LoadXml failed on file %ls", fullPath.c_str());

@@ -190,12 +190,17 @@ public:
     CSettings();
     ~CSettings() override;
 
+    // Largest file the loaders parse unless told otherwise: the tree of a
+    // parsed file takes several times its size.
+    static constexpr uint32_t kMaxXmlBytes = 32u << 20;
+
     // Reads the file through the virtual file system and parses it into this
-    // root. Logs and returns false when the file is missing or refused.
-    bool LoadXml(const char* path);
+    // root. Logs and returns false when the file is missing or refused, or
+    // larger than maxBytes.
+    bool LoadXml(const char* path, uint32_t maxBytes = kMaxXmlBytes);
     // Maps the file straight from disk (a relative path is taken from the
-    // current folder) and parses it into this root.
-    bool LoadXmlW(const char16_t* path);
+    // current folder) and parses it into this root; the same limit.
+    bool LoadXmlW(const char16_t* path, uint32_t maxBytes = kMaxXmlBytes);
     // Loads every file matching pattern, or, when none matches, every file
     // matching fallback; the number of files listed.
     int LoadFiles(const char16_t* pattern, const char16_t* fallback);

@@ -26,6 +26,7 @@
 #endif
 
 #include "core/Files.h"
+#include "core/Log.h"
 #include "core/VirtualFileSystem.h"
 
 namespace bf {
@@ -53,7 +54,7 @@ namespace {
 // width x height x 4 bytes, computed in 64 bits; null when the size is 0,
 // does not fit in memory or cannot be allocated.
 uint32_t* AllocatePixels(uint64_t width, uint64_t height) {
-    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
+    if (width == 0 || height == 0 || !FitsImageLimits(width, height))
         return nullptr;
     const uint64_t bytes = width * height * 4;
     if (bytes / 4 / height != width || bytes > SIZE_MAX)
@@ -93,13 +94,29 @@ bool CImageDecoder::ReadSize(const char* path, int& width, int& height) {
     return result;
 }
 
+bool FitsImageLimits(uint64_t width, uint64_t height) {
+    return width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels;
+}
+
 bool CImageDecoder::Decode(const char* path, CImageBuffer& image) {
     CVirtualFileSystem& vfs = CVirtualFileSystem::GetInstance();
     uint32_t size = 0;
     const char* data = vfs.ReadFile(path, &size);
     if (!data)
         return false;
-    const bool result = DecodeFromMemory(data, size, image);
+    // The file is mapped: the limits are checked before any pixel is read.
+    bool result = false;
+    int width = 0, height = 0;
+    if (size > kMaxImageFileBytes)
+        CLog::GetInstance().Print("imagelib", 3, "The image %s has %u bytes, more than the %u allowed", path, size,
+                                  kMaxImageFileBytes);
+    else if (!ReadSizeFromMemory(data, size, width, height))
+        CLog::GetInstance().Print("imagelib", 3, "The image %s has no readable header", path);
+    else if (!FitsImageLimits(uint64_t(width), uint64_t(height)))
+        CLog::GetInstance().Print("imagelib", 3, "The image %s is %d x %d pixels, more than the %u x %u or %u pixels allowed",
+                                  path, width, height, kMaxImageSide, kMaxImageSide, kMaxImagePixels);
+    else
+        result = DecodeFromMemory(data, size, image);
     vfs.FreeFile(data);
     return result;
 }

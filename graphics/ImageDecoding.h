@@ -29,6 +29,14 @@ public:
 
 namespace misc::imagelib {
 
+// What a picture may be: a file of at most this many bytes, at most this many
+// pixels a side and in all. Larger ones are refused before their pixels are
+// read (a file by its header, with a log line naming it).
+constexpr uint32_t kMaxImageFileBytes = 256u << 20;
+constexpr uint32_t kMaxImageSide = 16384;
+constexpr uint32_t kMaxImagePixels = 8192u * 8192u;
+bool FitsImageLimits(uint64_t width, uint64_t height);
+
 // Base of the decoders: holds the input bytes and a read position.
 class CImageDecoder {
 public:

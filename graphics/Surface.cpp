@@ -262,11 +262,18 @@ bool CSurfaceList::CreateTexture(CSurface* surface) {
                                                      renderTarget ? platform::D3DUSAGE_RENDERTARGET : 0, format,
                                                      renderTarget ? platform::D3DPOOL_DEFAULT : platform::D3DPOOL_MANAGED,
                                                      &texture);
-    if (LogIfFailed(result, "Create texture", 3) || !texture) {
+    if (platform::Failed(result) || !texture) {
         if (texture)
             texture->Release();
+        if (!surface->m_CreateFailureLogged) {
+            surface->m_CreateFailureLogged = true;
+            const char* path = surface->GetPath();
+            CLog::GetInstance().Print("graphics", 3, "Create texture failed for \"%s\" (%d x %d), result: %x", *path ? path : "(no file)",
+                                      surface->m_Width, surface->m_Height, static_cast<unsigned>(result));
+        }
         return false;
     }
+    surface->m_CreateFailureLogged = false;
     surface->m_Texture = texture;
     // Counted only for a texture that exists; counting may evict others.
     unsigned bytes = ComputeTextureBytes(surface->m_Format, surface->m_Width, surface->m_Height);
@@ -276,9 +283,11 @@ bool CSurfaceList::CreateTexture(CSurface* surface) {
 }
 
 void CSurfaceList::CreateSurface(CSurface* surface) {
-    if (!surface->m_Texture && !CreateTexture(surface))
-        CLog::GetInstance().Print("texman", 3, "Can't create surface");
-    else if (surface->m_SystemCopy)
+    const bool told = surface->m_CreateFailureLogged;
+    if (!surface->m_Texture && !CreateTexture(surface)) {
+        if (!told)
+            CLog::GetInstance().Print("texman", 3, "Can't create surface");
+    } else if (surface->m_SystemCopy)
         surface->UploadSystemCopy();
 }
 

@@ -128,6 +128,9 @@ private:
     int32_t m_VideoMemory = 0;
     uint32_t m_LastUse = 0;
     const SurfacePath* m_Record;
+    // The device refused this surface's texture and that was logged: a
+    // surface tried again at every use is named in the log once.
+    bool m_CreateFailureLogged = false;
     CSurface* m_Next = nullptr;
     CSurface* m_Previous = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "game/shell/CollectionsWindow.h"
 #include "game/shell/DifficulityDialog.h"
 #include "game/shell/ExtrasParts.h"
+#include "game/shell/GenericDialog.h"
 #include "game/shell/GuideWindow.h"
 #include "game/shell/MainMenuWindow.h"
 #include "game/shell/Profile.h"
@@ -136,6 +137,8 @@ void CGameWindow::OnUpdate()
     }
     if (!m_GameStarted)
         return;
+    // A failed save (or another file notice) is told over the running game.
+    ShowNextFileNotice(*this);
     if (UpdateLevelCompletion())
         return;
     // The tutorial's opening question stops the game as a menu does; state 1

@@ -88,18 +88,28 @@ public:
     int GetStateSize() const;
     // Writes the last snapshot to the profile's save file through a
     // temporary file beside it, keeping the old file as the ".bp" backup;
-    // on any failure the old save and backup stay as they were. False when
-    // a snapshot was to be written and was not (error, when given, receives
-    // the reason); true also when there was nothing to write.
+    // on any failure the old save and backup stay as they were, the log
+    // names the file and the reason, and the first failure of the session
+    // becomes a notice (CFileNotices). False when a snapshot was to be
+    // written and was not (error, when given, receives the reason); true
+    // when written or when there was nothing to write. The next save moment
+    // tries again.
     bool WriteSaveFile(std::string* error = nullptr);
     // Copies the file at path over path + ".bp"; a missing file is no error.
     void BackupSaveFile(const std::u16string& path);
     // The profile's save, else its backup (which then replaces the save).
+    // A save that exists but could not be used is set aside as
+    // "<file>.damaged" before a backup or a new game takes its place;
+    // GetLoadNotice then says so.
     int LoadSavedGame();
-    // One file: kNoSave when it cannot be read, kSaveDamaged when it does
-    // not hold a game of this quest data, kSaveLoaded when the window now
-    // runs it. A failed load leaves the window without a level.
+    // One file: kNoSave when there is none, kSaveDamaged when it cannot be
+    // opened or read or does not hold a game of this quest data,
+    // kSaveLoaded when the window now runs it. A failed load leaves the
+    // window without a level.
     int LoadGameFile(const std::u16string& path);
+    // What the last LoadSavedGame set aside, for the player (empty when
+    // nothing).
+    const std::u16string& GetLoadNotice() const { return m_LoadNotice; }
 
     // --- level flow ---
     // The main story from its first level, or the bonus chapter.
@@ -218,6 +228,9 @@ private:
     // The current profile's save file; false without a profile or when the
     // path does not fit.
     static bool GetSavePath(std::u16string& path);
+    // Renames a save that could not be used out of the way and adds that to
+    // the load notice; its new path, empty when it stays in place.
+    std::u16string KeepSaveAside(const std::u16string& path);
     // The held item flies back into the inventory cell it came from, and
     // the cursor lets go of it.
     void ReturnHeldItemToCell();
@@ -243,6 +256,7 @@ private:
     qe::CStateWriter m_Snapshot;
     qe::CStateWriter m_SnapshotDraft;
     bool m_SnapshotTaken = false;
+    std::u16string m_LoadNotice;
     int m_AutosaveCountdown = kAutosaveInterval;
     bool m_LevelComplete = false;
     bool m_QuestWasBusy = false;

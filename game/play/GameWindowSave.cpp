@@ -9,8 +9,10 @@
 // long as its writer made it, a CRC-32 of every byte before it, and filler
 // up to 208 + Q + P + M + B + 4 bytes.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,11 @@
 #include "core/TextConversion.h"
 #include "game/play/GameWindow.h"
 #include "game/shell/FileCopy.h"
+#include "game/shell/FileNotices.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
 #include "platform/FileSystem.h"
+#include "platform/KeepAside.h"
 #include "quest/Quest.h"
 #include "quest/QuestData.h"
 #include "quest/Scene.h"
@@ -41,13 +45,35 @@ constexpr const char* kNoSnapshotScenes[] = {"Back_25_fs_reg1", "Back_25_fs_reg2
 // while it is checked and loaded.
 class CSaveFile {
 public:
-    explicit CSaveFile(const std::u16string& path) : m_File(bf::OpenFileW(path.c_str(), "rb"))
+    explicit CSaveFile(const std::u16string& path)
     {
-        if (m_File && std::fseek(m_File, 0, SEEK_END) == 0) {
+        // Only a regular file is opened: a folder in its place is a save
+        // that cannot be read, not a missing one.
+        platform::FileStat stat;
+        std::string resolved;
+        m_Exists = platform::ResolvePath(bf::ToDiskPath(path.c_str()), resolved) && platform::StatPath(resolved, stat);
+        if (!m_Exists)
+            return;
+        if (stat.m_IsDirectory) {
+            m_Error = "it is a folder";
+            return;
+        }
+        m_File = bf::OpenFileW(path.c_str(), "rb");
+        if (!m_File) {
+            m_Error = std::strerror(errno);
+            return;
+        }
+        if (std::fseek(m_File, 0, SEEK_END) == 0) {
             const long size = std::ftell(m_File);
             m_Size = size > 0 && std::fseek(m_File, 0, SEEK_SET) == 0 ? int64_t(size) : 0;
         }
+        if (m_Size == 0)
+            m_Error = "it is empty or its size cannot be read";
     }
+    // True when something is at the path.
+    bool Exists() const { return m_Exists; }
+    // Why an existing file cannot be read; null when it can.
+    const char* GetError() const { return m_Error; }
     ~CSaveFile()
     {
         if (m_File)
@@ -68,8 +94,10 @@ public:
     }
 
 private:
-    FILE* m_File;
+    FILE* m_File = nullptr;
     int64_t m_Size = 0;
+    bool m_Exists = false;
+    const char* m_Error = nullptr;
 };
 
 std::string Utf8(const std::u16string& path)
@@ -170,12 +198,30 @@ bool CGameWindow::WriteSaveFile(std::string* error)
                                   out.Error().c_str());
     if (error)
         *error = out.Error();
+    CFileNotices::GetInstance().ReportFailedSave(path);
     return false;
+}
+
+std::u16string CGameWindow::KeepSaveAside(const std::u16string& path)
+{
+    const std::string kept = platform::KeepAside(bf::ToDiskPath(path.c_str()));
+    if (kept.empty()) {
+        bf::CLog::GetInstance().Print("game", 3, "The saved game %s could not be set aside", Utf8(path).c_str());
+        return std::u16string();
+    }
+    bf::CLog::GetInstance().Print("game", 2, "The saved game %s was kept aside as %s", Utf8(path).c_str(), kept.c_str());
+    const std::u16string keptWide = bf::Utf8ToWide(kept);
+    if (!m_LoadNotice.empty())
+        m_LoadNotice += u"\n";
+    m_LoadNotice += CFileNotices::Format(kSaveKeptAsideText, CFileNotices::FileName(path),
+                                         CFileNotices::FileName(keptWide));
+    return keptWide;
 }
 
 int CGameWindow::LoadSavedGame()
 {
     ResetLevelState();
+    m_LoadNotice.clear();
     std::u16string path;
     if (!GetSavePath(path))
         return kNoSave;
@@ -189,10 +235,22 @@ int CGameWindow::LoadSavedGame()
     if (fallback == kSaveLoaded) {
         bf::CLog::GetInstance().Print("game", 2, "The saved game %s was damaged; its backup was loaded",
                                       Utf8(path).c_str());
-        CopyFileReplacing(backup.c_str(), path.c_str());
+        // What cannot be copied over (a folder in its place) goes aside
+        // first, or every later save would fail at its backup.
+        if (!CopyFileReplacing(backup.c_str(), path.c_str()) && !KeepSaveAside(path).empty())
+            CopyFileReplacing(backup.c_str(), path.c_str());
         return kSaveLoaded;
     }
-    return fallback == kNoSave ? saved : fallback;
+    const int result = fallback == kNoSave ? saved : fallback;
+    // Nothing usable: a new game will take the place of what exists, which
+    // is set aside for the player to keep.
+    if (result == kSaveDamaged) {
+        if (saved == kSaveDamaged)
+            KeepSaveAside(path);
+        if (fallback == kSaveDamaged)
+            KeepSaveAside(backup);
+    }
+    return result;
 }
 
 int CGameWindow::LoadGameFile(const std::u16string& path)
@@ -205,14 +263,20 @@ int CGameWindow::LoadGameFile(const std::u16string& path)
     m_Panel.OnLevelStart();
 
     CSaveFile saved(path);
-    std::vector<uint8_t> file;
-    if (saved.GetSize() == 0 || !saved.Read(file, kSaveHeaderSize))
+    if (!saved.Exists())
         return kNoSave;
     const std::string name = Utf8(path);
     const auto damaged = [&name](const char* why) {
         bf::CLog::GetInstance().Print("game", 3, "The saved game %s is damaged: %s", name.c_str(), why);
         return kSaveDamaged;
     };
+    std::vector<uint8_t> file;
+    if (saved.GetError()) {
+        bf::CLog::GetInstance().Print("game", 3, "The saved game %s cannot be read: %s", name.c_str(), saved.GetError());
+        return kSaveDamaged;
+    }
+    if (!saved.Read(file, kSaveHeaderSize))
+        return damaged("unreadable header");
 
     qe::CStateReader header(file.data(), int(std::min<size_t>(file.size(), kSaveHeaderSize)));
     const qe::RecordName level(header.ReadFixedString()->Chars());

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/Settings.h"
+#include "gui/LabelWidget.h"
 
 namespace game {
 
@@ -12,6 +13,16 @@ CCCorruptProfileDlg::CCCorruptProfileDlg()
     const bf::core::CSettingsGroup* element = FindElement("corrupt_dlg");
     LoadFromSettings(element ? *element : bf::core::CSettingsGroup::GetEmptyGroup(), GetTemplates());
     UpdateLayout();
+}
+
+void CCCorruptProfileDlg::AddDetail(const std::u16string& text)
+{
+    const bf::gui::CWidgetPtr child = FindChild("message_label", true);
+    auto* label = dynamic_cast<bf::gui::CLabelWidget*>(child.get());
+    if (!label || text.empty())
+        return;
+    const std::u16string shown = label->GetText();
+    label->SetText(shown.empty() ? text : shown + u"\n" + text);
 }
 
 void CCCorruptProfileDlg::OnMessage(const char* message, bf::gui::CBaseWidget* sender)

@@ -4,6 +4,7 @@
 
 #include "core/Application.h"
 #include "core/StringTable.h"
+#include "game/shell/FileNotices.h"
 
 namespace game {
 
@@ -144,6 +145,19 @@ void CGenericDialog::OnShow()
         parent = m_ParentWindow->GetGlobalPosition(true);
     SetPosition((static_cast<float>(design.x) - size.x) / 2 - parent.x,
                 (static_cast<float>(design.y) - size.y) / 2 - parent.y);
+}
+
+bool ShowNextFileNotice(bf::gui::CBaseWindow& owner)
+{
+    CFileNotices& notices = CFileNotices::GetInstance();
+    if (!notices.HasPending() || owner.GetChildWindow())
+        return false;
+    CGenericDialogPtr dialog = CGenericDialog::Create(CGenericDialog::kOk);
+    const std::u16string text = notices.TakeNext();
+    if (bf::gui::CLabelWidget* label = dialog->GetMessageLabel())
+        label->SetText(text);
+    owner.OpenChildWindow(dialog);
+    return true;
 }
 
 } // namespace game

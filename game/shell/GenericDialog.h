@@ -58,4 +58,8 @@ private:
     void* m_UserData = nullptr;
 };
 
+// Opens the oldest of CFileNotices' notices as an OK dialog of owner when
+// owner has no child window; true when one opened.
+bool ShowNextFileNotice(bf::gui::CBaseWindow& owner);
+
 } // namespace game

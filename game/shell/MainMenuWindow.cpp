@@ -373,6 +373,8 @@ void CMainMenuWindow::OnUpdate()
     }
     m_Bubble.Update();
     bf::CCursorManager::GetInstance().SetCursor(kPointerCursor);
+    // A file of the player's that could not be read or saved is told here.
+    ShowNextFileNotice(*this);
     CBaseWindow::OnUpdate();
 }
 
@@ -562,6 +564,7 @@ void CMainMenuWindow::ContinueOrStart(int chapter)
     const int loaded = m_PlayWindow->LoadSavedGame();
     if (loaded == CGameWindow::kSaveDamaged) {
         boost::intrusive_ptr<CCCorruptProfileDlg> dialog(new CCCorruptProfileDlg());
+        dialog->AddDetail(m_PlayWindow->GetLoadNotice());
         const bf::CPoint design = DesignSize();
         dialog->SetPosition((static_cast<float>(design.x) - dialog->GetSize().x) / 2,
                             (static_cast<float>(design.y) - dialog->GetSize().y) / 2);

@@ -87,10 +87,22 @@ std::string CProfile::NewUid()
     return uid;
 }
 
+std::string CProfile::UidOfFileName(const char16_t* path)
+{
+    const std::u16string text(path ? path : u"");
+    const size_t slash = text.find_last_of(u"/\\");
+    const std::u16string name = text.substr(slash == std::u16string::npos ? 0 : slash + 1);
+    const std::u16string stem = name.substr(0, name.find(u'.'));
+    std::string uid;
+    for (char16_t c : stem)
+        uid += c < 0x80 ? static_cast<char>(c) : '?';
+    return uid;
+}
+
 bool CProfile::Load(const char16_t* path)
 {
     bf::core::CSettings settings;
-    if (!settings.LoadXmlW(path)) {
+    if (!settings.LoadXmlW(path, kMaxFileBytes)) {
         bf::CLog::GetInstance().PrintWide("game", 2, u"Profile %ls cannot be read", path);
         return false;
     }
@@ -98,6 +110,13 @@ bool CProfile::Load(const char16_t* path)
     const std::string uid = root.GetStringCopy("uid");
     if (!IsValidUid(uid)) {
         bf::CLog::GetInstance().PrintWide("game", 2, u"Profile %ls has no valid uid", path);
+        return false;
+    }
+    // The uid names the profile's files: one that differs from the file's
+    // own name is damage, and would write a second profile and lose the save.
+    if (uid != UidOfFileName(path)) {
+        bf::CLog::GetInstance().PrintWide("game", 2, u"Profile %ls holds the uid %hs, not the one of its file name",
+                                          path, uid.c_str());
         return false;
     }
     m_Name.Assign(root.GetWString("name").c_str());

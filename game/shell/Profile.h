@@ -46,9 +46,17 @@ public:
     // Eight draws of the pseudo-random generator, each a digit or a letter.
     static std::string NewUid();
 
+    // Largest profile file read (a profile takes about 1 KB).
+    static constexpr uint32_t kMaxFileBytes = 256u << 10;
+
     // Reads the profile file; false (logged, naming the file) when it cannot
-    // be parsed or has no valid uid. Keys that are absent keep their values.
+    // be parsed, is larger than kMaxFileBytes, has no valid uid or a uid
+    // other than its file name's (the name up to its first '.', so that
+    // "<uid>.prf" and its backup "<uid>.prf.bp" both name it). Keys that
+    // are absent keep their values.
     bool Load(const char16_t* path);
+    // The file name of path up to its first '.'.
+    static std::string UidOfFileName(const char16_t* path);
     // Writes the profile file through a temporary file renamed into place;
     // false when it could not be written.
     bool Save(const char16_t* path) const;

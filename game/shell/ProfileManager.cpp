@@ -8,8 +8,12 @@
 #include "core/Files.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "core/TextConversion.h"
 #include "core/XmlWriter.h"
+#include "game/shell/FileCopy.h"
+#include "game/shell/FileNotices.h"
 #include "gui/CursorManager.h"
+#include "platform/KeepAside.h"
 #include "sound/AudioManager.h"
 
 namespace game {
@@ -86,6 +90,70 @@ CProfileManager::Slot* CProfileManager::FindSlot(const CProfile* profile)
     return nullptr;
 }
 
+bool CProfileManager::HoldsUid(const std::string& uid) const
+{
+    for (const Slot& slot : m_Slots)
+        if (!slot.free && uid == slot.profile.GetUid())
+            return true;
+    return false;
+}
+
+std::u16string CProfileManager::KeepAside(const std::u16string& path, const char* why)
+{
+    const std::string kept = platform::KeepAside(bf::ToDiskPath(path.c_str()));
+    if (kept.empty()) {
+        bf::CLog::GetInstance().PrintWide("game", 3, u"The %hs profile %ls could not be set aside; it stays in place",
+                                          why, path.c_str());
+        return std::u16string();
+    }
+    const std::u16string keptWide = bf::Utf8ToWide(kept);
+    bf::CLog::GetInstance().PrintWide("game", 2, u"The %hs profile %ls was kept aside as %ls", why, path.c_str(),
+                                      keptWide.c_str());
+    return keptWide;
+}
+
+void CProfileManager::LoadProfileFile(Slot& slot, const std::u16string& file)
+{
+    CFileNotices& notices = CFileNotices::GetInstance();
+    const std::u16string name = CFileNotices::FileName(file);
+    CProfile loaded;
+    if (loaded.Load(file.c_str())) {
+        if (!HoldsUid(loaded.GetUid())) {
+            slot.profile = loaded;
+            slot.free = false;
+            slot.backupSafe = true;
+            ++m_Count;
+            return;
+        }
+        // Two files of one uid would share one save: the first one read
+        // keeps it.
+        bf::CLog::GetInstance().PrintWide("game", 2, u"Profile %ls repeats the uid %hs of a profile already loaded",
+                                          file.c_str(), loaded.GetUid());
+        const std::u16string kept = KeepAside(file, "repeated");
+        notices.Report(kept.empty() ? kProfileLeftText : kProfileKeptAsideText, name, CFileNotices::FileName(kept));
+        return;
+    }
+    bf::CLog::GetInstance().PrintWide("game", 2, u"Profile %ls skipped", file.c_str());
+    // The previous version of the file, kept by the last save, stands in.
+    const std::u16string backup = file + u".bp";
+    CProfile restored;
+    if (bf::PathExists(backup.c_str()) && restored.Load(backup.c_str()) && !HoldsUid(restored.GetUid())) {
+        const std::u16string kept = KeepAside(file, "damaged");
+        slot.profile = restored;
+        slot.free = false;
+        ++m_Count;
+        // The damaged file may not become the backup: with it set aside the
+        // backup is copied into its place; a file left in place is written
+        // over without a backup.
+        slot.backupSafe = !kept.empty() && CopyFileReplacing(backup.c_str(), file.c_str());
+        bf::CLog::GetInstance().PrintWide("game", 2, u"Profile %ls was loaded from its backup", file.c_str());
+        notices.Report(kProfileRestoredText, name, CFileNotices::FileName(kept));
+        return;
+    }
+    const std::u16string kept = KeepAside(file, "damaged");
+    notices.Report(kept.empty() ? kProfileLeftText : kProfileKeptAsideText, name, CFileNotices::FileName(kept));
+}
+
 void CProfileManager::LoadAll()
 {
     for (Slot& slot : m_Slots)
@@ -105,30 +173,58 @@ void CProfileManager::LoadAll()
         }
         // Nothing of an earlier occupant of the slot carries over.
         slot->profile = CProfile();
-        if (slot->profile.Load(file.c_str())) {
-            slot->free = false;
-            ++m_Count;
-        } else {
-            // The file and its save stay: a damaged profile is not lost for
-            // good, and a later version may read it.
-            bf::CLog::GetInstance().PrintWide("game", 2, u"Profile %ls skipped", file.c_str());
-        }
+        slot->backupSafe = false;
+        LoadProfileFile(*slot, file);
     }
 
     std::u16string settingsPath;
     if (!BuildPath(u"settings.xml", settingsPath))
         return;
     bf::core::CSettings settings;
-    if (!settings.LoadXmlW(settingsPath.c_str())) {
+    if (!settings.LoadXmlW(settingsPath.c_str(), CProfile::kMaxFileBytes)) {
         SetScreenMode(m_ScreenMode);
         return;
     }
-    const bf::core::CSettingsGroup& root = settings.GetFirstChild();
-    SetScreenMode(root.GetInt("screen_mode"));
-    SetPreserveAspectRatio(root.GetBool("preserve_aspect_ratio"));
-    const std::string uid = root.GetStringCopy("current_profile_uid");
-    if (uid.size() != CProfile::kUidLength)
+    ApplySettings(settings.GetFirstChild(), settingsPath);
+}
+
+void CProfileManager::ApplySettings(const bf::core::CSettingsGroup& root, const std::u16string& path)
+{
+    bf::CLog& log = bf::CLog::GetInstance();
+    // Values outside their sets fall back to the defaults of a start
+    // without the file; an absent screen mode is windowed.
+    int mode = 0;
+    if (root.HasValue("screen_mode")) {
+        const std::string text = root.GetStringCopy("screen_mode");
+        if (text == "0" || text == "1") {
+            mode = text[0] - '0';
+        } else {
+            mode = 1;
+            log.PrintWide("game", 2, u"%ls: screen_mode \"%hs\" is neither 0 nor 1; full screen is used", path.c_str(),
+                          text.c_str());
+        }
+    }
+    SetScreenMode(mode);
+    bool preserve = false;
+    if (root.HasValue("preserve_aspect_ratio")) {
+        const std::string text = root.GetStringCopy("preserve_aspect_ratio");
+        if (text == "true" || text == "false") {
+            preserve = text == "true";
+        } else {
+            preserve = GetPreserveAspectRatio();
+            log.PrintWide("game", 2, u"%ls: preserve_aspect_ratio \"%hs\" is neither true nor false; it stays %hs",
+                          path.c_str(), text.c_str(), preserve ? "true" : "false");
+        }
+    }
+    SetPreserveAspectRatio(preserve);
+    if (!root.HasValue("current_profile_uid"))
         return;
+    const std::string uid = root.GetStringCopy("current_profile_uid");
+    if (!CProfile::IsValidUid(uid)) {
+        log.PrintWide("game", 2, u"%ls: current_profile_uid \"%hs\" is not a uid; no profile is current", path.c_str(),
+                      uid.c_str());
+        return;
+    }
     for (Slot& slot : m_Slots) {
         if (!slot.free && uid == slot.profile.GetUid()) {
             m_Current = &slot.profile;
@@ -137,16 +233,40 @@ void CProfileManager::LoadAll()
     }
 }
 
-void CProfileManager::SaveAll()
+bool CProfileManager::SaveProfileFile(Slot& slot, const std::u16string& path)
+{
+    // The file on disk becomes the backup only when it is one this program
+    // read or wrote whole.
+    if (slot.backupSafe && bf::PathExists(path.c_str()) && !CopyFileReplacing(path.c_str(), (path + u".bp").c_str())) {
+        bf::CLog::GetInstance().PrintWide("game", 3, u"Profile %ls not saved: its backup %ls.bp could not be written",
+                                          path.c_str(), path.c_str());
+        return false;
+    }
+    if (!slot.profile.Save(path.c_str())) {
+        bf::CLog::GetInstance().PrintWide("game", 3, u"Profile %ls not saved: the file could not be written",
+                                          path.c_str());
+        return false;
+    }
+    slot.backupSafe = true;
+    return true;
+}
+
+bool CProfileManager::SaveAll()
 {
     if (m_Count == 0)
-        return;
+        return true;
     std::u16string path;
-    for (const Slot& slot : m_Slots)
-        if (!slot.free && BuildProfilePath(slot.profile, u".prf", path))
-            slot.profile.Save(path.c_str());
+    bool saved = true;
+    for (Slot& slot : m_Slots) {
+        if (slot.free || !BuildProfilePath(slot.profile, u".prf", path))
+            continue;
+        if (!SaveProfileFile(slot, path)) {
+            saved = false;
+            CFileNotices::GetInstance().ReportFailedSave(path);
+        }
+    }
     if (!BuildPath(u"settings.xml", path))
-        return;
+        return saved;
     bf::CXmlWriter writer(true);
     bf::CXmlWriter::CElement element(writer, "GameSettings");
     element.WriteAttribute("screen_mode", std::to_string(m_ScreenMode));
@@ -154,7 +274,13 @@ void CProfileManager::SaveAll()
     if (m_Current)
         element.WriteAttribute("current_profile_uid", m_Current->GetUid());
     element.Close();
-    writer.SaveToFile(path.c_str());
+    if (!writer.SaveToFile(path.c_str())) {
+        bf::CLog::GetInstance().PrintWide("game", 3, u"Settings %ls not saved: the file could not be written",
+                                          path.c_str());
+        CFileNotices::GetInstance().ReportFailedSave(path);
+        return false;
+    }
+    return saved;
 }
 
 CProfile* CProfileManager::AddProfile(const char16_t* name)
@@ -176,8 +302,10 @@ void CProfileManager::DeleteProfile(CProfile* profile)
     if (!slot)
         return;
     std::u16string path;
-    if (BuildProfilePath(*profile, u".prf", path))
+    if (BuildProfilePath(*profile, u".prf", path)) {
         bf::RemoveFile(path.c_str());
+        bf::RemoveFile((path + u".bp").c_str());
+    }
     if (BuildProfilePath(*profile, u".save", path)) {
         bf::RemoveFile(path.c_str());
         bf::RemoveFile((path + u".bp").c_str());

@@ -11,6 +11,10 @@
 
 #include "game/shell/Profile.h"
 
+namespace bf::core {
+class CSettingsGroup;
+}
+
 namespace game {
 
 // The edition value: what the collector's edition adds depends on it.
@@ -38,11 +42,18 @@ public:
 
     // Reads every "*.prf" of the folder (the first nine in listing order),
     // then "settings.xml": applies its screen mode and aspect preservation
-    // and marks its current profile (applied later by SelectProfile). A
-    // profile that fails to load is logged and skipped; its files stay.
+    // and marks its current profile (applied later by SelectProfile); a
+    // value outside its set is logged and its default used. A profile that
+    // fails to load (or repeats a uid already loaded) is logged and set
+    // aside as "<name>.damaged"; its backup "<uid>.prf.bp", when good, is
+    // loaded in its place and copied back; the player is told through
+    // CFileNotices. The save game stays where it is.
     void LoadAll();
-    // With at least one profile: writes every profile, then "settings.xml".
-    void SaveAll();
+    // With at least one profile: writes every profile, each after its
+    // previous file became "<uid>.prf.bp", then "settings.xml". False when
+    // a file could not be written (logged, naming it; the first failure of
+    // the session becomes a notice); the files stay as they were.
+    bool SaveAll();
 
     // The new profile in the first free slot, or null when nine exist.
     // Written only by the next SaveAll.
@@ -96,7 +107,18 @@ private:
     struct Slot {
         CProfile profile;
         bool free = true;
+        // The profile's file on disk is one this program read or wrote
+        // whole, so it may become the backup.
+        bool backupSafe = false;
     };
+
+    void LoadProfileFile(Slot& slot, const std::u16string& file);
+    bool SaveProfileFile(Slot& slot, const std::u16string& path);
+    void ApplySettings(const bf::core::CSettingsGroup& root, const std::u16string& path);
+    bool HoldsUid(const std::string& uid) const;
+    // Renames a file that could not be used out of the way; its new path,
+    // empty when it stays in place (both logged).
+    static std::u16string KeepAside(const std::u16string& path, const char* why);
 
     // folder + separator + name; false when the folder is too long for the
     // manager's 256-character paths.

@@ -398,4 +398,23 @@ TEST(Settings, LoadingFiles) {
 }
 
 } // namespace
+TEST(Settings, FilesAboveTheirLimitAreRefusedUnread) {
+    test::TempDir dir;
+    // A small document padded to 33 MiB with zero bytes (sparse, so nothing is
+    // written): above the 32 MiB a property file may be.
+    const std::string small = std::string(kDecl) + "<game title=\"t\"/>";
+    ASSERT_TRUE(test::WriteFileBytes(dir / "big.xml", small));
+    ASSERT_EQ(truncate((dir / "big.xml").c_str(), 33 << 20), 0);
+    ASSERT_TRUE(test::WriteFileBytes(dir / "game.xml", small));
+    InFolder(dir.Path(), [&] {
+        CSettings s;
+        EXPECT_FALSE(s.LoadXml("big.xml"));
+        EXPECT_FALSE(s.LoadXmlW(u"big.xml"));
+        EXPECT_EQ(s.CountChildren(""), 0);
+        // A caller's own, smaller limit.
+        EXPECT_FALSE(s.LoadXmlW(u"game.xml", 10));
+        EXPECT_TRUE(s.LoadXmlW(u"game.xml", uint32_t(small.size())));
+    });
+}
+
 } // namespace bf::core

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <zlib.h>
 
+#include "core/Log.h"
 #include "core/TextConversion.h"
 #include "tests/support/TestSupport.h"
 
@@ -219,6 +222,41 @@ TEST_F(ImageDecoding, PngHeaderLimitsHold) {
             EXPECT_EQ(width * height, int(c.width * c.height));
         }
     }
+}
+
+TEST(ImageLimits, OversizedPicturesAreRefusedByTheirHeaderWithTheirName) {
+    const std::string jpeg = ReadFileBytes(Fixture("rgb.jpg"));
+    TempDir dir;
+    ScopedCurrentDir inside(dir.Path());
+    CLog::GetInstance().Open(Utf8ToWide(dir.Path() + "/log.txt").c_str());
+    // 81 million pixels, within the side limit.
+    ASSERT_TRUE(WriteFileBytes(dir / "big.png", PngHeader(9000, 9000)));
+    // The baseline frame header's height and width made 60000.
+    std::string wide = jpeg;
+    const size_t frame = wide.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    for (size_t at : {frame + 5, frame + 7}) {
+        wide[at] = char(60000 >> 8);
+        wide[at + 1] = char(60000 & 0xFF);
+    }
+    ASSERT_TRUE(WriteFileBytes(dir / "wide.jpg", wide));
+    // A file of 300 MiB, sparse: its first bytes a good picture.
+    ASSERT_TRUE(WriteFileBytes(dir / "huge.jpg", jpeg));
+    ASSERT_EQ(truncate((dir / "huge.jpg").c_str(), 300 << 20), 0);
+    ASSERT_TRUE(WriteFileBytes(dir / "fine.jpg", jpeg));
+
+    CImageBuffer image;
+    for (const char* name : {"big.png", "wide.jpg", "huge.jpg"}) {
+        EXPECT_FALSE(misc::imagelib::LoadImage(name, image)) << name;
+        EXPECT_EQ(image.pixels, nullptr) << name;
+    }
+    EXPECT_TRUE(misc::imagelib::LoadImage("fine.jpg", image));
+    CLog::GetInstance().Flush();
+    const std::string log = ReadFileBytes(dir / "log.txt");
+    CLog::GetInstance().Close();
+    for (const char* line : {"The image big.png is 9000 x 9000 pixels", "The image wide.jpg is 60000 x 60000 pixels",
+                             "The image huge.jpg has 314572800 bytes"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
 TEST_F(ImageDecoding, TruncatedJpegEndsWithFakeEndMarkerAndEmptyOneFails) {

@@ -217,6 +217,23 @@ TEST_F(TextureManagerTest, FailedCreationCountsNothingAndIsRetriedAtTheNextUse) 
     EXPECT_EQ(manager.CreateSurface(8, 8), nullptr);
 }
 
+TEST_F(TextureManagerTest, ASurfaceTheDeviceRefusesIsLoggedOnceWithItsPath) {
+    test::TempDir dir;
+    CLog::GetInstance().Open(Utf8ToWide(dir.Path() + "/log.txt").c_str());
+    // Wider than the device takes: refused at every use.
+    Build({{"huge.png", 5000, 16}, {"a.png", 16, 16}}, {{"a", 1}, {"huge", 0}});
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_EQ(SurfaceOf("huge")->GetD3DTexture(), nullptr);
+    CLog::GetInstance().Flush();
+    const std::string log = test::ReadFileBytes(dir.Path() + "/log.txt");
+    CLog::GetInstance().Close();
+    const std::string line = "Create texture failed for \"huge.png\" (5000 x 16), result: 8876086c";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    EXPECT_EQ(log.find("Can't create surface"), log.rfind("Can't create surface")) << log;
+    EXPECT_NE(SurfaceOf("a")->GetD3DTexture(), nullptr);
+}
+
 TEST_F(TextureManagerTest, DeclaredFilesLoadAndHalfResolutionFilesKeepTheirLogicalSize) {
     test::TempDir dir;
     const std::string png = test::ReadFileBytes(test::FixturePath("images/rgba8.png"));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/play/GamePanel.h"
+#include "game/shell/FileNotices.h"
 #include "quest/Quest.h"
 #include "quest/Scene.h"
 #include "tests/minigames/MinigameTestSupport.h"
@@ -235,18 +236,23 @@ TEST_F(SaveGame, LoadResultsWithAndWithoutTheBackup)
         const Bytes* backup;
         int result;
         const Bytes* saveAfter;
+        const Bytes* keptSave;   // what is set aside as save + ".damaged"
+        const Bytes* keptBackup; // and as backup + ".damaged"
     } cases[] = {
-        {"no files", nullptr, nullptr, CGameWindow::kNoSave, nullptr},
-        {"damaged, no backup", &damaged, nullptr, CGameWindow::kSaveDamaged, &damaged},
-        {"damaged, damaged backup", &damaged, &damaged, CGameWindow::kSaveDamaged, &damaged},
-        {"damaged, good backup", &damaged, &good, CGameWindow::kSaveLoaded, &good},
-        {"no save, good backup", nullptr, &good, CGameWindow::kSaveLoaded, &good},
-        {"good, damaged backup", &good, &damaged, CGameWindow::kSaveLoaded, &good},
+        {"no files", nullptr, nullptr, CGameWindow::kNoSave, nullptr, nullptr, nullptr},
+        // Nothing usable: what exists is set aside before a new game
+        // takes its place.
+        {"damaged, no backup", &damaged, nullptr, CGameWindow::kSaveDamaged, nullptr, &damaged, nullptr},
+        {"damaged, damaged backup", &damaged, &damaged, CGameWindow::kSaveDamaged, nullptr, &damaged, &damaged},
+        {"no save, damaged backup", nullptr, &damaged, CGameWindow::kSaveDamaged, nullptr, nullptr, &damaged},
+        {"damaged, good backup", &damaged, &good, CGameWindow::kSaveLoaded, &good, nullptr, nullptr},
+        {"no save, good backup", nullptr, &good, CGameWindow::kSaveLoaded, &good, nullptr, nullptr},
+        {"good, damaged backup", &good, &damaged, CGameWindow::kSaveLoaded, &good, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(save);
-        std::filesystem::remove(backup);
+        for (const std::string& path : {save, backup, save + ".damaged", backup + ".damaged"})
+            std::filesystem::remove(path);
         if (c.save)
             Put(save, *c.save);
         if (c.backup)
@@ -254,9 +260,16 @@ TEST_F(SaveGame, LoadResultsWithAndWithoutTheBackup)
         Make();
         EXPECT_EQ(window->LoadSavedGame(), c.result);
         EXPECT_EQ(window->GetQuest() != nullptr, c.result == CGameWindow::kSaveLoaded);
+        EXPECT_EQ(std::filesystem::exists(save), c.saveAfter != nullptr);
         if (c.saveAfter) {
             EXPECT_EQ(File(save), *c.saveAfter);
         }
+        EXPECT_EQ(std::filesystem::exists(save + ".damaged"), c.keptSave != nullptr);
+        if (c.keptSave)
+            EXPECT_EQ(File(save + ".damaged"), *c.keptSave);
+        if (c.keptBackup)
+            EXPECT_EQ(File(backup + ".damaged"), *c.keptBackup);
+        EXPECT_EQ(window->GetLoadNotice().empty(), !c.keptSave && !c.keptBackup);
         if (c.result == CGameWindow::kSaveLoaded) {
             EXPECT_EQ(TopScene(), "T1");
             EXPECT_EQ(window->GetGamePanel().GetInventory().GetCount(), 1);
@@ -280,7 +293,7 @@ TEST_F(SaveGame, DamagedFilesAreRefusedWholeAndNeverCrash)
 
     // Every shorter file, and one byte more.
     for (size_t size = 0; size < good.size(); size += size < 300 ? 1 : 97)
-        ASSERT_EQ(load(Bytes(good.begin(), good.begin() + long(size))), size == 0 ? 0 : 1) << size;
+        ASSERT_EQ(load(Bytes(good.begin(), good.begin() + long(size))), 1) << size;
     Bytes longer = good;
     longer.push_back(0);
     EXPECT_EQ(load(longer), 1);
@@ -346,12 +359,14 @@ TEST_F(SaveGame, WritingKeepsTheOldSaveAsTheBackupAndAFailureKeepsBoth)
     rlimit small = old;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    game::CFileNotices::GetInstance().Reset();
     std::string reason;
     const bool written = window->WriteSaveFile(&reason);
     setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_FALSE(written);
-    EXPECT_NE(reason.find("File too large"), std::string::npos) << reason;
     std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written) << "a failed save is never reported as success";
+    EXPECT_NE(reason.find("File too large"), std::string::npos) << reason;
+    EXPECT_EQ(game::CFileNotices::GetInstance().TakeNext().empty(), false) << "the first failure is told";
     EXPECT_EQ(File(SaveFile()), second);
     EXPECT_EQ(File(SaveFile() + ".bp"), first);
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SaveFile()).parent_path()))
@@ -360,6 +375,46 @@ TEST_F(SaveGame, WritingKeepsTheOldSaveAsTheBackupAndAFailureKeepsBoth)
     EXPECT_TRUE(window->WriteSaveFile());
     EXPECT_EQ(File(SaveFile() + ".bp"), second);
     EXPECT_NE(File(SaveFile()), second);
+}
+
+TEST_F(SaveGame, ASaveThatCannotBeOpenedIsSetAsideNotTakenForNone)
+{
+    StartSaveQuest();
+    Save();
+    const std::string save = SaveFile();
+    game::CFileNotices::GetInstance().Reset();
+    // A folder in the save's place, with no backup.
+    std::filesystem::remove(save);
+    std::filesystem::remove(save + ".bp");
+    ASSERT_TRUE(std::filesystem::create_directory(save));
+    ASSERT_TRUE(bf::test::WriteFileBytes(save + "/inside", "x"));
+    Make();
+    EXPECT_EQ(window->LoadSavedGame(), CGameWindow::kSaveDamaged) << "no new game is offered over it as if none";
+    EXPECT_TRUE(std::filesystem::is_directory(save + ".damaged"));
+    EXPECT_FALSE(std::filesystem::exists(save));
+    EXPECT_FALSE(window->GetLoadNotice().empty());
+
+    // The new game's saves no longer fail at the backup.
+    StartSaveQuest();
+    EXPECT_TRUE(window->SaveState());
+    EXPECT_TRUE(window->WriteSaveFile());
+    Play(50, 50);
+    EXPECT_TRUE(window->SaveState());
+    EXPECT_TRUE(window->WriteSaveFile());
+    EXPECT_TRUE(std::filesystem::is_regular_file(save + ".bp"));
+    EXPECT_FALSE(game::CFileNotices::GetInstance().HasPending());
+
+    // A folder in its place with a good backup: the backup is loaded and
+    // copied into the save's place.
+    const Bytes good = File(save);
+    std::filesystem::remove_all(save + ".damaged");
+    std::filesystem::remove(save);
+    Put(save + ".bp", good);
+    ASSERT_TRUE(std::filesystem::create_directory(save));
+    Make();
+    EXPECT_EQ(window->LoadSavedGame(), CGameWindow::kSaveLoaded);
+    EXPECT_EQ(File(save), good);
+    EXPECT_TRUE(std::filesystem::is_directory(save + ".damaged"));
 }
 
 TEST_F(SaveGame, AWorstCaseSnapshotFitsAndOneThatWouldNotIsRefused)

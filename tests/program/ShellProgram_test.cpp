@@ -35,7 +35,7 @@ TEST(ShellProgram, StartsFromTheStoredProfileAndWritesItBack)
              "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\" music_vol=\"12\"/>\n"},
             {std::string(kSaves) + "settings.xml",
              "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"true\"/>\n"},
-            // A profile that cannot be read stays untouched.
+            // A profile that cannot be read is kept, untouched, under a name set aside.
             {std::string(kSaves) + "broken00.prf", "<?xml version=\"1.0\"?>\n<Profile uid=\"bro"},
         };
         const ProgramResult result = RunGame(run);
@@ -47,7 +47,7 @@ TEST(ShellProgram, StartsFromTheStoredProfileAndWritesItBack)
         EXPECT_NE(settings.find("current_profile_uid=\"abcd1234\""), std::string::npos) << settings;
         const std::string& profile = result.userFiles.at(std::string(kSaves) + "abcd1234.prf");
         EXPECT_NE(profile.find("music_vol=\"12\""), std::string::npos) << profile;
-        EXPECT_EQ(result.userFiles.at(std::string(kSaves) + "broken00.prf"), "<?xml version=\"1.0\"?>\n<Profile uid=\"bro");
+        EXPECT_EQ(result.userFiles.at(std::string(kSaves) + "broken00.prf.damaged"), "<?xml version=\"1.0\"?>\n<Profile uid=\"bro");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "game/shell/CorruptProfileDlg.h"
 #include "game/shell/FileCopy.h"
+#include "game/shell/FileNotices.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/WidgetFactory.h"
 
@@ -143,6 +144,30 @@ TEST_F(Dialogs, CorruptProfileNoticeReportsItsOk)
     notice->OnMessage("pressed", ok);
     EXPECT_EQ(menu->heard, std::vector<std::string>{"corrupt_dlg_ok"});
     EXPECT_TRUE(notice->GetFlags() & gui::kWidgetRemoved);
+}
+
+TEST_F(Dialogs, FileNoticesOpenOneAtATimeWhenTheWindowIsFree)
+{
+    game::CFileNotices& notices = game::CFileNotices::GetInstance();
+    notices.Reset();
+    EXPECT_FALSE(game::ShowNextFileNotice(*opener)) << "nothing to tell";
+    notices.Report(1, u"a.prf", u"a.prf.damaged");
+    EXPECT_TRUE(notices.ReportFailedSave(u"/x/saves/b.save"));
+    EXPECT_FALSE(notices.ReportFailedSave(u"/x/saves/c.save")) << "once a session";
+
+    // Another child window keeps the notice waiting.
+    opener->OpenChildWindow(CGenericDialog::Create(CGenericDialog::kYesNo));
+    EXPECT_FALSE(game::ShowNextFileNotice(*opener));
+    opener->CloseChildWindow();
+    ASSERT_TRUE(game::ShowNextFileNotice(*opener));
+    auto* first = dynamic_cast<CGenericDialog*>(opener->GetChildWindow().get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetMode(), CGenericDialog::kOk);
+    EXPECT_FALSE(game::ShowNextFileNotice(*opener)) << "the second waits for the first";
+    opener->CloseChildWindow();
+    ASSERT_TRUE(game::ShowNextFileNotice(*opener));
+    EXPECT_FALSE(notices.HasPending());
+    EXPECT_EQ(game::CFileNotices::FileName(u"/x/saves/b.save"), u"b.save");
 }
 
 TEST_F(Dialogs, CopyFileReplacingKeepsTheTargetOnFailure)

@@ -4,6 +4,9 @@
 
 #include "ShellTestSupport.h"
 #include "core/ApplicationTestDoubles.h"
+#include "core/StringTable.h"
+#include "core/VirtualFileSystem.h"
+#include "game/shell/FileNotices.h"
 #include "gui/CursorManager.h"
 
 namespace bf::test {
@@ -14,6 +17,21 @@ using game::CProfileManager;
 
 class ProfileManager : public ShellFixture {
 protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(WriteFileBytes(m_Dir / "properties/strings.xml",
+                                   "<?xml version=\"1.0\"?><strings><s id=\"6750\">unread %1 kept %2</s>"
+                                   "<s id=\"6751\">restored %1 kept %2</s><s id=\"6752\">unread %1 left</s>"
+                                   "<s id=\"6753\">failed %1</s></strings>"));
+        CVirtualFileSystem files;
+        CStringTable::GetInstance().Load(files);
+    }
+    void TearDown() override
+    {
+        CStringTable::GetInstance().Unload();
+        ShellFixture::TearDown();
+    }
     std::unique_ptr<CProfileManager> NewManager(int edition = game::kStandardEdition)
     {
         return std::make_unique<CProfileManager>(Wide(m_Saves).c_str(), edition);
@@ -69,7 +87,7 @@ TEST_F(ProfileManager, ProfilesAndSettingsSurviveARestart)
     EXPECT_EQ(restarted->GetProfileCount(), 2);
 }
 
-TEST_F(ProfileManager, ProfilesThatFailToLoadAreSkippedAndKept)
+TEST_F(ProfileManager, ProfilesThatFailToLoadAreSetAsideAndTold)
 {
     ASSERT_EQ(mkdir((m_Dir / "user").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(m_Saves.c_str(), 0755), 0);
@@ -80,16 +98,149 @@ TEST_F(ProfileManager, ProfilesThatFailToLoadAreSkippedAndKept)
     WriteProfileFile("BADUID01");
     WriteProfileFile("../../x1");  // file "x1.prf" reached by no path outside
     ASSERT_TRUE(WriteFileBytes(SavesFile("noise.prf"), "not xml at all"));
-    const std::vector<std::string> before = ListFolder(m_Saves);
+    // A one-bit flip in the uid: the file names another profile.
+    ASSERT_TRUE(WriteFileBytes(SavesFile("flip0001.prf"), "<?xml version=\"1.0\"?>\n<Profile uid=\"flip0000\"/>\n"));
+    ASSERT_TRUE(WriteFileBytes(SavesFile("flip0001.save"), "flipped progress"));
+    // A folder named like a profile.
+    ASSERT_EQ(mkdir(SavesFile("fold0001.prf").c_str(), 0755), 0);
+    // Larger than any profile.
+    WriteProfileFile("huge0001", "name=\"" + std::string(300 << 10, 'a') + "\"");
 
     auto manager = NewManager();
     manager->LoadAll();
     EXPECT_EQ(Uids(*manager), "good0001");
-    EXPECT_EQ(ListFolder(m_Saves), before) << "no file is deleted";
+    EXPECT_EQ(ListFolder(m_Saves),
+              (std::vector<std::string>{"BADUID01.prf.damaged", "flip0001.prf.damaged", "flip0001.save",
+                                        "fold0001.prf.damaged", "good0001.prf", "huge0001.prf.damaged",
+                                        "noise.prf.damaged", "trunc001.prf.damaged", "trunc001.save"}))
+        << "every damaged file is kept, under a name no later start reads";
     EXPECT_EQ(ReadFileBytes(SavesFile("trunc001.save")), "progress");
+    EXPECT_EQ(ReadFileBytes(SavesFile("trunc001.prf.damaged")), full.substr(0, full.size() / 2));
     const std::string log = Log();
-    for (const char* name : {"trunc001.prf", "BADUID01.prf", "noise.prf"})
+    for (const char* name : {"trunc001.prf", "BADUID01.prf", "noise.prf", "flip0001.prf", "fold0001.prf"})
         EXPECT_NE(log.find(std::string(name) + " skipped"), std::string::npos) << name << "\n" << log;
+    EXPECT_NE(log.find("flip0001.prf holds the uid flip0000"), std::string::npos) << log;
+    EXPECT_NE(log.find("huge0001.prf has 307"), std::string::npos) << log;
+
+    // One notice a file, naming it and where it went.
+    std::vector<std::u16string> notices;
+    while (game::CFileNotices::GetInstance().HasPending())
+        notices.push_back(game::CFileNotices::GetInstance().TakeNext());
+    EXPECT_EQ(notices.size(), 6u);
+    EXPECT_NE(std::find(notices.begin(), notices.end(), u"unread flip0001.prf kept flip0001.prf.damaged"),
+              notices.end());
+
+    // The next start finds only the good profile and tells nothing.
+    manager->SaveAll();
+    auto restarted = NewManager();
+    restarted->LoadAll();
+    EXPECT_EQ(Uids(*restarted), "good0001");
+    EXPECT_FALSE(game::CFileNotices::GetInstance().HasPending());
+}
+
+TEST_F(ProfileManager, ABackupStandsInForADamagedProfileAndIsNeverWrittenOver)
+{
+    auto manager = NewManager();
+    CProfile* ann = manager->AddProfile(u"Ann");
+    const std::string uid = ann->GetUid();
+    const std::string prf = SavesFile(uid + ".prf"), bp = prf + ".bp";
+    manager->SaveAll();
+    EXPECT_FALSE(Exists(bp)) << "a first save has nothing to keep";
+    const std::string first = ReadFileBytes(prf);
+    manager->SetMusicVolume(0);
+    manager->SelectProfile(ann);
+    manager->SetMusicVolume(55);
+    manager->SaveAll();
+    const std::string second = ReadFileBytes(prf);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(ReadFileBytes(bp), first) << "the previous file, byte for byte";
+
+    // The uid's last character flipped by one bit.
+    std::string flipped = second;
+    const size_t at = flipped.find("uid=\"") + 5 + 7;
+    flipped[at] = char(flipped[at] ^ 1);
+    ASSERT_TRUE(WriteFileBytes(prf, flipped));
+    auto restarted = NewManager();
+    restarted->LoadAll();
+    ASSERT_EQ(Uids(*restarted), uid) << "loaded under its own uid, from the backup";
+    EXPECT_EQ(restarted->GetProfile(0)->GetOptions().m_MusicVolume, 30);
+    EXPECT_EQ(ReadFileBytes(prf + ".damaged"), flipped);
+    EXPECT_EQ(ReadFileBytes(prf), first) << "the backup is copied back at once";
+    EXPECT_EQ(game::CFileNotices::GetInstance().TakeNext(),
+              u"restored " + Wide(uid) + u".prf kept " + Wide(uid) + u".prf.damaged");
+    restarted->SaveAll();
+    std::vector<std::string> expected{uid + ".prf", uid + ".prf.bp", uid + ".prf.damaged", "settings.xml"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ListFolder(m_Saves), expected) << "no profile of another uid is written";
+
+    // A damaged file that cannot be set aside (every name taken) stays,
+    // and the save writes over it, never over the good backup.
+    const std::string good = ReadFileBytes(bp);
+    for (const char* suffix : {".damaged2", ".damaged3", ".damaged4", ".damaged5", ".damaged6", ".damaged7",
+                               ".damaged8", ".damaged9"})
+        ASSERT_TRUE(WriteFileBytes(prf + suffix, "taken"));
+    ASSERT_TRUE(WriteFileBytes(prf, flipped));
+    auto third = NewManager();
+    third->LoadAll();
+    ASSERT_EQ(Uids(*third), uid);
+    EXPECT_EQ(ReadFileBytes(prf), flipped);
+    EXPECT_EQ(game::CFileNotices::GetInstance().TakeNext(), u"restored " + Wide(uid) + u".prf kept ");
+    EXPECT_TRUE(third->SaveAll());
+    EXPECT_EQ(ReadFileBytes(bp), good);
+    EXPECT_EQ(ReadFileBytes(prf), first);
+    EXPECT_NE(Log().find("could not be set aside"), std::string::npos);
+}
+
+TEST_F(ProfileManager, ASecondProfileWithAUidAlreadyHeldIsSetAside)
+{
+    ASSERT_EQ(mkdir((m_Dir / "user").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(m_Saves.c_str(), 0755), 0);
+    // Both names end in ".prf" as the search sees it and name one uid.
+    WriteProfileFile("same0001", "name=\"One\"");
+    ASSERT_TRUE(WriteFileBytes(SavesFile("same0001.PRF"),
+                               "<?xml version=\"1.0\"?>\n<Profile uid=\"same0001\" name=\"Two\"/>\n"));
+    auto manager = NewManager();
+    manager->LoadAll();
+    ASSERT_EQ(Uids(*manager), "same0001");
+    const std::vector<std::string> files = ListFolder(m_Saves);
+    ASSERT_EQ(files.size(), 2u);
+    const bool firstKept = files[0] == "same0001.PRF";
+    EXPECT_EQ(files[firstKept ? 1 : 0], std::string(firstKept ? "same0001.prf" : "same0001.PRF") + ".damaged")
+        << files[0] << " " << files[1];
+    EXPECT_NE(Log().find("repeats the uid same0001"), std::string::npos);
+    EXPECT_TRUE(game::CFileNotices::GetInstance().HasPending());
+}
+
+TEST_F(ProfileManager, AFailedSaveKeepsTheFilesAndIsToldOnce)
+{
+    auto manager = NewManager();
+    CProfile* ann = manager->AddProfile(u"Ann");
+    manager->SelectProfile(ann);
+    ASSERT_TRUE(manager->SaveAll());
+    manager->SaveAll();
+    const std::string prf = SavesFile(std::string(ann->GetUid()) + ".prf");
+    const std::string before = ReadFileBytes(prf);
+    // The backup's name taken by a folder that cannot be replaced.
+    ASSERT_TRUE(std::filesystem::remove(prf + ".bp"));
+    ASSERT_EQ(mkdir((prf + ".bp").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFileBytes(prf + ".bp/x", "x"));
+    ann->SetName(u"Changed");
+    EXPECT_FALSE(manager->SaveAll());
+    EXPECT_EQ(ReadFileBytes(prf), before);
+    EXPECT_EQ(game::CFileNotices::GetInstance().TakeNext(), u"failed " + Wide(std::string(ann->GetUid())) + u".prf");
+    EXPECT_FALSE(manager->SaveAll());
+    EXPECT_FALSE(game::CFileNotices::GetInstance().HasPending()) << "told once a session";
+    EXPECT_NE(Log().find(".prf not saved: its backup"), std::string::npos);
+
+    std::filesystem::remove_all(prf + ".bp");
+    EXPECT_TRUE(manager->SaveAll()) << "the next save tries again";
+    EXPECT_NE(ReadFileBytes(prf).find("name=\"Changed\""), std::string::npos);
+    // "settings.xml" that cannot be replaced.
+    ASSERT_TRUE(std::filesystem::remove(SavesFile("settings.xml")));
+    ASSERT_EQ(mkdir(SavesFile("settings.xml").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFileBytes(SavesFile("settings.xml/x"), "x"));
+    EXPECT_FALSE(manager->SaveAll());
+    EXPECT_NE(Log().find("settings.xml not saved"), std::string::npos);
 }
 
 TEST_F(ProfileManager, AtMostNineProfiles)
@@ -222,8 +373,11 @@ TEST_F(ProfileManagerScreen, SettingsFileDecidesTheScreenMode)
         {nullptr, "renderer.SetMode 1 1 1920x1080", true, 1},
         {"<GameSettings/>", "renderer.SetMode 0 1 1366x768", false, 0},
         {"<GameSettings screen_mode=\"1\" preserve_aspect_ratio=\"true\"/>", "renderer.SetMode 1 1 1920x1080", true, 1},
+        // Values outside their sets take the defaults of a start without the file.
         {"<GameSettings screen_mode=\"0\" preserve_aspect_ratio=\"1\" current_profile_uid=\"nobody00\"/>",
-         "renderer.SetMode 0 1 1366x768", false, 0},
+         "renderer.SetMode 0 1 1366x768", true, 0},
+        {"<GameSettings screen_mode=\"7\" preserve_aspect_ratio=\"false\"/>", "renderer.SetMode 1 1 1920x1080", false, 1},
+        {"<GameSettings screen_mode=\"-1\" preserve_aspect_ratio=\"TRUE\"/>", "renderer.SetMode 1 1 1920x1080", true, 1},
     };
     for (const auto& c : cases) {
         renderer->preserveAspect = true;

@@ -10,9 +10,16 @@ using game::CProfile;
 class Profile : public ShellFixture {
 protected:
     // A profile file with these attributes.
+    // The file is named by the uid the attributes give, as the profile's
+    // own files are.
     std::u16string WriteProfile(const std::string& attributes)
     {
-        const std::string path = m_Dir / "p.prf";
+        const size_t uid = attributes.find("uid=\"");
+        std::string name =
+            uid == std::string::npos ? "p" : attributes.substr(uid + 5, attributes.find('"', uid + 5) - uid - 5);
+        if (!CProfile::IsValidUid(name))
+            name = "p";
+        const std::string path = m_Dir / (name + ".prf");
         EXPECT_TRUE(WriteFileBytes(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profile " + attributes + "/>\n"));
         return Wide(path);
     }
@@ -120,6 +127,12 @@ TEST_F(Profile, UidsOtherThanEightDigitsOrLowerCaseLettersFail)
     }
     CProfile profile;
     EXPECT_FALSE(profile.Load(WriteProfile("name=\"x\"").c_str()));
+    // The uid must be the file's own name up to its first '.'.
+    const std::string text = "<?xml version=\"1.0\"?>\n<Profile uid=\"zzzz0000\"/>\n";
+    ASSERT_TRUE(WriteFileBytes(m_Dir / "zzzz0001.prf", text));
+    EXPECT_FALSE(profile.Load(Wide(m_Dir / "zzzz0001.prf").c_str()));
+    ASSERT_TRUE(WriteFileBytes(m_Dir / "zzzz0000.prf.bp", text));
+    EXPECT_TRUE(profile.Load(Wide(m_Dir / "zzzz0000.prf.bp").c_str()));
     for (int i = 0; i < 50; ++i)
         EXPECT_TRUE(CProfile::IsValidUid(CProfile::NewUid()));
 }

@@ -17,6 +17,7 @@
 #include "core/Settings.h"
 #include "core/StandaloneApplicationWindows.h"
 #include "core/TimeManager.h"
+#include "game/shell/FileNotices.h"
 #include "game/shell/ProfileManager.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/Renderer.h"
@@ -63,6 +64,7 @@ protected:
         m_Saves = m_Dir / "user/saves";
         m_LogPath = m_Dir / "log.txt";
         CLog::GetInstance().Open(Wide(m_LogPath).c_str());
+        game::CFileNotices::GetInstance().Reset();
     }
     void TearDown() override
     {

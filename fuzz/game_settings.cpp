@@ -1,0 +1,71 @@
+// Arbitrary bytes as "settings.xml" beside one good profile. Whatever the
+// file holds, the profile manager ends with a screen mode of 0 or 1 and a
+// current profile that is the one it loaded or none, and the settings it
+// writes back read in as the same settings.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/TextConversion.h"
+#include "game/shell/FileNotices.h"
+#include "game/shell/ProfileManager.h"
+
+namespace {
+
+const char kProfile[] = "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\"/>\n";
+
+const std::filesystem::path& Folder()
+{
+    static const std::filesystem::path folder = [] {
+        std::string name = (std::filesystem::temp_directory_path() / "bf-fuzz-settings-XXXXXX").string();
+        if (!mkdtemp(name.data()))
+            std::abort();
+        std::atexit([] { std::filesystem::remove_all(Folder()); });
+        return std::filesystem::path(name);
+    }();
+    return folder;
+}
+
+void Write(const std::filesystem::path& path, const void* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), std::streamsize(size));
+}
+
+void Check(const game::CProfileManager& manager)
+{
+    if (manager.GetScreenMode() != 0 && manager.GetScreenMode() != 1)
+        std::abort();
+    const game::CProfile* current = manager.GetCurrentProfile();
+    if (manager.GetProfileCount() != 1 || (current && std::string(current->GetUid()) != "abcd1234"))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::filesystem::path& folder = Folder();
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::remove_all(entry.path());
+    Write(folder / "abcd1234.prf", kProfile, sizeof kProfile - 1);
+    Write(folder / "settings.xml", data, size);
+    const std::u16string wide = bf::Utf8ToWide(folder.string());
+
+    game::CProfileManager manager(wide.c_str(), game::kStandardEdition);
+    manager.LoadAll();
+    Check(manager);
+    if (!manager.SaveAll())
+        std::abort();
+    game::CProfileManager again(wide.c_str(), game::kStandardEdition);
+    again.LoadAll();
+    Check(again);
+    if (again.GetScreenMode() != manager.GetScreenMode() ||
+        (again.GetCurrentProfile() == nullptr) != (manager.GetCurrentProfile() == nullptr))
+        std::abort();
+    game::CFileNotices::GetInstance().Reset();
+    return 0;
+}
