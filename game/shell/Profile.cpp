@@ -173,7 +173,7 @@ bool CProfile::Load(const char16_t* path)
     return true;
 }
 
-bool CProfile::Save(const char16_t* path) const
+bool CProfile::Save(const char16_t* path, const char* backupSuffix, std::string* error) const
 {
     bf::CXmlWriter writer(true);
     bf::CXmlWriter::CElement element(writer, "Profile");
@@ -201,7 +201,7 @@ bool CProfile::Save(const char16_t* path) const
     }
     element.WriteAttribute("achi", m_Achievements.ToString());
     element.Close();
-    return writer.SaveToFile(path);
+    return writer.SaveToFile(path, backupSuffix, error);
 }
 
 bool CProfile::CollectItem(int collection, int item)

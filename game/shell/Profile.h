@@ -59,7 +59,10 @@ public:
     static std::string UidOfFileName(const char16_t* path);
     // Writes the profile file through a temporary file renamed into place;
     // false when it could not be written.
-    bool Save(const char16_t* path) const;
+    // Writes the profile through a temporary file renamed over path; with a
+    // backup suffix the file path held before stays as path + suffix. error,
+    // when given, receives the reason of a failure.
+    bool Save(const char16_t* path, const char* backupSuffix = nullptr, std::string* error = nullptr) const;
 
     const Name& GetName() const { return m_Name; }
     void SetName(const char16_t* name) { m_Name.Assign(name); }

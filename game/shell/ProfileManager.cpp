@@ -235,16 +235,13 @@ void CProfileManager::ApplySettings(const bf::core::CSettingsGroup& root, const 
 
 bool CProfileManager::SaveProfileFile(Slot& slot, const std::u16string& path)
 {
-    // The file on disk becomes the backup only when it is one this program
-    // read or wrote whole.
-    if (slot.backupSafe && bf::PathExists(path.c_str()) && !CopyFileReplacing(path.c_str(), (path + u".bp").c_str())) {
-        bf::CLog::GetInstance().PrintWide("game", 3, u"Profile %ls not saved: its backup %ls.bp could not be written",
-                                          path.c_str(), path.c_str());
-        return false;
-    }
-    if (!slot.profile.Save(path.c_str())) {
-        bf::CLog::GetInstance().PrintWide("game", 3, u"Profile %ls not saved: the file could not be written",
-                                          path.c_str());
+    // The file on disk becomes the backup (a second name for it, so the save
+    // needs only its own room) only when it is one this program read or
+    // wrote whole.
+    std::string error;
+    if (!slot.profile.Save(path.c_str(), slot.backupSafe ? ".bp" : nullptr, &error)) {
+        bf::CLog::GetInstance().PrintWide("game", 3, u"Profile %ls not saved: %ls", path.c_str(),
+                                          bf::Utf8ToWide(error).c_str());
         return false;
     }
     slot.backupSafe = true;
@@ -274,9 +271,10 @@ bool CProfileManager::SaveAll()
     if (m_Current)
         element.WriteAttribute("current_profile_uid", m_Current->GetUid());
     element.Close();
-    if (!writer.SaveToFile(path.c_str())) {
-        bf::CLog::GetInstance().PrintWide("game", 3, u"Settings %ls not saved: the file could not be written",
-                                          path.c_str());
+    std::string error;
+    if (!writer.SaveToFile(path.c_str(), nullptr, &error)) {
+        bf::CLog::GetInstance().PrintWide("game", 3, u"Settings %ls not saved: %ls", path.c_str(),
+                                          bf::Utf8ToWide(error).c_str());
         CFileNotices::GetInstance().ReportFailedSave(path);
         return false;
     }

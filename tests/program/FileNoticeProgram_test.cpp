@@ -137,8 +137,9 @@ TEST(FileNoticeProgram, AFailedSaveIsToldOnceAndTriedAgain)
 
     const std::string log = result.userFiles.count(kLog) ? result.userFiles.at(kLog) : result.log;
     // Both confirmations and the exit tried to save, and said why it failed.
-    EXPECT_TRUE(LogHasLines(log, {"abcd1234.prf not saved: its backup", "abcd1234.prf not saved: its backup",
-                                  "abcd1234.prf not saved: its backup"}));
+    EXPECT_TRUE(LogHasLines(log, {"abcd1234.prf not saved: cannot keep its backup",
+                                  "abcd1234.prf not saved: cannot keep its backup",
+                                  "abcd1234.prf not saved: cannot keep its backup"}));
     EXPECT_EQ(result.userFiles.at(kSaves + "abcd1234.prf"), NewGameUserFiles()[0].second) << "the profile stays";
 }
 

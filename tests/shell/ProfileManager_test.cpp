@@ -1,5 +1,7 @@
 #include "game/shell/ProfileManager.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "ShellTestSupport.h"
@@ -147,6 +149,8 @@ TEST_F(ProfileManager, ABackupStandsInForADamagedProfileAndIsNeverWrittenOver)
     manager->SaveAll();
     EXPECT_FALSE(Exists(bp)) << "a first save has nothing to keep";
     const std::string first = ReadFileBytes(prf);
+    struct stat before {};
+    ASSERT_EQ(stat(prf.c_str(), &before), 0);
     manager->SetMusicVolume(0);
     manager->SelectProfile(ann);
     manager->SetMusicVolume(55);
@@ -154,6 +158,9 @@ TEST_F(ProfileManager, ABackupStandsInForADamagedProfileAndIsNeverWrittenOver)
     const std::string second = ReadFileBytes(prf);
     ASSERT_NE(first, second);
     EXPECT_EQ(ReadFileBytes(bp), first) << "the previous file, byte for byte";
+    struct stat kept {};
+    ASSERT_EQ(stat(bp.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, before.st_ino) << "the previous file itself under a second name, not a copy";
 
     // The uid's last character flipped by one bit.
     std::string flipped = second;
@@ -230,7 +237,7 @@ TEST_F(ProfileManager, AFailedSaveKeepsTheFilesAndIsToldOnce)
     EXPECT_EQ(game::CFileNotices::GetInstance().TakeNext(), u"failed " + Wide(std::string(ann->GetUid())) + u".prf");
     EXPECT_FALSE(manager->SaveAll());
     EXPECT_FALSE(game::CFileNotices::GetInstance().HasPending()) << "told once a session";
-    EXPECT_NE(Log().find(".prf not saved: its backup"), std::string::npos);
+    EXPECT_NE(Log().find(".prf not saved: cannot keep its backup"), std::string::npos);
 
     std::filesystem::remove_all(prf + ".bp");
     EXPECT_TRUE(manager->SaveAll()) << "the next save tries again";
