@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/TextConversion.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "game/shell/FileNotices.h"
 #include "game/shell/ProfileManager.h"
 
@@ -18,23 +18,7 @@ namespace {
 
 const char kProfile[] = "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\"/>\n";
 
-const std::filesystem::path& Folder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string name = (std::filesystem::temp_directory_path() / "bf-fuzz-settings-XXXXXX").string();
-        if (!mkdtemp(name.data()))
-            std::abort();
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return std::filesystem::path(name);
-    }();
-    return folder;
-}
-
-void Write(const std::filesystem::path& path, const void* data, size_t size)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-}
+const std::filesystem::path& Folder() { return bf::fuzz::RunFolder("settings"); }
 
 void Check(const game::CProfileManager& manager)
 {
@@ -51,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path& folder = Folder();
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         std::filesystem::remove_all(entry.path());
-    Write(folder / "abcd1234.prf", kProfile, sizeof kProfile - 1);
-    Write(folder / "settings.xml", data, size);
+    bf::fuzz::WriteWholeFile(folder / "abcd1234.prf", kProfile, sizeof kProfile - 1);
+    bf::fuzz::WriteWholeFile(folder / "settings.xml", data, size);
     const std::u16string wide = bf::Utf8ToWide(folder.string());
 
     game::CProfileManager manager(wide.c_str(), game::kStandardEdition);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/TextConversion.h"
+#include "fuzz/support/FuzzSupport.h"
 #include "game/shell/FileNotices.h"
 #include "game/shell/Profile.h"
 #include "game/shell/ProfileManager.h"
@@ -21,23 +22,7 @@ namespace {
 
 const char kBackup[] = "<?xml version=\"1.0\"?>\n<Profile name=\"Backup\" uid=\"abcd1234\" sound_vol=\"12\"/>\n";
 
-const std::filesystem::path& Folder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string name = (std::filesystem::temp_directory_path() / "bf-fuzz-profile-XXXXXX").string();
-        if (!mkdtemp(name.data()))
-            std::abort();
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return std::filesystem::path(name);
-    }();
-    return folder;
-}
-
-void Write(const std::filesystem::path& path, const void* data, size_t size)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-}
+const std::filesystem::path& Folder() { return bf::fuzz::RunFolder("profile"); }
 
 std::string Read(const std::filesystem::path& path)
 {
@@ -53,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::filesystem::remove_all(entry.path());
     const std::filesystem::path file = folder / "abcd1234.prf";
     const std::u16string wide = bf::Utf8ToWide(file.string());
-    Write(file, data, size);
+    bf::fuzz::WriteWholeFile(file, data, size);
 
     game::CProfile profile;
     if (profile.Load(wide.c_str())) {
@@ -70,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::filesystem::remove(copy);
     }
 
-    Write(folder / "abcd1234.prf.bp", kBackup, sizeof kBackup - 1);
+    bf::fuzz::WriteWholeFile(folder / "abcd1234.prf.bp", kBackup, sizeof kBackup - 1);
     game::CFileNotices::GetInstance().Reset();
     {
         game::CProfileManager manager(bf::Utf8ToWide(folder.string()).c_str(), game::kStandardEdition);

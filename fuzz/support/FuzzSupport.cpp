@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "core/Settings.h"
 #include "core/VirtualFileSystem.h"
@@ -69,6 +71,29 @@ CRenderer& UseNullDevice() {
 void Fail(const char* rule) {
     std::fprintf(stderr, "fuzz: broken: %s\n", rule);
     std::abort();
+}
+
+const std::filesystem::path& RunFolder(const char* purpose) {
+    static const std::filesystem::path folder = [purpose] {
+        std::string name = (std::filesystem::temp_directory_path() / ("bf-fuzz-" + std::string(purpose) + "-XXXXXX")).string();
+        if (!mkdtemp(name.data()))
+            std::abort();
+        return std::filesystem::path(name);
+    }();
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
+    return folder;
+}
+
+void WriteWholeFile(const std::filesystem::path& path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), std::streamsize(size));
 }
 
 std::vector<std::string> SplitInput(const uint8_t* data, size_t size, const std::string& separator, size_t count) {

@@ -4,6 +4,7 @@
 // device on a headless window. Main thread only, like the code they serve.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ qe::CQuest& FixtureQuest(const char* questXml);
 // Stops the run with the rule the input broke on the error output, so that
 // a saved crash says what it found.
 [[noreturn]] void Fail(const char* rule);
+
+// A folder of the run's own under the temporary folder, named after the
+// purpose of the first call, made then and removed when the process ends.
+const std::filesystem::path& RunFolder(const char* purpose);
+// Writes the bytes as the whole file.
+void WriteWholeFile(const std::filesystem::path& path, const void* data, size_t size);
 
 // Splits the input at each occurrence of the separator into at most count
 // parts (the last part takes the rest); missing parts are empty.

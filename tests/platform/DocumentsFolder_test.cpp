@@ -18,33 +18,7 @@ namespace {
 using bf::test::TempDir;
 using bf::test::WriteFileBytes;
 
-// Sets or clears environment variables for one test and restores them.
-class ScopedEnv {
-public:
-    void Set(const char* name, const char* value)
-    {
-        if (!m_Saved.count(name)) {
-            const char* old = getenv(name);
-            m_Saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        for (auto& [name, value] : m_Saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> m_Saved;
-};
+using bf::test::ScopedEnv;
 
 bool IsFolder(const std::string& path)
 {

@@ -1,5 +1,8 @@
 #pragma once
 // Helpers shared by the test suites.
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace bf::test {
@@ -21,6 +24,38 @@ public:
 
 private:
     std::string m_Path;
+};
+
+// Sets or clears environment variables for one test and restores them when
+// it goes away.
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    void Set(const char* name, const char* value)
+    {
+        if (!m_Saved.count(name)) {
+            const char* old = std::getenv(name);
+            m_Saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        for (auto& [name, value] : m_Saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> m_Saved;
 };
 
 // Makes a folder the current directory until the object goes away; the test
