@@ -307,8 +307,8 @@ TEST(FileFaultProgram, PipesAndFoldersUnderKeptNamesNeitherHangNorStopTheGame)
         EXPECT_NE(log.find("efgh5678.prf is not a regular file"), std::string::npos) << log;
         EXPECT_TRUE(LogHasLines(log, {"app init complete", "app destroyed"}));
     }
-    // A folder in place of the save: not read as a save, and the saves the
-    // play makes fail with the reason while the game goes on.
+    // A folder in place of the save: not read as a save but set aside as a
+    // damaged one, and the game goes on.
     SharedData data;
     data.Place(NewGameUserFiles());
     ASSERT_TRUE(std::filesystem::create_directory(data.home / kSave));
@@ -319,9 +319,10 @@ TEST(FileFaultProgram, PipesAndFoldersUnderKeptNamesNeitherHangNorStopTheGame)
     const ProgramResult result = RunGame(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const std::string log = ReadFileBytes(data.Folder() + "log.bflog");
-    EXPECT_TRUE(LogHasLines(log, {"abcd1234.save is not a regular file (a folder)", "The game was not saved to",
-                                  "abcd1234.save", "Is a directory", "app destroyed"}));
-    EXPECT_TRUE(std::filesystem::is_directory(data.home / kSave));
+    EXPECT_TRUE(LogHasLines(log, {"abcd1234.save cannot be read: it is a folder", "abcd1234.save was kept aside as",
+                                  "abcd1234.save.damaged", "app destroyed"}));
+    EXPECT_TRUE(std::filesystem::is_directory(data.home / (kSave + ".damaged")));
+    EXPECT_FALSE(std::filesystem::is_directory(data.home / kSave));
 }
 
 TEST(FileFaultProgram, ASecondCopyOnTheSameDataFolderEndsAndLeavesTheFirstAlone)
