@@ -70,14 +70,7 @@ void CLog::Open(const char16_t* path)
         } else {
             m_Sink.store(Sink::File);
             m_Open.store(true);
-            if (early) {
-                fwrite(m_Early.data(), 1, m_Early.size(), m_File);
-                if (m_EarlyDropped > 0)
-                    fprintf(m_File, "(%zu earlier lines did not fit and were dropped)\n", m_EarlyDropped);
-            }
-            m_Early.clear();
-            m_Early.shrink_to_fit();
-            m_EarlyDropped = 0;
+            WriteEarlyLines(early ? m_File : nullptr);
         }
     }
     if (!file) {
@@ -95,16 +88,21 @@ void CLog::UseStandardError()
         SpillEarlyLines();
 }
 
-void CLog::SpillEarlyLines()
+void CLog::WriteEarlyLines(FILE* to)
 {
-    if (m_Sink.load() == Sink::Early) {
-        fwrite(m_Early.data(), 1, m_Early.size(), stderr);
+    if (to) {
+        fwrite(m_Early.data(), 1, m_Early.size(), to);
         if (m_EarlyDropped > 0)
-            fprintf(stderr, "(%zu earlier lines did not fit and were dropped)\n", m_EarlyDropped);
+            fprintf(to, "(%zu earlier lines did not fit and were dropped)\n", m_EarlyDropped);
     }
     m_Early.clear();
     m_Early.shrink_to_fit();
     m_EarlyDropped = 0;
+}
+
+void CLog::SpillEarlyLines()
+{
+    WriteEarlyLines(m_Sink.load() == Sink::Early ? stderr : nullptr);
     m_Sink.store(Sink::StandardError);
     fflush(stderr);
 }

@@ -84,6 +84,10 @@ private:
 
     // Where lines go: kept in memory, a file, standard error, nowhere.
     enum class Sink { Early, File, StandardError, Closed };
+    // Writes the lines kept before the log opened (and a count of those
+    // dropped) to the file given, none when null, and forgets them; m_Mutex
+    // held.
+    void WriteEarlyLines(FILE* to);
     // Switches an early log to standard error; m_Mutex held.
     void SpillEarlyLines();
 
