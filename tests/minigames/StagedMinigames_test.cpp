@@ -556,6 +556,20 @@ protected:
     // Frames until no tile turns.
     void Settle() { Frames(20); }
     int State(int n) { return Memory().GetTile(n - 1).state; }
+    // Turns up the scene's ten pairs one after the other, each until the
+    // puzzle is solved or 20 frames have passed.
+    void TurnEveryPair()
+    {
+        const int pairs[10][2] = {{1, 4},  {2, 9},  {3, 12},  {5, 18},  {6, 20},
+                                  {7, 16}, {8, 14}, {10, 19}, {15, 17}, {11, 13}};
+        for (const auto& pair : pairs) {
+            Turn(pair[0]);
+            Settle();
+            Turn(pair[1]);
+            for (int i = 0; i < 20 && !Memory().IsSolved(); ++i)
+                Frame();
+        }
+    }
 };
 
 TEST_F(MemoryTest, APairStaysOpenAndClicksWaitForTheTurn)
@@ -633,14 +647,7 @@ TEST_F(MemoryTest, AWrongPairTurnsBackAfterItsWaitOrAtAClick)
 TEST_F(MemoryTest, TheLastPairHidesEveryTileAndSolvesIt)
 {
     Start();
-    const int pairs[10][2] = {{1, 4}, {2, 9}, {3, 12}, {5, 18}, {6, 20}, {7, 16}, {8, 14}, {10, 19}, {15, 17}, {11, 13}};
-    for (const auto& pair : pairs) {
-        Turn(pair[0]);
-        Settle();
-        Turn(pair[1]);
-        for (int i = 0; i < 20 && !Memory().IsSolved(); ++i)
-            Frame();
-    }
+    TurnEveryPair();
     ASSERT_TRUE(Memory().IsSolved());
     for (int n = 1; n <= 20; ++n)
         for (const char* frame : {"1", "2", "3", "4", "5"})
@@ -658,14 +665,7 @@ TEST_F(MemoryTest, TheCaptionStaysUntilThePuzzleIsRemoved)
     CGamePanel& panel = window->GetGamePanel();
     ASSERT_EQ(panel.GetInventory().GetCaption(), 6600);
     ASSERT_TRUE(panel.GetHint().IsMinigameMode());
-    const int pairs[10][2] = {{1, 4}, {2, 9}, {3, 12}, {5, 18}, {6, 20}, {7, 16}, {8, 14}, {10, 19}, {15, 17}, {11, 13}};
-    for (const auto& pair : pairs) {
-        Turn(pair[0]);
-        Settle();
-        Turn(pair[1]);
-        for (int i = 0; i < 20 && !Memory().IsSolved(); ++i)
-            Frame();
-    }
+    TurnEveryPair();
     ASSERT_TRUE(Memory().IsSolved());
     EXPECT_EQ(panel.GetInventory().GetCaption(), 6600) << "the win keeps the caption";
     EXPECT_TRUE(panel.GetHint().IsMinigameMode());
