@@ -119,7 +119,9 @@ bool CRenderBatch::InitDeviceStates() {
     IDevice* device = Device();
     if (!device)
         return false;
+    // Pending runs keep their own state; the next draw starts from the new one.
     m_IsDirty = false;
+    m_LastRun = -1;
     m_WantedBlendMode = BlendNormal;
     m_AppliedBlendMode = 0;
     m_WantedPixelShader = m_AppliedPixelShader = nullptr;

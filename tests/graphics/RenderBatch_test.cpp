@@ -190,6 +190,18 @@ TEST_F(RenderBatchTest, StripsAndUnplacedDrawsNeverMove) {
     EXPECT_EQ(draws[4].vertices[0].diffuse, 0xFF000002u);
 }
 
+TEST_F(RenderBatchTest, ADrawAfterTheStatesAreResetUsesTheResetStates) {
+    ASSERT_TRUE(batch->BeginScene());
+    QuadAt(texA, 0, 0, 0xFF000000u);
+    ASSERT_TRUE(batch->InitDeviceStates());
+    std::vector<CVertex> v = Triangles(6);
+    batch->AddVertices(platform::D3DPT_TRIANGLELIST, v.data(), 6);
+    batch->EndScene();
+    ASSERT_EQ(NullDevice().Draws().size(), 2u);
+    EXPECT_EQ(NullDevice().Draws()[0].texture0, nameA);
+    EXPECT_EQ(NullDevice().Draws()[1].texture0, "null");
+}
+
 TEST_F(RenderBatchTest, TextureBlendAndTargetChangesFlush) {
     ASSERT_TRUE(batch->BeginScene());
     Quad(texA);
