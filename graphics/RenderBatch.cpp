@@ -247,8 +247,8 @@ void CRenderBatch::AddPrimitives(int type, const void* vertices, uint32_t count,
     if (m_VertexCount + count > kPendingVertexLimit)
         Flush();
     const unsigned char* source = static_cast<const unsigned char*>(vertices);
-    float left, top, right, bottom;
-    CoveredRect(type, fvf, source, count, stride, left, top, right, bottom);
+    Bounds bounds;
+    CoveredRect(type, fvf, source, count, stride, bounds.left, bounds.top, bounds.right, bounds.bottom);
 
     // The wanted state is that of the last draw's run when nothing changed.
     const bool sameState = !m_IsDirty && m_LastRun >= 0 && type == m_PrimitiveType &&
@@ -271,42 +271,51 @@ void CRenderBatch::AddPrimitives(int type, const void* vertices, uint32_t count,
     int32_t target = -1;
     const int32_t last = static_cast<int32_t>(m_Runs.size()) - 1;
     const int32_t oldest = IsListType(type) ? std::max<int32_t>(0, last - int32_t(kRunLookBack)) : last;
+    uint32_t checks = 0;
     for (int32_t index = last; index >= oldest && index >= 0; --index) {
         const Run& run = m_Runs[size_t(index)];
         if (sameState ? index == m_LastRun : run.state == state) {
             target = index;
             break;
         }
-        if (run.left <= right && left <= run.right && run.top <= bottom && top <= run.bottom)
+        if (!CanPass(run, bounds, checks))
             break;
     }
     if (target < 0) {
         m_Runs.emplace_back();
         m_Runs.back().state = state;
-        m_Runs.back().left = left;
-        m_Runs.back().top = top;
-        m_Runs.back().right = right;
-        m_Runs.back().bottom = bottom;
+        m_Runs.back().bounds = bounds;
         target = last + 1;
     } else {
-        Run& run = m_Runs[size_t(target)];
-        run.left = std::min(run.left, left);
-        run.top = std::min(run.top, top);
-        run.right = std::max(run.right, right);
-        run.bottom = std::max(run.bottom, bottom);
+        Bounds& run = m_Runs[size_t(target)].bounds;
+        run.left = std::min(run.left, bounds.left);
+        run.top = std::min(run.top, bounds.top);
+        run.right = std::max(run.right, bounds.right);
+        run.bottom = std::max(run.bottom, bounds.bottom);
     }
-    AppendPiece(m_Runs[size_t(target)], source, count);
+    AppendPiece(m_Runs[size_t(target)], source, count, bounds);
     m_PrimitiveType = type;
     m_LastRun = target;
     m_IsDirty = false;
 }
 
-void CRenderBatch::AppendPiece(Run& run, const unsigned char* vertices, uint32_t count) {
+bool CRenderBatch::CanPass(const Run& run, const Bounds& bounds, uint32_t& checks) const {
+    if (!run.bounds.Overlaps(bounds))
+        return true;
+    // The run's draws together reach the bounds; each one may still miss it.
+    for (int32_t index = run.firstPiece; index >= 0; index = m_Pieces[size_t(index)].next) {
+        if (++checks > kOverlapChecks || m_Pieces[size_t(index)].bounds.Overlaps(bounds))
+            return false;
+    }
+    return true;
+}
+
+void CRenderBatch::AppendPiece(Run& run, const unsigned char* vertices, uint32_t count, const Bounds& bounds) {
     const size_t bytes = static_cast<size_t>(count) * run.state.stride;
     const uint32_t offset = static_cast<uint32_t>(m_Pending.size());
     m_Pending.insert(m_Pending.end(), vertices, vertices + bytes);
     const int32_t piece = static_cast<int32_t>(m_Pieces.size());
-    m_Pieces.push_back(Piece{offset, count, -1});
+    m_Pieces.push_back(Piece{offset, count, -1, bounds});
     if (run.lastPiece >= 0)
         m_Pieces[size_t(run.lastPiece)].next = piece;
     else

@@ -45,9 +45,11 @@ public:
     // device still busy then is logged (once until a frame finishes in time)
     // and the next frame goes ahead.
     static constexpr uint32_t kFrameWaitLimitMs = 2000;
-    // How many pending runs back a draw looks for one of its state, and the
-    // most vertices held before the runs are sent.
+    // How many pending runs back a draw looks for one of its state, how many
+    // earlier draws it may compare itself with on the way, and the most
+    // vertices held before the runs are sent.
     static constexpr uint32_t kRunLookBack = 32;
+    static constexpr uint32_t kOverlapChecks = 256;
     static constexpr uint32_t kPendingVertexLimit = 4 * kBufferVertices;
 
     CRenderBatch();
@@ -120,15 +122,24 @@ private:
         uint32_t stride = 0;
         bool operator==(const RunState& other) const;
     };
-    // A run's vertices are pieces of the pending store, linked in order.
+    // Pixels a draw may touch, inclusive.
+    struct Bounds {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool Overlaps(const Bounds& other) const {
+            return left <= other.right && other.left <= right && top <= other.bottom && other.top <= bottom;
+        }
+    };
+    // A run's vertices are pieces of the pending store, linked in order, one
+    // for each draw that joined it.
     struct Piece {
         uint32_t offset = 0; // bytes into m_Pending
         uint32_t count = 0;  // vertices
         int32_t next = -1;
+        Bounds bounds;
     };
     struct Run {
         RunState state;
-        float left = 0, top = 0, right = 0, bottom = 0; // covered pixels, inclusive
+        Bounds bounds; // of all its pieces
         int32_t firstPiece = -1, lastPiece = -1;
         uint32_t vertexCount = 0;
     };
@@ -138,7 +149,10 @@ private:
     void ApplyRunState(platform::IDevice* device, const RunState& state);
     void DrawRun(platform::IDevice* device, const Run& run);
     void SubmitBuffer(platform::IDevice* device, const RunState& state);
-    void AppendPiece(Run& run, const unsigned char* vertices, uint32_t count);
+    void AppendPiece(Run& run, const unsigned char* vertices, uint32_t count, const Bounds& bounds);
+    // False when a draw within the bounds cannot move before the run: it
+    // overlaps one of its draws, or there were too many to compare.
+    bool CanPass(const Run& run, const Bounds& bounds, uint32_t& checks) const;
     void WaitForFrame(platform::IQuery* query);
     void ReleaseQuery();
 

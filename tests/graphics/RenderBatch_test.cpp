@@ -144,6 +144,8 @@ TEST_F(RenderBatchTest, RunsOfATextureMergeWhereNothingBetweenOverlaps) {
         {"passes what it misses", {{'A', 0, 0}, {'B', 100, 0}, {'A', 100, 5}, {'B', 0, 5}}, {"A0", "B13", "A2"}},
         {"joins the latest run", {{'A', 0, 0}, {'B', 5, 5}, {'A', 5, 5}, {'B', 100, 0}, {'A', 200, 0}},
          {"A0", "B13", "A24"}},
+        // The B run reaches across the last quad, but neither of its quads does.
+        {"between a run's quads", {{'A', 0, 0}, {'B', 0, 50}, {'B', 200, 50}, {'A', 100, 50}}, {"A03", "B12"}},
         {"other blend", {{'A', 0, 0}, {'a', 100, 0}, {'A', 200, 0}, {'a', 300, 0}}, {"A02", "a13"}},
     };
     for (const Case& c : cases) {
