@@ -253,10 +253,8 @@ void CRenderBatch::AddPrimitives(int type, const void* vertices, uint32_t count,
     // The wanted state is that of the last draw's run when nothing changed.
     const bool sameState = !m_IsDirty && m_LastRun >= 0 && type == m_PrimitiveType &&
                            m_Runs[size_t(m_LastRun)].state.fvf == fvf && m_Runs[size_t(m_LastRun)].state.stride == stride;
-    RunState state;
-    if (sameState) {
-        state = m_Runs[size_t(m_LastRun)].state;
-    } else {
+    RunState& state = m_DrawState;
+    if (!sameState) {
         for (uint32_t stage = 0; stage < m_StageCount; ++stage)
             state.stages[stage] = m_WantedStages[stage];
         state.blendMode = m_WantedBlendMode;
@@ -282,6 +280,8 @@ void CRenderBatch::AddPrimitives(int type, const void* vertices, uint32_t count,
             break;
     }
     if (target < 0) {
+        if (sameState)
+            state = m_Runs[size_t(m_LastRun)].state;
         m_Runs.emplace_back();
         m_Runs.back().state = state;
         m_Runs.back().bounds = bounds;
@@ -316,10 +316,13 @@ void CRenderBatch::AppendPiece(Run& run, const unsigned char* vertices, uint32_t
     m_Pending.insert(m_Pending.end(), vertices, vertices + bytes);
     const int32_t piece = static_cast<int32_t>(m_Pieces.size());
     m_Pieces.push_back(Piece{offset, count, -1, bounds});
-    if (run.lastPiece >= 0)
-        m_Pieces[size_t(run.lastPiece)].next = piece;
-    else
+    if (run.lastPiece >= 0) {
+        Piece& previous = m_Pieces[size_t(run.lastPiece)];
+        previous.next = piece;
+        run.contiguous = run.contiguous && previous.offset + previous.count * run.state.stride == offset;
+    } else {
         run.firstPiece = piece;
+    }
     run.lastPiece = piece;
     run.vertexCount += count;
     m_VertexCount += count;
@@ -344,6 +347,20 @@ void CRenderBatch::DrawRun(IDevice* device, const Run& run) {
     const uint32_t stride = run.state.stride;
     const uint32_t capacity = kBufferBytes / stride;
     m_BufferCount = 0;
+    if (run.contiguous) {
+        // The run's vertices lie in one piece of the store: sent from there,
+        // in buffers' worth on whole primitives.
+        const unsigned char* source = m_Pending.data() + m_Pieces[size_t(run.firstPiece)].offset;
+        uint32_t count = run.vertexCount;
+        const uint32_t chunk = capacity - capacity % m_VerticesPerPrimitive[type];
+        while (count > capacity) {
+            SubmitVertices(device, run.state, source, chunk);
+            source += static_cast<size_t>(chunk) * stride;
+            count -= chunk;
+        }
+        SubmitVertices(device, run.state, source, count);
+        return;
+    }
     for (int32_t index = run.firstPiece; index >= 0; index = m_Pieces[size_t(index)].next) {
         const Piece& piece = m_Pieces[size_t(index)];
         const unsigned char* source = m_Pending.data() + piece.offset;
@@ -370,14 +387,19 @@ void CRenderBatch::DrawRun(IDevice* device, const Run& run) {
 }
 
 void CRenderBatch::SubmitBuffer(IDevice* device, const RunState& state) {
-    if (m_BufferCount == 0)
-        return;
-    const uint32_t primitives = PrimitiveCount(state.primitiveType, m_BufferCount);
-    if (primitives > 0)
-        device->DrawPrimitiveUP(static_cast<uint32_t>(state.primitiveType), primitives, m_Vertices, state.stride);
-    if (m_IsSnapshotActive)
-        SnapshotDraw(state.primitiveType, m_Vertices, m_BufferCount);
+    SubmitVertices(device, state, m_Vertices, m_BufferCount);
     m_BufferCount = 0;
+}
+
+void CRenderBatch::SubmitVertices(IDevice* device, const RunState& state, const unsigned char* vertices,
+                                  uint32_t count) {
+    if (count == 0)
+        return;
+    const uint32_t primitives = PrimitiveCount(state.primitiveType, count);
+    if (primitives > 0)
+        device->DrawPrimitiveUP(static_cast<uint32_t>(state.primitiveType), primitives, vertices, state.stride);
+    if (m_IsSnapshotActive)
+        SnapshotDraw(state.primitiveType, vertices, count);
 }
 
 void CRenderBatch::ApplyRunState(IDevice* device, const RunState& state) {

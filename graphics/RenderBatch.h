@@ -142,6 +142,7 @@ private:
         Bounds bounds; // of all its pieces
         int32_t firstPiece = -1, lastPiece = -1;
         uint32_t vertexCount = 0;
+        bool contiguous = true; // its pieces follow each other in the store
     };
 
     void ApplyStage(platform::IDevice* device, uint32_t stage, const CStageStates& wanted, bool force);
@@ -149,6 +150,8 @@ private:
     void ApplyRunState(platform::IDevice* device, const RunState& state);
     void DrawRun(platform::IDevice* device, const Run& run);
     void SubmitBuffer(platform::IDevice* device, const RunState& state);
+    void SubmitVertices(platform::IDevice* device, const RunState& state, const unsigned char* vertices,
+                        uint32_t count);
     void AppendPiece(Run& run, const unsigned char* vertices, uint32_t count, const Bounds& bounds);
     // False when a draw within the bounds cannot move before the run: it
     // overlaps one of its draws, or there were too many to compare.
@@ -177,6 +180,7 @@ private:
     int32_t m_LastRun = -1;             // the run they joined
     uint32_t m_VertexCount = 0; // pending, over every run
     uint32_t m_BufferCount = 0; // in m_Vertices, being submitted
+    RunState m_DrawState; // of the draw being added
     std::vector<Run> m_Runs;
     std::vector<Piece> m_Pieces;
     std::vector<unsigned char> m_Pending;
