@@ -89,13 +89,18 @@ void SetSpeed(benchmark::State& state) {
     state.counters["MB/s"] = benchmark::Counter(kPixelBytes / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-bool DecodeOurPng() {
-    bf::misc::imagelib::CPNGDecoder decoder;
+// Our decode of a file in memory, as the game's loaders call it.
+template <class Decoder>
+bool DecodeOurs(const std::string& file) {
+    Decoder decoder;
     bf::CImageBuffer image;
-    const bool decoded = decoder.DecodeFromMemory(PngFile().data(), PngFile().size(), image);
+    const bool decoded = decoder.DecodeFromMemory(file.data(), file.size(), image);
     benchmark::DoNotOptimize(image.pixels);
     return decoded;
 }
+
+bool DecodeOurPng() { return DecodeOurs<bf::misc::imagelib::CPNGDecoder>(PngFile()); }
+bool DecodeOurJpeg() { return DecodeOurs<bf::misc::imagelib::CJPEGDecoder>(JpegFile()); }
 
 bool DecodePlainPng(std::vector<uint32_t>& pixels) {
     pixels.resize(size_t(kWidth) * kHeight);
@@ -108,14 +113,6 @@ bool DecodePlainPng(std::vector<uint32_t>& pixels) {
         return false;
     benchmark::DoNotOptimize(pixels.data());
     return true;
-}
-
-bool DecodeOurJpeg() {
-    bf::misc::imagelib::CJPEGDecoder decoder;
-    bf::CImageBuffer image;
-    const bool decoded = decoder.DecodeFromMemory(JpegFile().data(), JpegFile().size(), image);
-    benchmark::DoNotOptimize(image.pixels);
-    return decoded;
 }
 
 // The plain loop: the library's memory source, one RGB row at a time.
