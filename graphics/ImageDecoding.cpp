@@ -243,7 +243,6 @@ void InstallErrorManager(JpegError& error) {
 // where they are, without a copy through a buffer of its own.
 struct JpegSource {
     jpeg_source_mgr manager;
-    const JOCTET* data;
     size_t size;
 
     // What the library reads past the end: a truncated file ends with a
@@ -281,14 +280,13 @@ struct JpegSource {
     static void Term(j_decompress_ptr) {}
 
     void Install(j_decompress_ptr info, const void* bytes, size_t count) {
-        data = static_cast<const JOCTET*>(bytes);
-        size = data ? count : 0;
+        size = bytes ? count : 0;
         manager.init_source = &Init;
         manager.fill_input_buffer = &Fill;
         manager.skip_input_data = &Skip;
         manager.resync_to_restart = &jpeg_resync_to_restart;
         manager.term_source = &Term;
-        manager.next_input_byte = data;
+        manager.next_input_byte = static_cast<const JOCTET*>(bytes);
         manager.bytes_in_buffer = size;
         info->src = &manager;
     }
