@@ -10,7 +10,10 @@
 //    drawn) and fails otherwise;
 //  - the hall with 10 and 100 times its pictures and clips (each cloned on
 //    top of the scene, particles and texts of the clips with them), and the
-//    cost of each added object against the plain hall;
+//    cost of each added object against the plain hall; once with the
+//    backdrop cloned too (each copy of it covers every object before it, so
+//    no run of a texture can be merged past it), once without (the copies of
+//    an object overlap only each other, and their draws can merge);
 //  - main-thread processor time per frame up to the end of submission (the
 //    present and the wait for the GPU left out), the same with them, and the
 //    wall time per frame;
@@ -89,7 +92,7 @@ struct PlayRig {
     boost::intrusive_ptr<game::CGameWindow> play;
     std::string failure; // why the scene is not there, empty when it is
 
-    PlayRig(platform::DeviceBackend backend, const char* scene, int copies)
+    PlayRig(platform::DeviceBackend backend, const char* scene, int copies, bool backdrop)
     {
         platform::WindowClass windowClass;
         windowClass.name = u"bench";
@@ -117,7 +120,8 @@ struct PlayRig {
         }
         if (!Reach(scene))
             return;
-        Multiply(copies);
+        if (!Multiply(copies, backdrop))
+            return;
         for (int i = 0; i < int(bench::Count(kSettleFrames)); ++i)
             Frame();
         failure = Check(scene);
@@ -177,14 +181,28 @@ struct PlayRig {
     }
 
     // Adds copies - 1 clones of each drawn picture and clip of the main
-    // scene on top of it, each a little to the side of the last.
-    void Multiply(int copies)
+    // scene on top of it, each a little to the side of the last; the
+    // backdrop (a picture as large as the screen) only when asked.
+    bool Multiply(int copies, bool backdrop)
     {
         qe::CScene* scene = MainScene();
         std::vector<const qe::CSceneObject*> originals;
-        for (const auto& object : scene->GetObjects())
-            if (object->IsDrawn() && (object->GetKind() == qe::KindImage || object->GetKind() == qe::KindClip))
-                originals.push_back(object.get());
+        bool backdropFound = false;
+        for (const auto& object : scene->GetObjects()) {
+            if (!object->IsDrawn() || (object->GetKind() != qe::KindImage && object->GetKind() != qe::KindClip))
+                continue;
+            const bf::CVector2 size = object->GetSize();
+            if (size.x >= float(kWidth) && size.y >= float(kHeight)) {
+                backdropFound = true;
+                if (!backdrop)
+                    continue;
+            }
+            originals.push_back(object.get());
+        }
+        if (!backdrop && !backdropFound) {
+            failure = "no picture as large as the screen to leave out";
+            return false;
+        }
         for (int copy = 1; copy < copies; ++copy)
             for (const qe::CSceneObject* original : originals) {
                 std::unique_ptr<qe::CSceneObject> clone = original->Clone();
@@ -192,6 +210,7 @@ struct PlayRig {
                 clone->SetPosition(at.x + float(copy % 20) * 3.0f, at.y + float(copy % 7) * 2.0f);
                 scene->InsertObjectOnTop(clone.release());
             }
+        return true;
     }
 
     // Empty when the frame shows what the case measures.
@@ -237,9 +256,10 @@ std::set<std::string> FontTextures()
 // Draw calls per frame over measured frames on the null device, with those
 // drawing text, and the scene's objects; false (and why) when the scene is
 // not reached or draws no text.
-bool CountFrames(const char* scene, int copies, Figures& figures, std::string& why)
+bool CountFrames(const std::string& name, const char* scene, int copies, bool backdrop, Figures& figures,
+                 std::string& why)
 {
-    PlayRig rig(platform::DeviceBackend::Null, scene, copies);
+    PlayRig rig(platform::DeviceBackend::Null, scene, copies, backdrop);
     if (!rig.Ok()) {
         why = rig.failure;
         return false;
@@ -260,8 +280,7 @@ bool CountFrames(const char* scene, int copies, Figures& figures, std::string& w
     figures.drawCalls = double(draws) / frames;
     figures.textDraws = double(text) / frames;
     figures.objects = int(rig.MainScene()->GetObjects().size());
-    g_Figures[std::string(scene) + "/null/" + std::to_string(copies)] = Figures{cpu / frames, figures.drawCalls,
-                                                                               figures.textDraws, 0, figures.objects};
+    g_Figures[name + "/null"] = Figures{cpu / frames, figures.drawCalls, figures.textDraws, 0, figures.objects};
     if (text == 0) {
         why = "no text drawn (fonts not loaded or the panel shows none)";
         return false;
@@ -269,15 +288,15 @@ bool CountFrames(const char* scene, int copies, Figures& figures, std::string& w
     return true;
 }
 
-void PlayScene(benchmark::State& state, const char* scene, int copies)
+void PlayScene(benchmark::State& state, const char* name, const char* scene, int copies, bool backdrop)
 {
     Figures figures;
     std::string why;
-    if (!CountFrames(scene, copies, figures, why)) {
+    if (!CountFrames(name, scene, copies, backdrop, figures, why)) {
         state.SkipWithError(("null device: " + why).c_str());
         return;
     }
-    PlayRig rig(platform::DeviceBackend::OpenGL, scene, copies);
+    PlayRig rig(platform::DeviceBackend::OpenGL, scene, copies, backdrop);
     if (!rig.Ok()) {
         state.SkipWithError(("OpenGL device: " + rig.failure).c_str());
         return;
@@ -303,7 +322,7 @@ void PlayScene(benchmark::State& state, const char* scene, int copies)
     state.counters["objects"] = figures.objects;
     figures.textureMiB = double(bf::CTextureManager::GetInstance().GetVideoMemory()) / (1024.0 * 1024.0);
     state.counters["texture_MiB"] = figures.textureMiB;
-    g_Figures[std::string(scene) + "/gl/" + std::to_string(copies)] = figures;
+    g_Figures[std::string(name) + "/gl"] = figures;
 }
 
 void Register()
@@ -312,9 +331,13 @@ void Register()
         const char* name;
         const char* scene;
         int copies;
-    } cases[] = {{"study", "Back_1", 1}, {"hall", "Back_2", 1}, {"hall_x10", "Back_2", 10}, {"hall_x100", "Back_2", 100}};
+        bool backdrop;
+    } cases[] = {{"study", "Back_1", 1, true},          {"hall", "Back_2", 1, true},
+                 {"hall_x10", "Back_2", 10, true},      {"hall_x100", "Back_2", 100, true},
+                 {"hall_x10_props", "Back_2", 10, false}, {"hall_x100_props", "Back_2", 100, false}};
     for (const auto& c : cases)
-        benchmark::RegisterBenchmark((std::string("PlayScene/") + c.name).c_str(), PlayScene, c.scene, c.copies)
+        benchmark::RegisterBenchmark((std::string("PlayScene/") + c.name).c_str(), PlayScene, c.name, c.scene,
+                                     c.copies, c.backdrop)
             ->Iterations(bench::Count(kFrames))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
@@ -323,27 +346,27 @@ void Register()
 void PrintSummary()
 {
     for (const auto& [key, figures] : g_Figures)
-        if (key.find("/gl/") != std::string::npos)
+        if (key.size() > 3 && key.compare(key.size() - 3, 3, "/gl") == 0)
             std::printf("%s: %d objects, %.0f draw calls a frame (%.0f of text), %.2f ms main thread CPU on GL, "
                         "%.1f MiB of textures (%.0f%% of the %.0f MiB budget)\n",
                         key.c_str(), figures.objects, figures.drawCalls, figures.textDraws, figures.cpuMs,
                         figures.textureMiB, 100.0 * figures.textureMiB / kBudgetMiB, kBudgetMiB);
         else
             std::printf("%s: %.2f ms main thread CPU a frame on the null device\n", key.c_str(), figures.cpuMs);
-    const auto base = g_Figures.find("Back_2/gl/1");
-    const auto baseNull = g_Figures.find("Back_2/null/1");
-    for (int copies : {10, 100}) {
-        const auto more = g_Figures.find("Back_2/gl/" + std::to_string(copies));
-        const auto moreNull = g_Figures.find("Back_2/null/" + std::to_string(copies));
+    const auto base = g_Figures.find("hall/gl");
+    const auto baseNull = g_Figures.find("hall/null");
+    for (const char* name : {"hall_x10", "hall_x100", "hall_x10_props", "hall_x100_props"}) {
+        const auto more = g_Figures.find(std::string(name) + "/gl");
+        const auto moreNull = g_Figures.find(std::string(name) + "/null");
         if (base == g_Figures.end() || more == g_Figures.end() || baseNull == g_Figures.end() ||
             moreNull == g_Figures.end())
             continue;
         const double added = more->second.objects - base->second.objects;
         if (added <= 0)
             continue;
-        std::printf("hall x%d: %.0f objects added; per added object %.2f us main thread CPU on GL, %.2f us on the "
+        std::printf("%s: %.0f objects added; per added object %.2f us main thread CPU on GL, %.2f us on the "
                     "null device, %.3f draw calls\n",
-                    copies, added, 1000.0 * (more->second.cpuMs - base->second.cpuMs) / added,
+                    name, added, 1000.0 * (more->second.cpuMs - base->second.cpuMs) / added,
                     1000.0 * (moreNull->second.cpuMs - baseNull->second.cpuMs) / added,
                     (more->second.drawCalls - base->second.drawCalls) / added);
     }

@@ -1,6 +1,9 @@
 #include "graphics/RenderBatch.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/Log.h"
 #include "graphics/RenderSnapshot.h"
@@ -52,14 +55,53 @@ IDevice* Device() {
     return CD3DDevice::GetInstance().GetDevice();
 }
 
+bool IsListType(int type) {
+    return type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_TRIANGLELIST;
+}
+
+// The rectangle of render-target pixels that vertices in screen positions
+// may touch, widened by a pixel for lines, points and rounding; everything
+// for other formats, other primitive types and positions that are not
+// finite, so that such draws never move past others.
+void CoveredRect(int type, uint32_t fvf, const unsigned char* vertices, uint32_t count, uint32_t stride, float& left,
+                 float& top, float& right, float& bottom) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    left = top = -kInfinity;
+    right = bottom = kInfinity;
+    if (!IsListType(type) || (fvf & 0x400E) != D3DFVF_XYZRHW || stride < 2 * sizeof(float) || count == 0)
+        return;
+    float x0 = kInfinity, y0 = kInfinity, x1 = -kInfinity, y1 = -kInfinity;
+    for (uint32_t i = 0; i < count; ++i) {
+        float xy[2];
+        std::memcpy(xy, vertices + static_cast<size_t>(i) * stride, sizeof xy);
+        if (!std::isfinite(xy[0]) || !std::isfinite(xy[1]))
+            return;
+        x0 = std::min(x0, xy[0]);
+        x1 = std::max(x1, xy[0]);
+        y0 = std::min(y0, xy[1]);
+        y1 = std::max(y1, xy[1]);
+    }
+    left = x0 - 1;
+    top = y0 - 1;
+    right = x1 + 1;
+    bottom = y1 + 1;
+}
+
 } // namespace
 
 bool CStageStates::operator==(const CStageStates& other) const {
     return texture == other.texture && std::memcmp(states, other.states, sizeof(states)) == 0;
 }
 
+bool CRenderBatch::RunState::operator==(const RunState& other) const {
+    // The texture and blend mode differ most often: compared first.
+    return stages[0].texture == other.stages[0].texture && blendMode == other.blendMode &&
+           primitiveType == other.primitiveType && fvf == other.fvf && stride == other.stride &&
+           pixelShader == other.pixelShader && stages[0] == other.stages[0] && stages[1] == other.stages[1];
+}
+
 CRenderBatch::CRenderBatch() = default;
-CRenderBatch::~CRenderBatch() = default;
+CRenderBatch::~CRenderBatch() { ReleaseQuery(); }
 
 uint32_t CRenderBatch::PrimitiveCount(int type, uint32_t count) {
     switch (type) {
@@ -77,7 +119,9 @@ bool CRenderBatch::InitDeviceStates() {
     IDevice* device = Device();
     if (!device)
         return false;
+    // Pending runs keep their own state; the next draw starts from the new one.
     m_IsDirty = false;
+    m_LastRun = -1;
     m_WantedBlendMode = BlendNormal;
     m_AppliedBlendMode = 0;
     m_WantedPixelShader = m_AppliedPixelShader = nullptr;
@@ -101,7 +145,14 @@ bool CRenderBatch::InitDeviceStates() {
     return true;
 }
 
-void CRenderBatch::OnDeviceReset() {}
+void CRenderBatch::OnDeviceReset() { ReleaseQuery(); }
+
+void CRenderBatch::ReleaseQuery() {
+    if (m_Query) {
+        m_Query->Release();
+        m_Query = nullptr;
+    }
+}
 
 bool CRenderBatch::EnumerateDisplayModes(std::vector<CDisplayMode>& modes) {
     modes.clear();
@@ -182,52 +233,189 @@ void CRenderBatch::AddVertices(int type, const void* vertices, uint32_t count) {
 }
 
 void CRenderBatch::AddPrimitives(int type, const void* vertices, uint32_t count, uint32_t fvf, uint32_t stride) {
-    if (type < 1 || type > 6 || stride == 0 || stride > kBufferBytes)
+    if (type < 1 || type > 6 || stride == 0 || stride > kBufferBytes || count == 0)
         return;
-    if ((m_IsDirty && HasPendingStateChanges()) || type != m_PrimitiveType || fvf != m_Fvf || stride != m_Stride) {
+    // Not one primitive fits an empty buffer.
+    if (kBufferBytes / stride < m_MinVertices[type])
+        return;
+    if (m_WantedRenderTarget != m_AppliedRenderTarget) {
+        // Runs never move across a target change: either target may be a
+        // texture that the other's draws read.
         Flush();
         ApplyStates(false);
-        m_PrimitiveType = type;
-        m_PrimitiveKind = type;
-        m_Fvf = fvf;
-        m_Stride = stride;
     }
-    const unsigned char* source = static_cast<const unsigned char*>(vertices);
-    uint32_t room = kBufferBytes / stride - m_VertexCount;
-    while (count > room) {
-        uint32_t chunk = room - room % m_VerticesPerPrimitive[type];
-        if (chunk < m_MinVertices[type])
-            chunk = 0;
-        if (chunk == 0 && m_VertexCount == 0)
-            return; // not one primitive fits an empty buffer
-        std::memcpy(m_Vertices + static_cast<size_t>(m_VertexCount) * stride, source,
-                    static_cast<size_t>(chunk) * stride);
-        m_VertexCount += chunk;
-        source += static_cast<size_t>(chunk) * stride;
-        count -= chunk;
+    if (m_VertexCount + count > kPendingVertexLimit)
         Flush();
-        room = kBufferBytes / stride - m_VertexCount;
+    const unsigned char* source = static_cast<const unsigned char*>(vertices);
+    Bounds bounds;
+    CoveredRect(type, fvf, source, count, stride, bounds.left, bounds.top, bounds.right, bounds.bottom);
+
+    // The wanted state is that of the last draw's run when nothing changed.
+    const bool sameState = !m_IsDirty && m_LastRun >= 0 && type == m_PrimitiveType &&
+                           m_Runs[size_t(m_LastRun)].state.fvf == fvf && m_Runs[size_t(m_LastRun)].state.stride == stride;
+    RunState& state = m_DrawState;
+    if (!sameState) {
+        for (uint32_t stage = 0; stage < m_StageCount; ++stage)
+            state.stages[stage] = m_WantedStages[stage];
+        state.blendMode = m_WantedBlendMode;
+        state.pixelShader = m_WantedPixelShader;
+        state.primitiveType = type;
+        state.fvf = fvf;
+        state.stride = stride;
     }
-    std::memcpy(m_Vertices + static_cast<size_t>(m_VertexCount) * stride, source, static_cast<size_t>(count) * stride);
-    m_VertexCount += count;
+
+    // The latest run of this state that no later run overlaps; strips and
+    // fans only continue the last run, as their vertices join its strip.
+    int32_t target = -1;
+    const int32_t last = static_cast<int32_t>(m_Runs.size()) - 1;
+    const int32_t oldest = IsListType(type) ? std::max<int32_t>(0, last - int32_t(kRunLookBack)) : last;
+    uint32_t checks = 0;
+    for (int32_t index = last; index >= oldest && index >= 0; --index) {
+        const Run& run = m_Runs[size_t(index)];
+        if (sameState ? index == m_LastRun : run.state == state) {
+            target = index;
+            break;
+        }
+        if (!CanPass(run, bounds, checks))
+            break;
+    }
+    if (target < 0) {
+        if (sameState)
+            state = m_Runs[size_t(m_LastRun)].state;
+        m_Runs.emplace_back();
+        m_Runs.back().state = state;
+        m_Runs.back().bounds = bounds;
+        target = last + 1;
+    } else {
+        Bounds& run = m_Runs[size_t(target)].bounds;
+        run.left = std::min(run.left, bounds.left);
+        run.top = std::min(run.top, bounds.top);
+        run.right = std::max(run.right, bounds.right);
+        run.bottom = std::max(run.bottom, bounds.bottom);
+    }
+    AppendPiece(m_Runs[size_t(target)], source, count, bounds);
+    m_PrimitiveType = type;
+    m_LastRun = target;
     m_IsDirty = false;
 }
 
-void CRenderBatch::Flush() {
-    if (m_VertexCount == 0)
-        return;
-    if (IDevice* device = Device()) {
-        uint32_t primitives = PrimitiveCount(m_PrimitiveType, m_VertexCount);
-        if (primitives > 0)
-            device->DrawPrimitiveUP(static_cast<uint32_t>(m_PrimitiveType), primitives, m_Vertices, m_Stride);
-        if (m_IsSnapshotActive)
-            SnapshotDraw(m_PrimitiveKind, m_Vertices, m_VertexCount);
+bool CRenderBatch::CanPass(const Run& run, const Bounds& bounds, uint32_t& checks) const {
+    if (!run.bounds.Overlaps(bounds))
+        return true;
+    // The run's draws together reach the bounds; each one may still miss it.
+    for (int32_t index = run.firstPiece; index >= 0; index = m_Pieces[size_t(index)].next) {
+        if (++checks > kOverlapChecks || m_Pieces[size_t(index)].bounds.Overlaps(bounds))
+            return false;
     }
-    m_VertexCount = 0;
+    return true;
 }
 
-void CRenderBatch::ApplyStage(IDevice* device, uint32_t stage, bool force) {
-    CStageStates& wanted = m_WantedStages[stage];
+void CRenderBatch::AppendPiece(Run& run, const unsigned char* vertices, uint32_t count, const Bounds& bounds) {
+    const size_t bytes = static_cast<size_t>(count) * run.state.stride;
+    const uint32_t offset = static_cast<uint32_t>(m_Pending.size());
+    m_Pending.insert(m_Pending.end(), vertices, vertices + bytes);
+    const int32_t piece = static_cast<int32_t>(m_Pieces.size());
+    m_Pieces.push_back(Piece{offset, count, -1, bounds});
+    if (run.lastPiece >= 0) {
+        Piece& previous = m_Pieces[size_t(run.lastPiece)];
+        previous.next = piece;
+        run.contiguous = run.contiguous && previous.offset + previous.count * run.state.stride == offset;
+    } else {
+        run.firstPiece = piece;
+    }
+    run.lastPiece = piece;
+    run.vertexCount += count;
+    m_VertexCount += count;
+}
+
+void CRenderBatch::Flush() {
+    if (m_Runs.empty())
+        return;
+    if (IDevice* device = Device())
+        for (const Run& run : m_Runs)
+            DrawRun(device, run);
+    m_Runs.clear();
+    m_Pieces.clear();
+    m_Pending.clear();
+    m_VertexCount = 0;
+    m_LastRun = -1;
+}
+
+void CRenderBatch::DrawRun(IDevice* device, const Run& run) {
+    ApplyRunState(device, run.state);
+    const uint32_t type = static_cast<uint32_t>(run.state.primitiveType);
+    const uint32_t stride = run.state.stride;
+    const uint32_t capacity = kBufferBytes / stride;
+    m_BufferCount = 0;
+    if (run.contiguous) {
+        // The run's vertices lie in one piece of the store: sent from there,
+        // in buffers' worth on whole primitives.
+        const unsigned char* source = m_Pending.data() + m_Pieces[size_t(run.firstPiece)].offset;
+        uint32_t count = run.vertexCount;
+        const uint32_t chunk = capacity - capacity % m_VerticesPerPrimitive[type];
+        while (count > capacity) {
+            SubmitVertices(device, run.state, source, chunk);
+            source += static_cast<size_t>(chunk) * stride;
+            count -= chunk;
+        }
+        SubmitVertices(device, run.state, source, count);
+        return;
+    }
+    for (int32_t index = run.firstPiece; index >= 0; index = m_Pieces[size_t(index)].next) {
+        const Piece& piece = m_Pieces[size_t(index)];
+        const unsigned char* source = m_Pending.data() + piece.offset;
+        uint32_t count = piece.count;
+        // A buffer that fills goes to the device on whole primitives.
+        uint32_t room = capacity - m_BufferCount;
+        while (count > room) {
+            uint32_t chunk = room - room % m_VerticesPerPrimitive[type];
+            if (chunk < m_MinVertices[type])
+                chunk = 0;
+            std::memcpy(m_Vertices + static_cast<size_t>(m_BufferCount) * stride, source,
+                        static_cast<size_t>(chunk) * stride);
+            m_BufferCount += chunk;
+            source += static_cast<size_t>(chunk) * stride;
+            count -= chunk;
+            SubmitBuffer(device, run.state);
+            room = capacity - m_BufferCount;
+        }
+        std::memcpy(m_Vertices + static_cast<size_t>(m_BufferCount) * stride, source,
+                    static_cast<size_t>(count) * stride);
+        m_BufferCount += count;
+    }
+    SubmitBuffer(device, run.state);
+}
+
+void CRenderBatch::SubmitBuffer(IDevice* device, const RunState& state) {
+    SubmitVertices(device, state, m_Vertices, m_BufferCount);
+    m_BufferCount = 0;
+}
+
+void CRenderBatch::SubmitVertices(IDevice* device, const RunState& state, const unsigned char* vertices,
+                                  uint32_t count) {
+    if (count == 0)
+        return;
+    const uint32_t primitives = PrimitiveCount(state.primitiveType, count);
+    if (primitives > 0)
+        device->DrawPrimitiveUP(static_cast<uint32_t>(state.primitiveType), primitives, vertices, state.stride);
+    if (m_IsSnapshotActive)
+        SnapshotDraw(state.primitiveType, vertices, count);
+}
+
+void CRenderBatch::ApplyRunState(IDevice* device, const RunState& state) {
+    for (uint32_t stage = 0; stage < m_StageCount; ++stage)
+        ApplyStage(device, stage, state.stages[stage], false);
+    if (state.pixelShader != m_AppliedPixelShader) {
+        device->SetPixelShader(state.pixelShader);
+        m_AppliedPixelShader = state.pixelShader;
+    }
+    if (state.blendMode != m_AppliedBlendMode) {
+        ApplyBlendMode(device, state.blendMode);
+        m_AppliedBlendMode = state.blendMode;
+    }
+}
+
+void CRenderBatch::ApplyStage(IDevice* device, uint32_t stage, const CStageStates& wanted, bool force) {
     CStageStates& applied = m_AppliedStages[stage];
     for (uint32_t index : kHandledStates) {
         if (!force && wanted.states[index] == applied.states[index])
@@ -276,7 +464,7 @@ void CRenderBatch::ApplyStates(bool force) {
     if (!device)
         return;
     for (uint32_t stage = 0; stage < m_StageCount; ++stage)
-        ApplyStage(device, stage, force);
+        ApplyStage(device, stage, m_WantedStages[stage], force);
 
     if (force || m_WantedRenderTarget != m_AppliedRenderTarget) {
         if (m_WantedRenderTarget) {
@@ -334,7 +522,11 @@ bool CRenderBatch::BeginScene() {
     for (uint32_t stage = 0; stage < m_StageCount; ++stage)
         m_WantedStages[stage].texture = nullptr;
     ApplyStates(true);
+    m_Runs.clear();
+    m_Pieces.clear();
+    m_Pending.clear();
     m_VertexCount = 0;
+    m_LastRun = -1;
     m_PrimitiveType = kNoPrimitive;
     return true;
 }
@@ -358,20 +550,24 @@ bool CRenderBatch::EndScene() {
         return true;
     device->EndScene();
 
-    IQuery* query = nullptr;
-    if (m_UseEventQuery) {
-        if (LogIfFailed(device->CreateQuery(D3DQUERYTYPE_EVENT, &query), "Create query", 2) || !query) {
-            query = nullptr;
-            m_UseEventQuery = false;
-        } else {
-            query->Issue(D3DISSUE_END);
+    const bool presented = !LogIfFailed(device->Present(), "Present", 0);
+    // One query serves every frame. Its end marker goes in after the
+    // present, whose flush sends it along with the frame, so marking the
+    // frame costs the driver no flush of its own; the wait still ends only
+    // when the device has finished everything up to and including the
+    // frame. After a failed present nothing is waited for.
+    if (presented && m_UseEventQuery) {
+        if (m_Query && m_QueryDevice != device)
+            ReleaseQuery();
+        if (!m_Query) {
+            if (LogIfFailed(device->CreateQuery(D3DQUERYTYPE_EVENT, &m_Query), "Create query", 2) || !m_Query) {
+                m_Query = nullptr;
+                m_UseEventQuery = false;
+            }
+            m_QueryDevice = device;
         }
-    }
-    bool presented = !LogIfFailed(device->Present(), "Present", 0);
-    if (query) {
-        if (presented)
-            WaitForFrame(query);
-        query->Release();
+        if (m_Query && Succeeded(m_Query->Issue(D3DISSUE_END)))
+            WaitForFrame(m_Query);
     }
     if (m_IsSnapshotActive) {
         WriteRenderSnapshot();

@@ -152,8 +152,10 @@ bool CRenderer::InitGraphics() {
 }
 
 void CRenderer::ReleaseDevice(bool keepDevice) {
-    // Nothing buffered may draw after its textures are gone.
+    // Nothing buffered may draw after its textures are gone, and the frame's
+    // query goes with the device it came from.
     m_Batch->Flush();
+    m_Batch->OnDeviceReset();
     CD3DDevice& holder = CD3DDevice::GetInstance();
     if (keepDevice) {
         GetRendererTextures().ReleaseTextures(true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,18 @@ protected:
 
     void Quad(platform::ITexture* texture, int blend = BlendNormal) {
         std::vector<CVertex> v = Triangles(6);
+        batch->SetBlendMode(blend);
+        batch->SetTexture(0, texture);
+        batch->AddVertices(platform::D3DPT_TRIANGLELIST, v.data(), 6);
+    }
+    // A 10-pixel quad at (x, y), its first vertex's colour telling it apart.
+    void QuadAt(platform::ITexture* texture, float x, float y, uint32_t tag, int blend = BlendNormal) {
+        std::vector<CVertex> v = Triangles(6);
+        for (CVertex& vertex : v) {
+            vertex.x += x;
+            vertex.y += y;
+            vertex.diffuse = tag;
+        }
         batch->SetBlendMode(blend);
         batch->SetTexture(0, texture);
         batch->AddVertices(platform::D3DPT_TRIANGLELIST, v.data(), 6);
@@ -110,6 +123,87 @@ TEST_F(RenderBatchTest, RunsOfEqualStateGoInOneCall) {
     EXPECT_EQ(NullDevice().Draws()[0].texture0, nameA);
 }
 
+// Quads of 10 pixels; a draw joins an earlier run of its state only when no
+// run between overlaps it, so what overlaps keeps its order.
+TEST_F(RenderBatchTest, RunsOfATextureMergeWhereNothingBetweenOverlaps) {
+    struct QuadSpec {
+        char texture; // 'A', 'B', or 'a' for A drawn additively
+        float x, y;
+    };
+    struct Case {
+        const char* name;
+        std::vector<QuadSpec> quads;
+        std::vector<std::string> draws; // each draw: its texture, then its quads' indices
+    } cases[] = {
+        {"apart", {{'A', 0, 0}, {'B', 100, 0}, {'A', 200, 0}, {'B', 300, 0}}, {"A02", "B13"}},
+        {"overlapping", {{'A', 0, 0}, {'B', 5, 5}, {'A', 0, 0}}, {"A0", "B1", "A2"}},
+        // A pixel apart counts as touching.
+        {"touching", {{'A', 0, 0}, {'B', 11, 0}, {'A', 22, 0}}, {"A0", "B1", "A2"}},
+        {"blocked", {{'A', 0, 0}, {'B', 100, 0}, {'A', 100, 5}}, {"A0", "B1", "A2"}},
+        // The last passes the A that it misses, not the A that it overlaps.
+        {"passes what it misses", {{'A', 0, 0}, {'B', 100, 0}, {'A', 100, 5}, {'B', 0, 5}}, {"A0", "B13", "A2"}},
+        {"joins the latest run", {{'A', 0, 0}, {'B', 5, 5}, {'A', 5, 5}, {'B', 100, 0}, {'A', 200, 0}},
+         {"A0", "B13", "A24"}},
+        // The B run reaches across the last quad, but neither of its quads does.
+        {"between a run's quads", {{'A', 0, 0}, {'B', 0, 50}, {'B', 200, 50}, {'A', 100, 50}}, {"A03", "B12"}},
+        {"other blend", {{'A', 0, 0}, {'a', 100, 0}, {'A', 200, 0}, {'a', 300, 0}}, {"A02", "a13"}},
+    };
+    for (const Case& c : cases) {
+        NullDevice().ClearRecord();
+        ASSERT_TRUE(batch->BeginScene());
+        for (size_t i = 0; i < c.quads.size(); ++i) {
+            const QuadSpec& q = c.quads[i];
+            QuadAt(q.texture == 'B' ? texB : texA, q.x, q.y, 0xFF000000u | uint32_t(i),
+                   q.texture == 'a' ? BlendAdditive : BlendNormal);
+        }
+        batch->EndScene();
+        std::vector<std::string> draws;
+        for (const auto& draw : NullDevice().Draws()) {
+            std::string text(1, draw.texture0 == nameB ? 'B' : draw.destBlend == platform::D3DBLEND_ONE ? 'a' : 'A');
+            for (size_t v = 0; v < draw.vertices.size(); v += 6)
+                text += std::to_string(draw.vertices[v].diffuse & 0xFF);
+            draws.push_back(text);
+        }
+        EXPECT_EQ(draws, c.draws) << c.name;
+    }
+}
+
+TEST_F(RenderBatchTest, StripsAndUnplacedDrawsNeverMove) {
+    ASSERT_TRUE(batch->BeginScene());
+    QuadAt(texA, 0, 0, 0xFF000000u);
+    // A strip far away still holds back the quad after it.
+    std::vector<CVertex> strip = Triangles(4);
+    for (CVertex& v : strip)
+        v.x += 500;
+    batch->SetTexture(0, texB);
+    batch->AddVertices(platform::D3DPT_TRIANGLESTRIP, strip.data(), 4);
+    QuadAt(texA, 200, 0, 0xFF000001u);
+    // So does a quad whose position is not a number.
+    std::vector<CVertex> bad = Triangles(6);
+    bad[0].x = std::numeric_limits<float>::quiet_NaN();
+    batch->SetTexture(0, texB);
+    batch->AddVertices(platform::D3DPT_TRIANGLELIST, bad.data(), 6);
+    QuadAt(texA, 300, 0, 0xFF000002u);
+    batch->EndScene();
+    const auto& draws = NullDevice().Draws();
+    ASSERT_EQ(draws.size(), 5u);
+    EXPECT_EQ(draws[1].type, platform::D3DPT_TRIANGLESTRIP);
+    EXPECT_EQ(draws[2].vertices[0].diffuse, 0xFF000001u);
+    EXPECT_EQ(draws[4].vertices[0].diffuse, 0xFF000002u);
+}
+
+TEST_F(RenderBatchTest, ADrawAfterTheStatesAreResetUsesTheResetStates) {
+    ASSERT_TRUE(batch->BeginScene());
+    QuadAt(texA, 0, 0, 0xFF000000u);
+    ASSERT_TRUE(batch->InitDeviceStates());
+    std::vector<CVertex> v = Triangles(6);
+    batch->AddVertices(platform::D3DPT_TRIANGLELIST, v.data(), 6);
+    batch->EndScene();
+    ASSERT_EQ(NullDevice().Draws().size(), 2u);
+    EXPECT_EQ(NullDevice().Draws()[0].texture0, nameA);
+    EXPECT_EQ(NullDevice().Draws()[1].texture0, "null");
+}
+
 TEST_F(RenderBatchTest, TextureBlendAndTargetChangesFlush) {
     ASSERT_TRUE(batch->BeginScene());
     Quad(texA);
@@ -159,10 +253,12 @@ TEST_F(RenderBatchTest, UnknownBlendModesSendNoBlendState) {
     for (int mode : {0, 4}) {
         ASSERT_TRUE(batch->BeginScene());
         Quad(texA);
+        batch->Flush();
         NullDevice().ClearRecord();
         Quad(texA, mode);
+        batch->Flush();
         EXPECT_EQ(NullDevice().Count("SetRenderState"), 0u) << mode;
-        EXPECT_EQ(NullDevice().Count("DrawPrimitiveUP"), 1u) << mode; // the earlier run was flushed
+        EXPECT_EQ(NullDevice().Count("DrawPrimitiveUP"), 1u) << mode;
         EXPECT_EQ(batch->GetAppliedBlendMode(), mode);
         batch->EndScene();
     }
@@ -176,9 +272,11 @@ TEST_F(RenderBatchTest, FullBufferSplitsOnWholePrimitives) {
     EXPECT_EQ(NullDevice().Count("DrawPrimitiveUP"), 0u);
     std::vector<CVertex> more = Triangles(30);
     batch->AddVertices(platform::D3DPT_TRIANGLELIST, more.data(), 30);
-    ASSERT_EQ(NullDevice().Draws().size(), 1u);
+    EXPECT_EQ(batch->GetVertexCount(), 6021u);
+    batch->Flush();
+    ASSERT_EQ(NullDevice().Draws().size(), 2u);
     EXPECT_EQ(NullDevice().Draws()[0].vertices.size(), 6000u); // 9 of the 30 filled it
-    EXPECT_EQ(batch->GetVertexCount(), 21u);
+    EXPECT_EQ(NullDevice().Draws()[1].vertices.size(), 21u);
 
     // More than one buffer in one call.
     std::vector<CVertex> huge = Triangles(15000);
@@ -193,15 +291,14 @@ TEST_F(RenderBatchTest, FullBufferSplitsOnWholePrimitives) {
     EXPECT_EQ(total, 5991u + 30u + 15000u);
 }
 
-TEST_F(RenderBatchTest, PrimitiveTypeChangeFlushes) {
+TEST_F(RenderBatchTest, PrimitiveTypeChangeStartsARun) {
     ASSERT_TRUE(batch->BeginScene());
     Quad(nullptr);
     std::vector<CVertex> line = Triangles(2);
     batch->AddVertices(platform::D3DPT_LINELIST, line.data(), 2);
-    ASSERT_EQ(NullDevice().Draws().size(), 1u);
-    EXPECT_EQ(NullDevice().Draws()[0].type, platform::D3DPT_TRIANGLELIST);
     batch->EndScene();
     ASSERT_EQ(NullDevice().Draws().size(), 2u);
+    EXPECT_EQ(NullDevice().Draws()[0].type, platform::D3DPT_TRIANGLELIST);
     EXPECT_EQ(NullDevice().Draws()[1].type, platform::D3DPT_LINELIST);
     EXPECT_EQ(NullDevice().Draws()[1].primitiveCount, 1u);
 }
@@ -215,32 +312,61 @@ TEST(RenderBatchPrimitives, CountsForEveryType) {
         EXPECT_EQ(CRenderBatch::PrimitiveCount(c.type, c.vertices), c.primitives) << c.type << "/" << c.vertices;
 }
 
-TEST_F(RenderBatchTest, EndSceneBlocksOnTheEventQueryAfterThePresent) {
-    ASSERT_TRUE(batch->BeginScene());
-    ASSERT_TRUE(batch->EndScene());
+TEST_F(RenderBatchTest, EndSceneBlocksOnOneReusedEventQueryAfterThePresent) {
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(batch->BeginScene());
+        ASSERT_TRUE(batch->EndScene());
+    }
+    // One query for every frame, marked after each present and waited on
+    // with one blocking wait, no polling.
     EXPECT_EQ(NullDevice().Count("CreateQuery"), 1u);
-    // One blocking wait, no polling.
+    EXPECT_EQ(NullDevice().Count("Issue"), 3u);
+    EXPECT_EQ(NullDevice().Count("Wait"), 3u);
     EXPECT_EQ(NullDevice().Count("GetData"), 0u);
+    EXPECT_EQ(NullDevice().CountPrefix("Destroy(query"), 0u);
+    std::vector<std::string> order;
+    for (const std::string& line : NullDevice().Calls())
+        for (const char* name : {"Present(", "Issue(", "Wait("})
+            if (line.rfind(name, 0) == 0)
+                order.push_back(name);
+    const std::vector<std::string> expected = {"Present(", "Issue(", "Wait(", "Present(", "Issue(", "Wait(",
+                                               "Present(", "Issue(", "Wait("};
+    EXPECT_EQ(order, expected);
     const auto& calls = NullDevice().Calls();
-    auto at = [&](const std::string& prefix) {
-        return std::find_if(calls.begin(), calls.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }) -
-               calls.begin();
-    };
-    EXPECT_LT(at("Issue"), at("Present()"));
-    EXPECT_LT(at("Present()"), at("Wait("));
-    EXPECT_LT(at("Wait("), at("Destroy(query"));
-    ASSERT_EQ(NullDevice().Count("Wait"), 1u);
-    const std::string wait = calls[size_t(at("Wait("))];
+    const std::string wait =
+        *std::find_if(calls.begin(), calls.end(), [](const std::string& l) { return l.rfind("Wait(", 0) == 0; });
     EXPECT_EQ(wait.substr(wait.find(", ")), ", " + std::to_string(CRenderBatch::kFrameWaitLimitMs) + ")");
-    EXPECT_EQ(NullDevice().CountPrefix("Destroy(query"), 1u);
 
-    // After a failed present the query is released without waiting.
+    // After a failed present nothing is marked or waited for.
     NullDevice().ClearRecord();
     NullDevice().FailCall("Present", platform::D3DERR_DEVICELOST);
     ASSERT_TRUE(batch->BeginScene());
     batch->EndScene();
+    EXPECT_EQ(NullDevice().Count("Issue"), 0u);
     EXPECT_EQ(NullDevice().Count("Wait"), 0u);
+
+    // A reset drops the query; the next frame makes a new one.
+    batch->OnDeviceReset();
     EXPECT_EQ(NullDevice().CountPrefix("Destroy(query"), 1u);
+    ASSERT_TRUE(batch->BeginScene());
+    ASSERT_TRUE(batch->EndScene());
+    EXPECT_EQ(NullDevice().Count("CreateQuery"), 1u);
+    EXPECT_EQ(NullDevice().Count("Wait"), 1u);
+}
+
+TEST_F(RenderBatchTest, AQueryOfAReplacedDeviceIsNotUsed) {
+    ASSERT_TRUE(batch->BeginScene());
+    ASSERT_TRUE(batch->EndScene());
+    // The holder gets a new device without the batch being told.
+    CD3DDevice::GetInstance().ReleaseAll();
+    ASSERT_TRUE(CD3DDevice::GetInstance().CreateOrReset(nullptr, 800, 600, false));
+    ASSERT_TRUE(batch->InitDeviceStates());
+    NullDevice().ClearRecord();
+    ASSERT_TRUE(batch->BeginScene());
+    ASSERT_TRUE(batch->EndScene());
+    EXPECT_EQ(NullDevice().CountPrefix("Destroy(query"), 1u);
+    EXPECT_EQ(NullDevice().Count("CreateQuery"), 1u);
+    EXPECT_EQ(NullDevice().Count("Wait"), 1u);
 }
 
 TEST_F(RenderBatchTest, FramesTheDeviceDoesNotFinishInTimeAreLoggedOncePerStall) {
@@ -301,8 +427,8 @@ TEST_F(RenderBatchTest, ReleasingATextureDrawsWhatUsedItAndForgetsIt) {
     // The same address bound again is sent again.
     NullDevice().ClearRecord();
     Quad(texA);
-    EXPECT_EQ(NullDevice().Count("SetTexture"), 1u);
     batch->EndScene();
+    EXPECT_EQ(NullDevice().Count("SetTexture"), 1u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "GraphicsTestSupport.h"
 #include "graphics/Renderer.h"
@@ -161,4 +162,69 @@ TEST_F(RendererGlTest, SpriteLandsTexelForTexelAndClipsToItsClip) {
     renderer->Flush();
     renderer->GetRenderBatch()->OnTextureRelease(surface.texture);
     surface.texture->Release();
+}
+
+TEST_F(RendererGlTest, MergedRunsDrawTheSamePixelsAsDrawsInOrder) {
+    // Two half-transparent textures, so that the order of overlapping
+    // sprites shows in every blended pixel.
+    platform::IDevice* device = CD3DDevice::GetInstance().GetDevice();
+    test::FakeTextures textures;
+    test::FakeSurface surfaces[2];
+    test::FakeTexture sprites[2];
+    for (uint32_t t = 0; t < 2; ++t) {
+        ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, platform::D3DFMT_A8R8G8B8, platform::D3DPOOL_MANAGED,
+                                        &surfaces[t].texture),
+                  platform::D3D_OK);
+        platform::LockedRect locked;
+        ASSERT_EQ(surfaces[t].texture->LockRect(0, &locked, nullptr, 0), platform::D3D_OK);
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 8; ++x) {
+                const uint32_t texel = t == 0 ? 0x90000000u | (x * 30) << 16 | 0x40 : 0x70000000u | (y * 30) << 8 | 0xC0;
+                std::memcpy(static_cast<char*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch) + x * 4, &texel,
+                            4);
+            }
+        ASSERT_EQ(surfaces[t].texture->UnlockRect(0), platform::D3D_OK);
+        surfaces[t].width = surfaces[t].height = 8;
+        sprites[t].surface = &surfaces[t];
+        sprites[t].width = sprites[t].height = 8;
+    }
+    // Sprites of alternating textures, some apart and some on top of each
+    // other, every fifth added on; drawn as one batch, then with a flush
+    // after each so that nothing can be reordered.
+    auto draw = [&](bool flushEach) {
+        renderer->Clear(Argb(255, 20, 40, 60));
+        uint32_t seed = 7;
+        for (int i = 0; i < 80; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const float x = static_cast<float>(seed >> 8 & 0xFF) * 0.7f;
+            const float y = static_cast<float>(seed >> 16 & 0x7F) * 0.65f;
+            renderer->SetBlendMode(i % 5 == 4 ? BlendAdditive : BlendNormal);
+            renderer->DrawTexture(test::AsTexture(&sprites[i % 2]), CRectF(x, y, 12, 12), CRectF(0, 0, 1, 1),
+                                  Argb(255, 255, 255, 255));
+            if (flushEach)
+                renderer->Flush();
+        }
+        const size_t runs = renderer->GetRenderBatch()->GetPendingRunCount();
+        renderer->Flush();
+        return std::make_pair(Pixels(), runs);
+    };
+    const auto [batched, runs] = draw(false);
+    const auto [inOrder, none] = draw(true);
+    EXPECT_EQ(none, 0u);
+    EXPECT_LT(runs, 60u); // some merged
+    EXPECT_GT(runs, 4u);  // and some were held back by overlaps
+    ASSERT_EQ(batched.size(), inOrder.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < batched.size(); ++i)
+        differing += batched[i] != inOrder[i];
+    EXPECT_EQ(differing, 0u);
+    size_t drawn = 0;
+    for (uint32_t pixel : batched)
+        drawn += (pixel & 0xFFFFFFu) != 0x14283Cu;
+    EXPECT_GT(drawn, batched.size() / 4);
+    renderer->Flush();
+    for (test::FakeSurface& surface : surfaces) {
+        renderer->GetRenderBatch()->OnTextureRelease(surface.texture);
+        surface.texture->Release();
+    }
 }

@@ -3,6 +3,8 @@
 // hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "QuestTestSupport.h"
 #include "quest/scripts/ActionBlock.h"
 #include "quest/scripts/CheatOverlay.h"
@@ -94,10 +96,23 @@ TEST_F(ScriptCheatOverlayTest, MarkersSitOnTheirObjectsSpreadInACross) {
 TEST_F(ScriptCheatOverlayTest, InactiveMarkersAreDrawnRedUnderTheWhiteActiveOnes) {
     quest->SetCheatMarkersVisible(true);
     const std::vector<uint32_t> colours = DrawnColours([&](bf::CRenderer& r) { ScriptOf("Hall").RenderCheatOverlay(r); });
-    const std::vector<uint32_t> expected = {0xFFC80000u, 0xFF000000u, 0xFFC80000u, 0xFF000000u,  // third, game
-                                            0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu, 0xFF000000u,
-                                            0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu, 0xFF000000u};
-    EXPECT_EQ(colours, expected);
+    // Markers that do not overlap may reach the device in one draw, so the
+    // order of the colours is checked: every red fill before any white one
+    // (third and game under the others), each run of fills followed by the
+    // black of its outlines.
+    const uint32_t red = 0xFFC80000u, white = 0xFFFFFFFFu, black = 0xFF000000u;
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(colours.front(), red);
+    const auto firstWhite = std::find(colours.begin(), colours.end(), white);
+    ASSERT_NE(firstWhite, colours.end());
+    EXPECT_EQ(std::find(firstWhite, colours.end(), red), colours.end());
+    ASSERT_EQ(colours.size() % 2, 0u);
+    for (size_t i = 0; i < colours.size(); i += 2) {
+        EXPECT_NE(colours[i], black) << i;
+        EXPECT_EQ(colours[i + 1], black) << i;
+    }
+    EXPECT_EQ(Overlay().GetInactiveMarkers().size(), 2u);
+    EXPECT_EQ(Overlay().GetActiveMarkers().size(), 4u);
     quest->SetCheatMarkersVisible(false);
     EXPECT_TRUE(DrawnColours([&](bf::CRenderer& r) { ScriptOf("Hall").RenderCheatOverlay(r); }).empty());
 }
