@@ -256,6 +256,7 @@ CTexture* CFlash::UpdateTexture(bool redraw) {
     platform::ITexture* texture = surface ? surface->GetD3DTexture() : nullptr;
     if (!texture)
         return m_Texture;
+    surface->BeforeWrite();
     platform::LockedRect locked;
     if (!platform::Succeeded(texture->LockRect(0, &locked, nullptr, 0)))
         return m_Texture;

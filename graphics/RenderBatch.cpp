@@ -488,6 +488,17 @@ void CRenderBatch::ApplyStates(bool force) {
     }
 }
 
+void CRenderBatch::OnTextureWrite(ITexture* texture) {
+    if (!texture)
+        return;
+    for (const Run& run : m_Runs) {
+        if (run.state.stages[0].texture == texture || run.state.stages[1].texture == texture) {
+            Flush();
+            return;
+        }
+    }
+}
+
 void CRenderBatch::OnTextureRelease(ITexture* texture) {
     if (!texture)
         return;

@@ -88,6 +88,9 @@ public:
     // forgets it as wanted or applied, so that a later texture at the same
     // address is bound again.
     void OnTextureRelease(platform::ITexture* texture);
+    // Draws the pending runs that read `texture` before its pixels change,
+    // so that draws made earlier in the frame show what they were given.
+    void OnTextureWrite(platform::ITexture* texture);
 
     bool BeginScene();
     bool EndScene();

@@ -97,6 +97,13 @@ void CSurface::Evict() {
     m_Flags |= kSurfaceEvicted;
 }
 
+void CSurface::BeforeWrite() {
+    if (!m_Texture)
+        return;
+    for (CRenderBatch* batch : ReleaseListeners())
+        batch->OnTextureWrite(m_Texture);
+}
+
 void CSurface::Release() {
     if (!m_Texture)
         return;
@@ -192,6 +199,7 @@ bool CSurface::UploadData(const void* data, unsigned, int width, int height, uns
         GetD3DTexture();
     if (!m_Texture || !data || width != m_Width || height != m_Height)
         return false;
+    BeforeWrite();
     platform::LockedRect locked;
     if (LogIfFailed(m_Texture->LockRect(0, &locked, nullptr, platform::D3DLOCK_DISCARD | platform::D3DLOCK_NOSYSLOCK),
                     "LockRect", 3))

@@ -69,6 +69,9 @@ public:
     // uses it), uncounts its bytes, unlinks the surface and frees the system
     // copy; nothing without a texture.
     void Release();
+    // Tells the renderers that the texture's pixels are about to change, so
+    // that what they hold to draw with it is drawn first.
+    void BeforeWrite();
     void Touch(uint32_t stamp);
     void Unlink();
 

@@ -157,8 +157,10 @@ void CVideoTexture::ShowFrame() {
     platform::ITexture* texture = m_Surface ? m_Surface->PeekD3DTexture() : nullptr;
     if (!texture && m_Surface)
         texture = m_Surface->GetD3DTexture();
-    if (texture && m_FrameDevice == CD3DDevice::GetInstance().GetDevice())
+    if (texture && m_FrameDevice == CD3DDevice::GetInstance().GetDevice()) {
+        m_Surface->BeforeWrite();
         LogIfFailed(m_FrameDevice->UpdateTexture(m_FrameTexture, texture), "UpdateTexture", 3);
+    }
 }
 
 void CVideoTexture::ReleaseFrameTexture() {

@@ -431,4 +431,25 @@ TEST_F(RenderBatchTest, ReleasingATextureDrawsWhatUsedItAndForgetsIt) {
     EXPECT_EQ(NullDevice().Count("SetTexture"), 1u);
 }
 
+// A texture about to change draws the runs that read it first, so a quad
+// drawn before the change shows the old pixels; a texture no run reads
+// changes nothing.
+TEST_F(RenderBatchTest, WritingATextureDrawsWhatReadsItFirst) {
+    ASSERT_TRUE(batch->BeginScene());
+    QuadAt(texA, 0, 0, 0xFF000000u);
+    QuadAt(texB, 100, 0, 0xFF000001u);
+    batch->OnTextureWrite(nullptr);
+    EXPECT_EQ(NullDevice().Draws().size(), 0u);
+    batch->OnTextureWrite(texA);
+    ASSERT_EQ(NullDevice().Draws().size(), 2u) << "every pending run goes, in order";
+    EXPECT_EQ(NullDevice().Draws()[0].texture0, nameA);
+    EXPECT_EQ(NullDevice().Draws()[1].texture0, nameB);
+    NullDevice().ClearRecord();
+    QuadAt(texB, 0, 0, 0xFF000002u);
+    batch->OnTextureWrite(texA);
+    EXPECT_EQ(NullDevice().Draws().size(), 0u) << "no pending run reads the texture";
+    batch->EndScene();
+    EXPECT_EQ(NullDevice().Draws().size(), 1u);
+}
+
 } // namespace
