@@ -76,17 +76,18 @@ MIRROR = 760  # the pattern to copy is the route mirrored about x = 760
 # --- pictures ----------------------------------------------------------
 
 def draw_pictures(studs):
-    # The room: a cellar wall with three plaques and the ladder back up.
+    # The room: a cellar wall with four plaques and the ladder back up, all
+    # inside columns 171-1194, which a 4:3 screen shows.
     plaques = []
-    for i, (x, sign) in enumerate([(300, "o-o"), (610, "/\\/"), (920, "***"), (1150, "[#]")]):
+    for i, (x, sign) in enumerate([(330, "o-o"), (545, "/\\/"), (760, "***"), (975, "[#]")]):
         plaques += ["-fill", "#2a1a0a", "-draw", f"roundrectangle {x},190 {x + 150},390 12,12",
                     "-fill", "#8ab0c0", "-draw", f"roundrectangle {x + 8},198 {x + 142},382 8,8",
                     "-fill", "#1a2a34", "-draw", f"roundrectangle {x + 16},206 {x + 134},374 6,6",
                     "-font", FONT, "-pointsize", "34", "-fill", "#d0f0ff", "-draw", f"text {x + 30},300 '{sign}'"]
     jpeg("wk_hall.jpg", "-size", "1366x520", "gradient:#2a3a4a-#141c26", "(", "-size", "1366x248",
          "gradient:#3a3a34-#14140e", ")", "-append", "-fill", "#0e141a", "-draw", "rectangle 0,512 1366,526",
-         *plaques, "-fill", "#5a4a30", "-draw", "rectangle 80,60 96,560", "-draw", "rectangle 164,60 180,560",
-         *sum((["-draw", f"rectangle 96,{y} 164,{y + 10}"] for y in range(90, 560, 60)), []),
+         *plaques, "-fill", "#5a4a30", "-draw", "rectangle 190,60 206,560", "-draw", "rectangle 274,60 290,560",
+         *sum((["-draw", f"rectangle 206,{y} 274,{y + 10}"] for y in range(90, 560, 60)), []),
          "(", "-size", "1366x768", "radial-gradient:white-gray30", ")", "-compose", "Multiply", "-composite")
     # The hatch in the puzzle hall's floor.
     png("wk_hatch.png", "-size", "200x64", "xc:none", "-fill", "#00000060", "-draw", "roundrectangle 6,8 198,62 10,10",
@@ -203,12 +204,12 @@ def draw_pictures(studs):
 def quest_text(studs):
     out = []
     out.append('  <scene_content guid="WH">\n    <objects>')
-    for i, x in enumerate([375, 685, 995], 1):
+    for i, x in enumerate([405, 620, 835], 1):
         out.append("      " + image(f"done_{i}", f"WHo{i}", "pz_lamp_on", x, 431, 72, 72, flags=2))
         out.append("      " + area(f"plaque_{i}", f"WHo{i + 3}", x, 290, 150, 200))
-    out.append("      " + image("done_4", "WHo9", "pz_lamp_on", 1225, 431, 72, 72, flags=2))
-    out.append("      " + area("plaque_4", "WHo10", 1225, 290, 150, 200))
-    out.append("      " + area("to_puzzles", "WHo7", 130, 310, 140, 500))
+    out.append("      " + image("done_4", "WHo9", "pz_lamp_on", 1050, 431, 72, 72, flags=2))
+    out.append("      " + area("plaque_4", "WHo10", 1050, 290, 150, 200))
+    out.append("      " + area("to_puzzles", "WHo7", 240, 310, 120, 500))
     out.append("      " + image("background", "WHo8", "wk_hall", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
     for i, scene in enumerate(["Closeup_Path", "Closeup_Symmetry", "Closeup_Leaves", "Closeup_Tiles"], 1):
