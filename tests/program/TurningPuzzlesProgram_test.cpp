@@ -39,7 +39,7 @@ void Click(std::vector<std::string>& records, int time, int x, int y, int button
 // The workshop's stations and their lamps (quest.xml's Puzzle_Workshop).
 int StationX(int n)
 {
-    return 200 + 300 * n;
+    return 286 + 228 * n;
 }
 constexpr int kStationY = 265, kLampY = 431;
 
