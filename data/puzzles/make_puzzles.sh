@@ -78,7 +78,7 @@ rule pz_rule_phone.png 165 300 16 "Click the keys to dial the number.
 Scribbled on the wall beside the phone:
 
 2024"
-rule pz_rule_clock.png 380 210 19 "Click the button in the middle of the clock to start it.
+rule pz_rule_clock.png 280 250 17 "Click the button in the middle of the clock to start it.
 
 Move the mouse left and right to keep the car out of the hands' way for twelve turns."
 

@@ -108,9 +108,9 @@ def draw_pictures(studs):
     sockets += ["-fill", "#f0e0a0", "-draw", f"circle {studs[1][0]},{studs[1][1]} {studs[1][0] + 6},{studs[1][1]}",
                 "-fill", "#60c0ff", "-draw", f"circle {studs[31][0]},{studs[31][1]} {studs[31][0] + 6},{studs[31][1]}"]
     jpeg("wk_path_board.jpg", "-size", "1366x768", "gradient:#4a3422-#1e140a", *grooves, *sockets,
-         "-stroke", "none", "-fill", "#2a1a0a", "-draw", "roundrectangle 1150,600 1310,660 10,10",
-         "-fill", "#a08050", "-draw", "roundrectangle 1156,606 1304,654 8,8", "-fill", "#2a1a0a",
-         "-font", FONT, "-pointsize", "24", "-draw", "text 1188,640 'reset'")
+         "-stroke", "none", "-fill", "#2a1a0a", "-draw", "roundrectangle 1030,600 1190,660 10,10",
+         "-fill", "#a08050", "-draw", "roundrectangle 1036,606 1184,654 8,8", "-fill", "#2a1a0a",
+         "-font", FONT, "-pointsize", "24", "-draw", "text 1068,640 'reset'")
     png("wk_seg_green.png", "-size", "64x12", "xc:none", "-fill", "#40ff70", "-draw", "roundrectangle 0,3 63,8 3,3")
     png("wk_seg_blue.png", "-size", "64x12", "xc:none", "-fill", "#50b0ff", "-draw", "roundrectangle 0,2 63,9 4,4")
     png("wk_disc.png", "-size", "40x40", "xc:none", "-fill", "#303848", "-draw", "circle 20,20 20,1",
@@ -143,9 +143,9 @@ def draw_pictures(studs):
     jpeg("wk_sym_board.jpg", "-size", "1366x768", "gradient:#22303a-#0e161c", *dots,
          "-fill", "none", "-stroke", "#c0a060", "-strokewidth", "6", *pattern, "-stroke", "#3a4a50",
          "-strokewidth", "2", "-draw", f"line {MIRROR + 20},30 {MIRROR + 20},600", "-stroke", "none",
-         "-fill", "#2a1a0a", "-draw", "roundrectangle 1150,600 1310,660 10,10", "-fill", "#a08050",
-         "-draw", "roundrectangle 1156,606 1304,654 8,8", "-fill", "#2a1a0a", "-font", FONT, "-pointsize", "24",
-         "-draw", "text 1188,640 'reset'")
+         "-fill", "#2a1a0a", "-draw", "roundrectangle 1030,600 1190,660 10,10", "-fill", "#a08050",
+         "-draw", "roundrectangle 1036,606 1184,654 8,8", "-fill", "#2a1a0a", "-font", FONT, "-pointsize", "24",
+         "-draw", "text 1068,640 'reset'")
     png("wk_key.png", "-size", "34x34", "xc:none", "-fill", "#f0f0f0", "-draw", "circle 17,17 17,3",
         "-fill", "#404858", "-draw", "circle 17,17 17,10")
     png("wk_key_red.png", "-size", "44x44", "xc:none", "-fill", "none", "-stroke", "#ff3030", "-strokewidth", "5",
@@ -234,8 +234,8 @@ def quest_text(studs):
              image("light_blue", "WPa7", "wk_light_blue", sx, sy, 64, 64)]
     out.append('  <scene_content guid="WP">\n    <objects>')
     out.append(f'      <group id="all" guid="WPga" object_flags="2">{"".join(mover)}</group>')
-    out.append(f'      <group id="reset" guid="WPgr">{image("sel", "WPr1", "wk_reset_sel", 1230, 630, 160, 60, flags=2)}'
-               f'{image("down", "WPr2", "wk_reset_down", 1230, 630, 160, 60, flags=2)}</group>')
+    out.append(f'      <group id="reset" guid="WPgr">{image("sel", "WPr1", "wk_reset_sel", 1110, 630, 160, 60, flags=2)}'
+               f'{image("down", "WPr2", "wk_reset_down", 1110, 630, 160, 60, flags=2)}</group>')
     out.append(f'      <group id="blue_light" guid="WPgb">{"".join(blues)}</group>')
     out.append(f'      <group id="green_light" guid="WPgg">{"".join(greens)}</group>')
     out.append(f'      <group id="points" guid="WPgp">{points}</group>')
@@ -254,7 +254,7 @@ def quest_text(studs):
     out.append('  <scene_content guid="WS">\n    <objects>')
     out.append(f'      <group id="key" guid="WSgk" object_flags="2">{key}</group>')
     out.append(f'      <group id="line" guid="WSgl" object_flags="2">{line}</group>')
-    out.append(f'      <group id="buttons" guid="WSgb">{image("reset", "WSb1", "wk_reset_down", 1230, 630, 160, 60, flags=2)}</group>')
+    out.append(f'      <group id="buttons" guid="WSgb">{image("reset", "WSb1", "wk_reset_down", 1110, 630, 160, 60, flags=2)}</group>')
     out.append("      " + image("background", "WSo1", "wk_sym_board", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
     out.append('      <minigame_block guid="WSm" id="mirror_board" minigame="symmetry_mg"><arguments>'

@@ -124,14 +124,15 @@ done
 
 # The full-screen close-up, 1366 x 768: a wall with an empty leaded window
 # on the left (its six panes at x 200..620, y 190..470) and a workbench on
-# the right where the loose pieces lie.
+# the right where the loose pieces lie, inside column 1194, which a 4:3
+# screen shows.
 out=pw_glass_bench.jpg
 jpeg -size 1366x768 gradient:'#3a3430'-'#1e1a16' \
     -fill '#2a1a0e' -draw "rectangle 176,166 644,494" -fill '#0e0a08' -draw "rectangle 196,186 624,474" \
     -fill none -stroke '#5a4630' -strokewidth 4 -draw "rectangle 200,190 620,470" -draw "line 340,190 340,470" \
     -draw "line 480,190 480,470" -draw "line 200,330 620,330" -stroke none \
-    -fill '#5a3e26' -draw "polygon 700,140 1340,140 1366,700 690,700" \
-    -fill '#4a321e' -draw "polygon 690,700 1366,700 1366,740 690,740" \
+    -fill '#5a3e26' -draw "polygon 700,140 1180,140 1194,700 690,700" \
+    -fill '#4a321e' -draw "polygon 690,700 1194,700 1194,740 690,740" \
     -font "$font" -pointsize 26 -fill '#d0b890' -annotate +230+540 'Right click turns a piece'
 
 # --- the ring row ----------------------------------------------------------

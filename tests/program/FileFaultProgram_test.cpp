@@ -42,7 +42,7 @@ const std::string kSettings = kFolder + "saves/settings.xml";
 // same steps in far fewer frames.
 constexpr int kStepMs = 200;
 // The lantern in the study, taken a few seconds into the new game.
-constexpr int kLanternX = 1240, kLanternClickY = 630;
+constexpr int kLanternX = 1110, kLanternClickY = 560;
 
 ProgramRun StepRun(std::vector<std::string> records, int endMs)
 {

@@ -166,7 +166,7 @@ TEST(GalleryProgram, TheBlocksAreDraggedOutAndLightTheirLamp)
 // in the frame.
 int PileX(int k)
 {
-    return 240 + 130 * (k % 8) + 65 * (k / 8);
+    return 230 + 130 * (k % 8) + 65 * (k / 8);
 }
 int PileY(int k)
 {

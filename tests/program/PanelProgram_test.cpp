@@ -28,7 +28,7 @@ constexpr int kDifficultyOkX = (1366 - 520) / 2 + 80 + 75, kDifficultyOkY = (768
 constexpr int kNoticeOkX = 683, kNoticeOkY = (768 - 300) / 2 + 200 + 25;
 // The study's key, lantern and door, the hall's fireplace.
 constexpr int kKeyX = 420, kKeyY = 600;
-constexpr int kLanternX = 1110, kLanternY = 650;
+constexpr int kLanternX = 1110, kLanternY = 570;
 constexpr int kDoorX = 1100, kDoorY = 335;
 constexpr int kFireX = 940, kFireY = 460;
 // The strip's first two cells.
