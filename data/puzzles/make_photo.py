@@ -33,14 +33,14 @@ FINDER = (180, 150)
 P1, P2 = 300, 1066
 # The board of photographs on the sill: one slot an animal.
 SLOT_Y = 520
-SLOTS = [260 + 150 * k for k in range(5)]
-SLOT = (120, 90)
+SLOTS = [254 + 115 * k for k in range(5)]
+SLOT = (100, 75)
 # The camera's buttons, its flash and the tick after a good shot. The
-# board and the camera below its right end stand inside columns 171-1194,
-# which a 4:3 screen shows.
-PLAY = (910, 660, 90)
-SHOT = (1110, 660, 110)
-FLASH = (1010, 592)
+# board and the camera beside it stand inside columns 171-1194, which a 4:3
+# screen shows, and above the panel.
+PLAY = (880, 520, 90)
+SHOT = (1080, 520, 110)
+FLASH = (980, 452)
 TICK = (683, 170)
 SKY_BOTTOM = 300
 
@@ -162,7 +162,7 @@ def draw_pictures():
         "-annotate", "+0+2", "?")
     for k in range(1, 6):
         small = os.path.join(HERE, f"ph_small_{k}.png")
-        subprocess.run([CONVERT, *subject(k), "-resize", "96x77", "-strip", "PNG32:" + small], check=True)
+        subprocess.run([CONVERT, *subject(k), "-resize", f"{sw - 24}x{sh - 13}", "-strip", "PNG32:" + small], check=True)
         png(f"ph_photo_{k}.png", "-size", f"{sw}x{sh}", "xc:#f4f0e8",
             "(", "-size", f"{sw - 12}x{sh - 12}", "gradient:#a8c8e8-#6a9a4a", ")",
             "-geometry", "+6+6", "-composite", small, "-gravity", "center", "-geometry", "+2+4", "-composite",
@@ -220,7 +220,7 @@ def draw_pictures():
     for y in range(480, 768, 34):
         args += ["-fill", "#422c1c", "-draw", f"line 0,{y} 1366,{y}"]
     # The board for the photographs.
-    left, right = SLOTS[0] - 80, SLOTS[-1] + 80
+    left, right = SLOTS[0] - SLOT[0] // 2 - 20, SLOTS[-1] + SLOT[0] // 2 + 20
     args += ["-fill", "#1a120a", "-draw", f"roundrectangle {left - 6},{SLOT_Y - 66} {right + 6},{SLOT_Y + 66} 10,10",
              "-fill", "#9a7a50", "-draw", f"roundrectangle {left},{SLOT_Y - 60} {right},{SLOT_Y + 60} 8,8"]
     for x in range(left + 14, right - 10, 22):

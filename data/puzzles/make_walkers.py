@@ -107,10 +107,12 @@ def draw_pictures(studs):
                     "-fill", "#8a7050", "-draw", f"circle {x},{y} {x + 11},{y}"]
     sockets += ["-fill", "#f0e0a0", "-draw", f"circle {studs[1][0]},{studs[1][1]} {studs[1][0] + 6},{studs[1][1]}",
                 "-fill", "#60c0ff", "-draw", f"circle {studs[31][0]},{studs[31][1]} {studs[31][0] + 6},{studs[31][1]}"]
+    # The reset button below the studs' left end, clear of the panel at the
+    # bottom of the screen and inside the columns a 4:3 screen shows.
     jpeg("wk_path_board.jpg", "-size", "1366x768", "gradient:#4a3422-#1e140a", *grooves, *sockets,
-         "-stroke", "none", "-fill", "#2a1a0a", "-draw", "roundrectangle 1030,600 1190,660 10,10",
-         "-fill", "#a08050", "-draw", "roundrectangle 1036,606 1184,654 8,8", "-fill", "#2a1a0a",
-         "-font", FONT, "-pointsize", "24", "-draw", "text 1068,640 'reset'")
+         "-stroke", "none", "-fill", "#2a1a0a", "-draw", "roundrectangle 210,530 370,590 10,10",
+         "-fill", "#a08050", "-draw", "roundrectangle 216,536 364,584 8,8", "-fill", "#2a1a0a",
+         "-font", FONT, "-pointsize", "24", "-draw", "text 248,570 'reset'")
     png("wk_seg_green.png", "-size", "64x12", "xc:none", "-fill", "#40ff70", "-draw", "roundrectangle 0,3 63,8 3,3")
     png("wk_seg_blue.png", "-size", "64x12", "xc:none", "-fill", "#50b0ff", "-draw", "roundrectangle 0,2 63,9 4,4")
     png("wk_disc.png", "-size", "40x40", "xc:none", "-fill", "#303848", "-draw", "circle 20,20 20,1",
@@ -234,8 +236,8 @@ def quest_text(studs):
              image("light_blue", "WPa7", "wk_light_blue", sx, sy, 64, 64)]
     out.append('  <scene_content guid="WP">\n    <objects>')
     out.append(f'      <group id="all" guid="WPga" object_flags="2">{"".join(mover)}</group>')
-    out.append(f'      <group id="reset" guid="WPgr">{image("sel", "WPr1", "wk_reset_sel", 1110, 630, 160, 60, flags=2)}'
-               f'{image("down", "WPr2", "wk_reset_down", 1110, 630, 160, 60, flags=2)}</group>')
+    out.append(f'      <group id="reset" guid="WPgr">{image("sel", "WPr1", "wk_reset_sel", 290, 560, 160, 60, flags=2)}'
+               f'{image("down", "WPr2", "wk_reset_down", 290, 560, 160, 60, flags=2)}</group>')
     out.append(f'      <group id="blue_light" guid="WPgb">{"".join(blues)}</group>')
     out.append(f'      <group id="green_light" guid="WPgg">{"".join(greens)}</group>')
     out.append(f'      <group id="points" guid="WPgp">{points}</group>')

@@ -156,16 +156,37 @@ inline void AppendWayToPuzzleHall(std::vector<std::string>& records)
     AppendPress(records, 23000, kPuzzleDoorX, kPuzzleDoorY);
 }
 
-// The per-user files of a player "Ann" chosen last, in a window, who has
-// been through the tutorial already.
-inline std::vector<std::pair<std::string, std::string>> NewGameUserFiles()
+// The per-user files of a player "Ann" chosen last, who has been through
+// the tutorial already: in a window (screen mode 0), or full screen (1).
+inline std::vector<std::pair<std::string, std::string>> NewGameUserFiles(int screenMode = 0)
 {
     const std::string saves = "Lantern Hollow Games/Lantern Hollow/saves/";
     return {
         {saves + "abcd1234.prf", "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\" tutorial=\"1\"/>\n"},
-        {saves + "settings.xml", "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" "
-                                 "preserve_aspect_ratio=\"true\" current_profile_uid=\"abcd1234\"/>\n"},
+        {saves + "settings.xml", "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"" + std::to_string(screenMode) +
+                                     "\" preserve_aspect_ratio=\"true\" current_profile_uid=\"abcd1234\"/>\n"},
     };
+}
+
+// The columns of the 1366-wide design that a full screen of the offscreen
+// desktop (1024 x 768, a design area 1024 wide) leaves out on each side.
+constexpr int kCut4x3 = (1366 - 1024) / 2;
+
+// The pointer records moved `dx` design columns: a recording made for the
+// 1366-wide design replayed on a narrower one.
+inline std::vector<std::string> Shifted(std::vector<std::string> records, int dx)
+{
+    for (std::string& r : records) {
+        uint32_t position = 0;
+        for (int i = 0; i < 4; ++i)
+            position |= uint32_t(uint8_t(r[8 + i])) << (8 * i);
+        if (position == 0)
+            continue;
+        const uint32_t moved = Point(int(position & 0xFFFF) + dx, int(position >> 16));
+        for (int i = 0; i < 4; ++i)
+            r[8 + i] = char(moved >> (8 * i));
+    }
+    return records;
 }
 
 // Runs the program on the recording after a new game's player files were

@@ -19,7 +19,7 @@
 namespace bf::test {
 namespace {
 
-constexpr int kCut = (1366 - 1024) / 2;
+constexpr int kCut = kCut4x3;
 // The presents compared: the menu before Play, the study as the game
 // starts, the strip open with the key taken, the hall behind the door.
 constexpr uint32_t kMenu = FrameAt(9600), kStudy = FrameAt(13600), kStrip = FrameAt(17900), kHall = FrameAt(23500);
@@ -50,18 +50,9 @@ std::vector<std::string> FirstMinutes(int width)
     return records;
 }
 
-// The player's files for a full screen (screen mode 1) or a window (0).
-std::vector<std::pair<std::string, std::string>> UserFiles(int screenMode)
-{
-    std::vector<std::pair<std::string, std::string>> files = NewGameUserFiles();
-    files[1].second = "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"" + std::to_string(screenMode) +
-                      "\" preserve_aspect_ratio=\"true\" current_profile_uid=\"abcd1234\"/>\n";
-    return files;
-}
-
 ProgramResult RunOnScreen(int screenMode, int width)
 {
-    const std::vector<std::pair<std::string, std::string>> files = UserFiles(screenMode);
+    const std::vector<std::pair<std::string, std::string>> files = NewGameUserFiles(screenMode);
     std::vector<std::string> records = FirstMinutes(width);
     records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
     ProgramRun run;
@@ -151,23 +142,6 @@ TEST(Screen4x3Program, TheMenuAndTheFirstMinutesKeepTheirMiddleWhole)
     EXPECT_LT(dark, 20) << "a black band above the panel";
 }
 
-// The pointer records moved `dx` design columns: a recording made for the
-// 1366-wide design replayed on a narrower one.
-std::vector<std::string> Shifted(std::vector<std::string> records, int dx)
-{
-    for (std::string& r : records) {
-        uint32_t position = 0;
-        for (int i = 0; i < 4; ++i)
-            position |= uint32_t(uint8_t(r[8 + i])) << (8 * i);
-        if (position == 0)
-            continue;
-        const uint32_t moved = Point(int(position & 0xFFFF) + dx, int(position >> 16));
-        for (int i = 0; i < 4; ++i)
-            r[8 + i] = char(moved >> (8 * i));
-    }
-    return records;
-}
-
 // At 1024 x 768 every way between the hall, the puzzle hall and the rooms
 // off it lies on the screen: the hall's door to the puzzle hall, the
 // annex's hatch and its doorway back, the parlour's rug and (once the
@@ -204,7 +178,7 @@ TEST(Screen4x3Program, EveryWayOffThePuzzleHallAndBackIsOnTheScreen)
     for (const Stop& stop : stops)
         frames.push_back(FrameAt(stop.time + 3000));
     const ProgramResult result =
-        RunNewGame(Shifted(records, -kCut), frames, "BF_SCREEN_FRAMES", "screen1024-rooms", UserFiles(1));
+        RunNewGame(Shifted(records, -kCut), frames, "BF_SCREEN_FRAMES", "screen1024-rooms", NewGameUserFiles(1));
     ASSERT_EQ(result.frames.size(), frames.size()) << result.output;
     EXPECT_EQ(result.log.find("[message]"), std::string::npos) << result.log;
     for (const auto& [number, frame] : result.frames) {
