@@ -184,21 +184,22 @@ png -size 40x40 xc:none -fill '#f0f0e0' -draw "polygon 10,6 34,20 10,34"
 # --- the annex ---------------------------------------------------------------
 
 # The annex, 1366 x 768: four framed plaques with the signs of their
-# puzzles, and a doorway back to the puzzle hall on the right.
+# puzzles, and a doorway back to the puzzle hall on the right; all inside
+# columns 171-1194, which a 4:3 screen shows.
 out=pz_annex.jpg
 set --
-x=100
+x=180
 for sign in '=' '*' '??' '12'; do
     set -- "$@" -fill '#2a1a0a' -draw "roundrectangle $x,190 $((x + 200)),420 14,14" \
         -fill '#c8a050' -draw "roundrectangle $((x + 10)),200 $((x + 190)),410 10,10" \
         -fill '#2a2a3a' -draw "roundrectangle $((x + 20)),210 $((x + 180)),400 8,8" \
         -font "$font" -pointsize 56 -fill '#f0d890' -draw "text $((x + 50)),325 '$sign'"
-    x=$((x + 280))
+    x=$((x + 225))
 done
 jpeg -size 1366x520 gradient:'#3a4a5a'-'#1e2a34' \
     \( -size 1366x248 gradient:'#40505a'-'#141c20' \) -append \
     -fill '#101820' -draw "rectangle 0,512 1366,526" "$@" \
-    -fill '#0a1014' -draw "rectangle 1230,120 1350,520" -fill '#1e2a34' -draw "rectangle 1240,130 1340,520" \
+    -fill '#0a1014' -draw "rectangle 1075,120 1185,520" -fill '#1e2a34' -draw "rectangle 1085,130 1175,520" \
     -fill '#00000050' -draw "polygon 0,526 1366,526 1366,560 0,560" \
     \( -size 1366x768 radial-gradient:white-gray30 \) -compose Multiply -composite
 

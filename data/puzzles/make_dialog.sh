@@ -17,7 +17,8 @@ jpeg() { "$im" "$@" -strip -sampling-factor 4:2:0 -quality 82 "$out"; }
 
 # The parlour, 1366 x 768: a green wall with a dado rail and a striped
 # paper, a plank floor, the gilt frame at (770, 210)-(1090, 390) where the
-# video object plays, and the dark doorway back to the hall on the left.
+# video object plays, and the dark doorway back to the hall on the left,
+# inside column 171, where a 4:3 screen's view begins.
 out=dl_room.jpg
 set --
 x=0
@@ -36,8 +37,8 @@ jpeg -size 1366x520 gradient:'#2e4a3a'-'#1a2c22' \
     -fill '#00000060' -draw "rectangle 776,218 1100,402" \
     -fill '#b08a3a' -draw "rectangle 750,190 1110,410" -fill '#e0c070' -draw "rectangle 758,198 1102,402" \
     -fill '#6a4a1a' -draw "rectangle 766,206 1094,394" -fill '#101418' -draw "rectangle 770,210 1090,390" \
-    -fill '#0a0806' -draw "rectangle 60,120 200,520" -fill '#1a140e' -draw "rectangle 70,130 190,520" \
-    -fill none -stroke '#6a4a2a' -strokewidth 6 -draw "rectangle 57,117 203,522" -stroke none \
+    -fill '#0a0806' -draw "rectangle 190,120 320,520" -fill '#1a140e' -draw "rectangle 200,130 310,520" \
+    -fill none -stroke '#6a4a2a' -strokewidth 6 -draw "rectangle 187,117 323,522" -stroke none \
     -fill '#00000050' -draw "ellipse 520,640 300,60 0,360" -fill '#6a2a2a' -draw "ellipse 520,630 290,54 0,360" \
     -fill none -stroke '#c89a50' -strokewidth 4 -draw "ellipse 520,630 270,46 0,360" -stroke none \
     \( -size 1366x768 radial-gradient:white-gray35 \) -compose Multiply -composite

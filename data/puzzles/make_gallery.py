@@ -23,11 +23,13 @@ ROOM = "Puzzle_Gallery"
 
 # --- layout --------------------------------------------------------------
 
-STATIONS = [("fragments", 300), ("gems", 683), ("blocks", 1066)]
+# The three frames and the doorway stand inside columns 171-1194, which a 4:3
+# screen shows.
+STATIONS = [("fragments", 305), ("gems", 585), ("blocks", 865)]
 # The fragment picture's frame: 5 x 3 pieces of 100 x 100 from (450, 100).
 FRAG_LEFT, FRAG_TOP = 450, 100
 # Pile positions: two rows in the tray below the frame.
-PILE = [(240 + 130 * (k % 8) + 65 * (k // 8), 470 + 100 * (k // 8)) for k in range(15)]
+PILE = [(230 + 130 * (k % 8) + 65 * (k // 8), 470 + 100 * (k // 8)) for k in range(15)]
 # Gem grid: cell 0 at GEM_ORIGIN, cells 145 x 100 apart.
 GEM_ORIGIN = (393, 150)
 GEM_COLOURS = {"G": "#30b050", "B": "#3060d0", "R": "#d03030", "Y": "#e0c020", "P": "#a040c0"}
@@ -75,7 +77,7 @@ def draw_pictures():
     args += ["-fill", "#40b060", "-draw", f"rectangle {bx - 20},190 {bx + 20},270",
              "-fill", "#a08060", "-draw", f"rectangle {bx - 90},290 {bx + 10},330",
              "-fill", "#a08060", "-draw", f"rectangle {bx + 30},200 {bx + 70},340",
-             "-fill", "#5a4a3a", "-draw", "rectangle 1260,110 1366,540"]
+             "-fill", "#5a4a3a", "-draw", "rectangle 1060,110 1166,540"]
     jpeg("gl_room.jpg", *args)
 
     # The fragment picture: a harbour at dusk, cut into 15 squares.
@@ -142,7 +144,7 @@ def quest_text():
     for i, (_, x) in enumerate(STATIONS):
         out.append("      " + image(f"done_{i + 1}", f"PGo{i + 1}", "pz_lamp_on", x, 431, 72, 72, flags=2))
         out.append("      " + area(f"frame_{i + 1}", f"PGo{i + 4}", x, 265, 240, 230))
-    out.append("      " + area("to_puzzle_hall", "PGo7", 1313, 325, 106, 430))
+    out.append("      " + area("to_puzzle_hall", "PGo7", 1113, 325, 106, 430))
     out.append("      " + image("background", "PGo8", "gl_room", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
     for i, scene in enumerate(scenes):
@@ -196,8 +198,8 @@ def quest_text():
         out.append(f'      <group id="{group}" guid="PG3g{b}">{blocks}</group>')
     out.append('      <group id="block" guid="PG3gm">' + image("1", "PG3m1", "pz_lamp_off", 600, 110, 48, 48) +
                image("2", "PG3m2", "pz_lamp_off", 931, 110, 48, 48) + "</group>")
-    out.append('      <group id="reset" guid="PG3gr">' + image("reset_def", "PG3r1", "pz_reset_sel", 1230, 300, 110, 56) +
-               image("reset_sel", "PG3r2", "pz_reset_def", 1230, 300, 110, 56) + "</group>")
+    out.append('      <group id="reset" guid="PG3gr">' + image("reset_def", "PG3r1", "pz_reset_sel", 1120, 300, 110, 56) +
+               image("reset_sel", "PG3r2", "pz_reset_def", 1120, 300, 110, 56) + "</group>")
     out.append("      " + image("back", "PG3o1", "gl_blocks_board", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
     out.append('      <minigame_block guid="PG3m" id="sliding_blocks" minigame="tabletki_mg"/>')

@@ -33,12 +33,14 @@ FINDER = (180, 150)
 P1, P2 = 300, 1066
 # The board of photographs on the sill: one slot an animal.
 SLOT_Y = 520
-SLOTS = [150 + 150 * k for k in range(5)]
-SLOT = (120, 90)
-# The camera's buttons, its flash and the tick after a good shot.
-PLAY = (1010, 520, 90)
-SHOT = (1210, 520, 110)
-FLASH = (1110, 452)
+SLOTS = [254 + 115 * k for k in range(5)]
+SLOT = (100, 75)
+# The camera's buttons, its flash and the tick after a good shot. The
+# board and the camera beside it stand inside columns 171-1194, which a 4:3
+# screen shows, and above the panel.
+PLAY = (880, 520, 90)
+SHOT = (1080, 520, 110)
+FLASH = (980, 452)
 TICK = (683, 170)
 SKY_BOTTOM = 300
 
@@ -160,7 +162,7 @@ def draw_pictures():
         "-annotate", "+0+2", "?")
     for k in range(1, 6):
         small = os.path.join(HERE, f"ph_small_{k}.png")
-        subprocess.run([CONVERT, *subject(k), "-resize", "96x77", "-strip", "PNG32:" + small], check=True)
+        subprocess.run([CONVERT, *subject(k), "-resize", f"{sw - 24}x{sh - 13}", "-strip", "PNG32:" + small], check=True)
         png(f"ph_photo_{k}.png", "-size", f"{sw}x{sh}", "xc:#f4f0e8",
             "(", "-size", f"{sw - 12}x{sh - 12}", "gradient:#a8c8e8-#6a9a4a", ")",
             "-geometry", "+6+6", "-composite", small, "-gravity", "center", "-geometry", "+2+4", "-composite",
@@ -218,21 +220,22 @@ def draw_pictures():
     for y in range(480, 768, 34):
         args += ["-fill", "#422c1c", "-draw", f"line 0,{y} 1366,{y}"]
     # The board for the photographs.
-    left, right = SLOTS[0] - 80, SLOTS[-1] + 80
+    left, right = SLOTS[0] - SLOT[0] // 2 - 20, SLOTS[-1] + SLOT[0] // 2 + 20
     args += ["-fill", "#1a120a", "-draw", f"roundrectangle {left - 6},{SLOT_Y - 66} {right + 6},{SLOT_Y + 66} 10,10",
              "-fill", "#9a7a50", "-draw", f"roundrectangle {left},{SLOT_Y - 60} {right},{SLOT_Y + 60} 8,8"]
     for x in range(left + 14, right - 10, 22):
         args += ["-fill", "#8a6c44", "-draw", f"point {x},{SLOT_Y - 40} point {x + 11},{SLOT_Y + 30}"]
     # The camera between its buttons: body, lens and flash.
     cx = (PLAY[0] + SHOT[0]) // 2
-    args += ["-fill", "#101014", "-draw", f"roundrectangle {PLAY[0] - 70},{SLOT_Y - 62} {SHOT[0] + 80},{SLOT_Y + 66} 18,18",
-             "-fill", "#24242a", "-draw", f"roundrectangle {PLAY[0] - 64},{SLOT_Y - 56} {SHOT[0] + 74},{SLOT_Y + 60} 14,14",
+    cy = PLAY[1]
+    args += ["-fill", "#101014", "-draw", f"roundrectangle {PLAY[0] - 70},{cy - 62} {SHOT[0] + 80},{cy + 66} 18,18",
+             "-fill", "#24242a", "-draw", f"roundrectangle {PLAY[0] - 64},{cy - 56} {SHOT[0] + 74},{cy + 60} 14,14",
              "-fill", "#101014", "-draw", f"roundrectangle {FLASH[0] - 34},{FLASH[1] - 22} {FLASH[0] + 34},{FLASH[1] + 10} 6,6",
              "-fill", "#e8e4d8", "-draw", f"roundrectangle {FLASH[0] - 26},{FLASH[1] - 16} {FLASH[0] + 26},{FLASH[1] + 4} 4,4",
-             "-fill", "#0a0a0c", "-draw", f"circle {cx},{SLOT_Y + 6} {cx},{SLOT_Y + 52}",
-             "-fill", "#34404a", "-draw", f"circle {cx},{SLOT_Y + 6} {cx},{SLOT_Y + 40}",
-             "-fill", "#101820", "-draw", f"circle {cx},{SLOT_Y + 6} {cx},{SLOT_Y + 24}",
-             "-fill", "#ffffff40", "-draw", f"circle {cx - 10},{SLOT_Y - 4} {cx - 10},{SLOT_Y - 12}"]
+             "-fill", "#0a0a0c", "-draw", f"circle {cx},{cy + 6} {cx},{cy + 52}",
+             "-fill", "#34404a", "-draw", f"circle {cx},{cy + 6} {cx},{cy + 40}",
+             "-fill", "#101820", "-draw", f"circle {cx},{cy + 6} {cx},{cy + 24}",
+             "-fill", "#ffffff40", "-draw", f"circle {cx - 10},{cy - 4} {cx - 10},{cy - 12}"]
     jpeg("ph_hide.jpg", *args)
 
 

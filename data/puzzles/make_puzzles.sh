@@ -78,7 +78,7 @@ rule pz_rule_phone.png 165 300 16 "Click the keys to dial the number.
 Scribbled on the wall beside the phone:
 
 2024"
-rule pz_rule_clock.png 380 210 19 "Click the button in the middle of the clock to start it.
+rule pz_rule_clock.png 280 250 17 "Click the button in the middle of the clock to start it.
 
 Move the mouse left and right to keep the car out of the hands' way for twelve turns."
 
@@ -123,21 +123,23 @@ jpeg -size 600x400 gradient:'#5a3a22'-'#2a180a' -fill none -stroke '#c8a050' -st
     -draw "roundrectangle 8,8 591,391 18,18" -stroke '#00000080' -strokewidth 2 -draw "roundrectangle 14,14 585,385 14,14"
 
 # The puzzle hall, 1366 x 768: a long gallery with eight framed plaques on
-# its wall, each with the sign of its puzzle, and a doorway back to the hall.
+# its wall, each with the sign of its puzzle, and a doorway back to the hall;
+# all inside columns 171-1194, which a 4:3 screen shows.
 out=pz_hall.jpg
 set --
-x=60
+x=180
 for sign in 'O0' '#' '[]' '~' '|||' '123' 'T' '@'; do
-    set -- "$@" -fill '#2a1a0a' -draw "roundrectangle $x,200 $((x + 130)),380 12,12" \
-        -fill '#c8a050' -draw "roundrectangle $((x + 8)),208 $((x + 122)),372 8,8" \
-        -fill '#3a2414' -draw "roundrectangle $((x + 16)),216 $((x + 114)),364 6,6" \
-        -font "$font" -pointsize 34 -fill '#f0d890' -draw "text $((x + 24)),305 '$sign'"
-    x=$((x + 140))
+    set -- "$@" -fill '#2a1a0a' -draw "roundrectangle $x,200 $((x + 100)),380 12,12" \
+        -fill '#c8a050' -draw "roundrectangle $((x + 7)),208 $((x + 93)),372 8,8" \
+        -fill '#3a2414' -draw "roundrectangle $((x + 14)),216 $((x + 86)),364 6,6" \
+        -font "$font" -pointsize 30 -fill '#f0d890' \
+        -draw "text $((x + 50 - 9 * ${#sign})),302 '$sign'"
+    x=$((x + 110))
 done
 jpeg -size 1366x520 gradient:'#4a3a5a'-'#2a1e34' \
     \( -size 1366x248 gradient:'#5a4030'-'#24160c' \) -append \
     -fill '#1a1020' -draw "rectangle 0,512 1366,526" "$@" \
-    -fill '#120a14' -draw "rectangle 1230,120 1350,520" -fill '#2a1e34' -draw "rectangle 1240,130 1340,520" \
+    -fill '#120a14' -draw "rectangle 1075,170 1185,520" -fill '#2a1e34' -draw "rectangle 1085,180 1175,520" \
     -fill '#00000050' -draw "polygon 0,526 1366,526 1366,560 0,560" \
     \( -size 1366x768 radial-gradient:white-gray30 \) -compose Multiply -composite
 

@@ -24,9 +24,10 @@ from demo_quest import FONT, image, jpeg, png, won, write_quest_part
 HORIZON = 230
 SEA_TOP, SEA_BOTTOM = (42, 122, 176), (12, 48, 80)
 # Lanes 1-5 in the back row, 6-10 in front: (x, resting y, width, height
-# of the animal, the wave's size).
+# of the animal, the wave's size). The animals and the start button stand
+# inside columns 171-1194, which a 4:3 screen shows.
 BACK = [(283 + 200 * i, 300, 110, 127) for i in range(5)]
-FRONT = [(183 + 250 * i, 480, 130, 150) for i in range(5)]
+FRONT = [(266 + 208 * i, 480, 130, 150) for i in range(5)]
 LANES = BACK + FRONT
 # Each wave's top edge lies this far below its animal's resting middle.
 WAVE_TOP = {110: 25, 130: 18}
@@ -36,7 +37,7 @@ BOARD = (433, 24, 933, 134)
 SCORE_X = (520, 570)
 CLOCK_X = {"2": 760, "tochki": 795, "3": 830, "4": 880}
 DIGIT_Y = 100
-START = (1200, 90)
+START = (1078, 90)
 RED = [(453 + 33 * i, 14) for i in range(15)]
 GREEN = [(470 + 35.5 * i, 144) for i in range(13)]
 YELLOW = [(420, 34 + 23 * i) for i in range(5)] + [(946, 34 + 23 * i) for i in range(5)]

@@ -76,17 +76,18 @@ MIRROR = 760  # the pattern to copy is the route mirrored about x = 760
 # --- pictures ----------------------------------------------------------
 
 def draw_pictures(studs):
-    # The room: a cellar wall with three plaques and the ladder back up.
+    # The room: a cellar wall with four plaques and the ladder back up, all
+    # inside columns 171-1194, which a 4:3 screen shows.
     plaques = []
-    for i, (x, sign) in enumerate([(300, "o-o"), (610, "/\\/"), (920, "***"), (1150, "[#]")]):
+    for i, (x, sign) in enumerate([(330, "o-o"), (545, "/\\/"), (760, "***"), (975, "[#]")]):
         plaques += ["-fill", "#2a1a0a", "-draw", f"roundrectangle {x},190 {x + 150},390 12,12",
                     "-fill", "#8ab0c0", "-draw", f"roundrectangle {x + 8},198 {x + 142},382 8,8",
                     "-fill", "#1a2a34", "-draw", f"roundrectangle {x + 16},206 {x + 134},374 6,6",
                     "-font", FONT, "-pointsize", "34", "-fill", "#d0f0ff", "-draw", f"text {x + 30},300 '{sign}'"]
     jpeg("wk_hall.jpg", "-size", "1366x520", "gradient:#2a3a4a-#141c26", "(", "-size", "1366x248",
          "gradient:#3a3a34-#14140e", ")", "-append", "-fill", "#0e141a", "-draw", "rectangle 0,512 1366,526",
-         *plaques, "-fill", "#5a4a30", "-draw", "rectangle 80,60 96,560", "-draw", "rectangle 164,60 180,560",
-         *sum((["-draw", f"rectangle 96,{y} 164,{y + 10}"] for y in range(90, 560, 60)), []),
+         *plaques, "-fill", "#5a4a30", "-draw", "rectangle 190,60 206,560", "-draw", "rectangle 274,60 290,560",
+         *sum((["-draw", f"rectangle 206,{y} 274,{y + 10}"] for y in range(90, 560, 60)), []),
          "(", "-size", "1366x768", "radial-gradient:white-gray30", ")", "-compose", "Multiply", "-composite")
     # The hatch in the puzzle hall's floor.
     png("wk_hatch.png", "-size", "200x64", "xc:none", "-fill", "#00000060", "-draw", "roundrectangle 6,8 198,62 10,10",
@@ -106,10 +107,12 @@ def draw_pictures(studs):
                     "-fill", "#8a7050", "-draw", f"circle {x},{y} {x + 11},{y}"]
     sockets += ["-fill", "#f0e0a0", "-draw", f"circle {studs[1][0]},{studs[1][1]} {studs[1][0] + 6},{studs[1][1]}",
                 "-fill", "#60c0ff", "-draw", f"circle {studs[31][0]},{studs[31][1]} {studs[31][0] + 6},{studs[31][1]}"]
+    # The reset button below the studs' left end, clear of the panel at the
+    # bottom of the screen and inside the columns a 4:3 screen shows.
     jpeg("wk_path_board.jpg", "-size", "1366x768", "gradient:#4a3422-#1e140a", *grooves, *sockets,
-         "-stroke", "none", "-fill", "#2a1a0a", "-draw", "roundrectangle 1150,600 1310,660 10,10",
-         "-fill", "#a08050", "-draw", "roundrectangle 1156,606 1304,654 8,8", "-fill", "#2a1a0a",
-         "-font", FONT, "-pointsize", "24", "-draw", "text 1188,640 'reset'")
+         "-stroke", "none", "-fill", "#2a1a0a", "-draw", "roundrectangle 210,530 370,590 10,10",
+         "-fill", "#a08050", "-draw", "roundrectangle 216,536 364,584 8,8", "-fill", "#2a1a0a",
+         "-font", FONT, "-pointsize", "24", "-draw", "text 248,570 'reset'")
     png("wk_seg_green.png", "-size", "64x12", "xc:none", "-fill", "#40ff70", "-draw", "roundrectangle 0,3 63,8 3,3")
     png("wk_seg_blue.png", "-size", "64x12", "xc:none", "-fill", "#50b0ff", "-draw", "roundrectangle 0,2 63,9 4,4")
     png("wk_disc.png", "-size", "40x40", "xc:none", "-fill", "#303848", "-draw", "circle 20,20 20,1",
@@ -142,9 +145,9 @@ def draw_pictures(studs):
     jpeg("wk_sym_board.jpg", "-size", "1366x768", "gradient:#22303a-#0e161c", *dots,
          "-fill", "none", "-stroke", "#c0a060", "-strokewidth", "6", *pattern, "-stroke", "#3a4a50",
          "-strokewidth", "2", "-draw", f"line {MIRROR + 20},30 {MIRROR + 20},600", "-stroke", "none",
-         "-fill", "#2a1a0a", "-draw", "roundrectangle 1150,600 1310,660 10,10", "-fill", "#a08050",
-         "-draw", "roundrectangle 1156,606 1304,654 8,8", "-fill", "#2a1a0a", "-font", FONT, "-pointsize", "24",
-         "-draw", "text 1188,640 'reset'")
+         "-fill", "#2a1a0a", "-draw", "roundrectangle 1030,600 1190,660 10,10", "-fill", "#a08050",
+         "-draw", "roundrectangle 1036,606 1184,654 8,8", "-fill", "#2a1a0a", "-font", FONT, "-pointsize", "24",
+         "-draw", "text 1068,640 'reset'")
     png("wk_key.png", "-size", "34x34", "xc:none", "-fill", "#f0f0f0", "-draw", "circle 17,17 17,3",
         "-fill", "#404858", "-draw", "circle 17,17 17,10")
     png("wk_key_red.png", "-size", "44x44", "xc:none", "-fill", "none", "-stroke", "#ff3030", "-strokewidth", "5",
@@ -203,12 +206,12 @@ def draw_pictures(studs):
 def quest_text(studs):
     out = []
     out.append('  <scene_content guid="WH">\n    <objects>')
-    for i, x in enumerate([375, 685, 995], 1):
+    for i, x in enumerate([405, 620, 835], 1):
         out.append("      " + image(f"done_{i}", f"WHo{i}", "pz_lamp_on", x, 431, 72, 72, flags=2))
         out.append("      " + area(f"plaque_{i}", f"WHo{i + 3}", x, 290, 150, 200))
-    out.append("      " + image("done_4", "WHo9", "pz_lamp_on", 1225, 431, 72, 72, flags=2))
-    out.append("      " + area("plaque_4", "WHo10", 1225, 290, 150, 200))
-    out.append("      " + area("to_puzzles", "WHo7", 130, 310, 140, 500))
+    out.append("      " + image("done_4", "WHo9", "pz_lamp_on", 1050, 431, 72, 72, flags=2))
+    out.append("      " + area("plaque_4", "WHo10", 1050, 290, 150, 200))
+    out.append("      " + area("to_puzzles", "WHo7", 240, 310, 120, 500))
     out.append("      " + image("background", "WHo8", "wk_hall", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
     for i, scene in enumerate(["Closeup_Path", "Closeup_Symmetry", "Closeup_Leaves", "Closeup_Tiles"], 1):
@@ -233,8 +236,8 @@ def quest_text(studs):
              image("light_blue", "WPa7", "wk_light_blue", sx, sy, 64, 64)]
     out.append('  <scene_content guid="WP">\n    <objects>')
     out.append(f'      <group id="all" guid="WPga" object_flags="2">{"".join(mover)}</group>')
-    out.append(f'      <group id="reset" guid="WPgr">{image("sel", "WPr1", "wk_reset_sel", 1230, 630, 160, 60, flags=2)}'
-               f'{image("down", "WPr2", "wk_reset_down", 1230, 630, 160, 60, flags=2)}</group>')
+    out.append(f'      <group id="reset" guid="WPgr">{image("sel", "WPr1", "wk_reset_sel", 290, 560, 160, 60, flags=2)}'
+               f'{image("down", "WPr2", "wk_reset_down", 290, 560, 160, 60, flags=2)}</group>')
     out.append(f'      <group id="blue_light" guid="WPgb">{"".join(blues)}</group>')
     out.append(f'      <group id="green_light" guid="WPgg">{"".join(greens)}</group>')
     out.append(f'      <group id="points" guid="WPgp">{points}</group>')
@@ -253,7 +256,7 @@ def quest_text(studs):
     out.append('  <scene_content guid="WS">\n    <objects>')
     out.append(f'      <group id="key" guid="WSgk" object_flags="2">{key}</group>')
     out.append(f'      <group id="line" guid="WSgl" object_flags="2">{line}</group>')
-    out.append(f'      <group id="buttons" guid="WSgb">{image("reset", "WSb1", "wk_reset_down", 1230, 630, 160, 60, flags=2)}</group>')
+    out.append(f'      <group id="buttons" guid="WSgb">{image("reset", "WSb1", "wk_reset_down", 1110, 630, 160, 60, flags=2)}</group>')
     out.append("      " + image("background", "WSo1", "wk_sym_board", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
     out.append('      <minigame_block guid="WSm" id="mirror_board" minigame="symmetry_mg"><arguments>'

@@ -30,47 +30,49 @@ png -size 300x80 xc:none -fill none -stroke '#8a8070' -strokewidth 3 -draw "line
 
 # The workshop, 1366 x 768: a stone wall with four framed stations (pipes,
 # a window of glass, a row of rings, a round lock), a socket for a lamp
-# below each, and the stairs back up on the right.
+# below each, and the stairs back up on the right; all inside columns
+# 171-1194, which a 4:3 screen shows. Each station's drawing stands on its
+# middle, cx.
 set --
-x=80
+x=176
 for station in pipes glass rings lock; do
-    cx=$((x + 120))
-    set -- "$@" -fill '#1a140c' -draw "roundrectangle $x,150 $((x + 240)),380 14,14" \
-        -fill '#b08840' -draw "roundrectangle $((x + 8)),158 $((x + 232)),372 10,10" \
-        -fill '#2c2418' -draw "roundrectangle $((x + 16)),166 $((x + 224)),364 8,8" \
+    cx=$((x + 110))
+    set -- "$@" -fill '#1a140c' -draw "roundrectangle $x,150 $((x + 220)),380 14,14" \
+        -fill '#b08840' -draw "roundrectangle $((x + 8)),158 $((x + 212)),372 10,10" \
+        -fill '#2c2418' -draw "roundrectangle $((x + 16)),166 $((x + 204)),364 8,8" \
         -fill '#201a14' -draw "circle $cx,431 $cx,397"
     case $station in
     pipes)
-        set -- "$@" -fill '#8aa0b0' -draw "rectangle $((x + 30)),223 $((x + 97)),237" \
-            -draw "rectangle $((x + 83)),223 $((x + 97)),307" -draw "rectangle $((x + 83)),293 $((x + 157)),307" \
-            -draw "rectangle $((x + 143)),223 $((x + 157)),307" -draw "rectangle $((x + 143)),223 $((x + 210)),237" ;;
+        set -- "$@" -fill '#8aa0b0' -draw "rectangle $((cx - 90)),223 $((cx - 23)),237" \
+            -draw "rectangle $((cx - 37)),223 $((cx - 23)),307" -draw "rectangle $((cx - 37)),293 $((cx + 37)),307" \
+            -draw "rectangle $((cx + 23)),223 $((cx + 37)),307" -draw "rectangle $((cx + 23)),223 $((cx + 90)),237" ;;
     glass)
-        set -- "$@" -fill '#e0a040' -draw "rectangle $((x + 50)),190 $((x + 120)),260" \
-            -fill '#4080c0' -draw "rectangle $((x + 120)),190 $((x + 190)),260" \
-            -fill '#c04060' -draw "rectangle $((x + 50)),260 $((x + 120)),330" \
-            -fill '#40a060' -draw "rectangle $((x + 120)),260 $((x + 190)),330" \
-            -fill none -stroke '#101010' -strokewidth 5 -draw "rectangle $((x + 50)),190 $((x + 190)),330" \
-            -draw "line $((x + 120)),190 $((x + 120)),330" -draw "line $((x + 50)),260 $((x + 190)),260" -stroke none ;;
+        set -- "$@" -fill '#e0a040' -draw "rectangle $((cx - 70)),190 $cx,260" \
+            -fill '#4080c0' -draw "rectangle $cx,190 $((cx + 70)),260" \
+            -fill '#c04060' -draw "rectangle $((cx - 70)),260 $cx,330" \
+            -fill '#40a060' -draw "rectangle $cx,260 $((cx + 70)),330" \
+            -fill none -stroke '#101010' -strokewidth 5 -draw "rectangle $((cx - 70)),190 $((cx + 70)),330" \
+            -draw "line $cx,190 $cx,330" -draw "line $((cx - 70)),260 $((cx + 70)),260" -stroke none ;;
     rings)
         set -- "$@" -fill none -stroke '#c89050' -strokewidth 8 \
-            -draw "circle $((x + 60)),265 $((x + 60)),235" -draw "circle $cx,265 $cx,235" \
-            -draw "circle $((x + 180)),265 $((x + 180)),235" -stroke none ;;
+            -draw "circle $((cx - 60)),265 $((cx - 60)),235" -draw "circle $cx,265 $cx,235" \
+            -draw "circle $((cx + 60)),265 $((cx + 60)),235" -stroke none ;;
     lock)
         set -- "$@" -fill none -stroke '#a0a8b0' -strokewidth 8 -draw "circle $cx,265 $cx,185" \
             -draw "circle $cx,265 $cx,215" -draw "circle $cx,265 $cx,245" -stroke none \
             -fill '#d0c090' -draw "rectangle $((cx - 4)),300 $((cx + 4)),352" ;;
     esac
-    x=$((x + 300))
+    x=$((x + 228))
 done
 out=pw_room.jpg
 jpeg -size 1366x540 gradient:'#3a4038'-'#22261e' \
     \( -size 1366x540 xc:gray50 -seed 7 +noise Random -colorspace gray -blur 0x3 +level 44%,56% \) -compose Overlay -composite -compose Over \
     \( -size 1366x228 gradient:'#4a3626'-'#1a0e08' \) -append \
     -fill '#141810' -draw "rectangle 0,532 1366,546" "$@" \
-    -fill '#0c0a08' -draw "rectangle 1250,110 1366,540" -fill '#6a5038' -draw "polygon 1262,540 1262,470 1366,470 1366,540" \
-    -fill '#5a4430' -draw "polygon 1270,470 1270,400 1366,400 1366,470" \
-    -fill '#4a3828' -draw "polygon 1278,400 1278,330 1366,330 1366,400" \
-    -fill '#3a2c20' -draw "polygon 1286,330 1286,260 1366,260 1366,330" \
+    -fill '#0c0a08' -draw "rectangle 1094,110 1190,540" -fill '#6a5038' -draw "polygon 1104,540 1104,470 1190,470 1190,540" \
+    -fill '#5a4430' -draw "polygon 1112,470 1112,400 1190,400 1190,470" \
+    -fill '#4a3828' -draw "polygon 1120,400 1120,330 1190,330 1190,400" \
+    -fill '#3a2c20' -draw "polygon 1128,330 1128,260 1190,260 1190,330" \
     \( -size 1366x768 radial-gradient:white-gray35 \) -compose Multiply -composite
 
 # --- the pipes -----------------------------------------------------------
@@ -122,14 +124,15 @@ done
 
 # The full-screen close-up, 1366 x 768: a wall with an empty leaded window
 # on the left (its six panes at x 200..620, y 190..470) and a workbench on
-# the right where the loose pieces lie.
+# the right where the loose pieces lie, inside column 1194, which a 4:3
+# screen shows.
 out=pw_glass_bench.jpg
 jpeg -size 1366x768 gradient:'#3a3430'-'#1e1a16' \
     -fill '#2a1a0e' -draw "rectangle 176,166 644,494" -fill '#0e0a08' -draw "rectangle 196,186 624,474" \
     -fill none -stroke '#5a4630' -strokewidth 4 -draw "rectangle 200,190 620,470" -draw "line 340,190 340,470" \
     -draw "line 480,190 480,470" -draw "line 200,330 620,330" -stroke none \
-    -fill '#5a3e26' -draw "polygon 700,140 1340,140 1366,700 690,700" \
-    -fill '#4a321e' -draw "polygon 690,700 1366,700 1366,740 690,740" \
+    -fill '#5a3e26' -draw "polygon 700,140 1180,140 1194,700 690,700" \
+    -fill '#4a321e' -draw "polygon 690,700 1194,700 1194,740 690,740" \
     -font "$font" -pointsize 26 -fill '#d0b890' -annotate +230+540 'Right click turns a piece'
 
 # --- the ring row ----------------------------------------------------------

@@ -11,6 +11,8 @@
 # close-up of the sky through the hall's high window. Light and floor are gradients, walls and
 # wood carry a texture from blurred noise (seeded, so the result is the same at every run), things
 # are shapes with a lit side and a shadow, and a vignette gives depth.
+# Doorways and everything a player clicks lie inside columns 171-1194, the
+# part of the room a 4:3 screen shows; the sides carry only the room itself.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
@@ -56,17 +58,17 @@ jpeg -size ${W}x520 gradient:'#8a6444'-'#4e3322' \
     -stroke '#24140a' -strokewidth 2 "$@" \
     -draw "line 0,560 1366,560" -draw "line 0,620 1366,620" -draw "line 0,700 1366,700" \
     -stroke none -fill '#3a2414' -draw "rectangle 0,512 1366,526" \
-    -fill '#24160c' -draw "rectangle 140,110 460,430" \
-    \( -size 300x300 gradient:'#cfe6ff'-'#7fa8d8' \) -geometry +150+120 -composite \
-    -fill '#24160c' -draw "rectangle 295,120 305,420" -draw "rectangle 150,265 450,275" \
-    -fill '#fff2c040' -draw "polygon 150,420 450,420 700,768 80,768" \
-    -fill '#fff6d028' -draw "polygon 450,120 450,420 700,768 900,768" \
-    -fill '#00000060' -draw "polygon 1000,520 1200,520 1260,560 1040,560" \
+    -fill '#24160c' -draw "rectangle 180,110 500,430" \
+    \( -size 300x300 gradient:'#cfe6ff'-'#7fa8d8' \) -geometry +190+120 -composite \
+    -fill '#24160c' -draw "rectangle 335,120 345,420" -draw "rectangle 190,265 490,275" \
+    -fill '#fff2c040' -draw "polygon 190,420 490,420 740,768 120,768" \
+    -fill '#fff6d028' -draw "polygon 490,120 490,420 740,768 940,768" \
+    -fill '#00000060' -draw "polygon 988,520 1188,520 1248,560 1028,560" \
     \( -size 200x370 gradient:'#7a4a28'-'#3e2412' $(texture 200x370 0.6x8 13) \) \
-    -geometry +1000+150 -composite \
-    -fill none -stroke '#24140a' -strokewidth 6 -draw "rectangle 1000,150 1200,520" \
-    -strokewidth 3 -draw "rectangle 1025,180 1175,320" -draw "rectangle 1025,350 1175,495" \
-    -stroke none -fill '#e0b040' -draw "circle 1170,340 1170,330" -fill '#fff0a0' -draw "circle 1167,337 1167,334" \
+    -geometry +988+150 -composite \
+    -fill none -stroke '#24140a' -strokewidth 6 -draw "rectangle 988,150 1188,520" \
+    -strokewidth 3 -draw "rectangle 1013,180 1163,320" -draw "rectangle 1013,350 1163,495" \
+    -stroke none -fill '#e0b040' -draw "circle 1158,340 1158,330" -fill '#fff0a0' -draw "circle 1155,337 1155,334" \
     -fill '#3a2212' -draw "rectangle 520,170 900,420" \
     -fill '#5a3820' -draw "rectangle 530,180 890,230" -draw "rectangle 530,245 890,295" -draw "rectangle 530,310 890,360" \
     -fill '#8a2a2a' -draw "rectangle 545,190 565,228" -draw "rectangle 570,195 586,228" \
@@ -93,21 +95,21 @@ jpeg -size ${W}x520 gradient:'#34425e'-'#1a2034' \
     \( -size ${W}x248 gradient:'#3a3a40'-'#101014' \) -append -compose Over \
     -stroke '#08080a' -strokewidth 2 "$@" \
     -draw "line 0,548 1366,548" -draw "line 0,590 1366,590" -draw "line 0,650 1366,650" -draw "line 0,740 1366,740" \
-    -stroke none -fill '#101420' -draw "path 'M 583,520 L 583,260 A 100,100 0 0,1 783,260 L 783,520 Z" \
-    \( -size 180x250 gradient:'#f0b070'-'#4a5a90' \) -geometry +593+270 -composite \
-    -fill '#203020' -draw "polygon 593,470 650,430 720,450 773,420 773,520 593,520" \
-    -fill '#0c0e18' -draw "rectangle 40,200 220,520" -fill '#1a1e2c' -draw "rectangle 60,220 200,520" \
+    -stroke none -fill '#101420' -draw "path 'M 523,520 L 523,260 A 100,100 0 0,1 723,260 L 723,520 Z" \
+    \( -size 180x250 gradient:'#f0b070'-'#4a5a90' \) -geometry +533+270 -composite \
+    -fill '#203020' -draw "polygon 533,470 590,430 660,450 713,420 713,520 533,520" \
+    -fill '#0c0e18' -draw "rectangle 180,200 330,520" -fill '#1a1e2c' -draw "rectangle 196,220 314,520" \
     -fill '#c8d8ff30' -draw "polygon 260,80 380,80 520,768 160,768" \
     -fill '#101420' -draw "rectangle 270,70 370,190" \
     \( -size 90x110 gradient:'#dde8ff'-'#8090c0' \) -geometry +275+75 -composite \
     -fill '#101420' -draw "rectangle 318,75 322,185" -draw "rectangle 275,128 365,132" \
-    \( -size 320x240 gradient:'#8a8a90'-'#4a4a50' $(texture 320x240 1 22) \) \
-    -geometry +890+280 -composite \
-    -stroke '#2a2a30' -strokewidth 2 -draw "line 890,340 1210,340" -draw "line 890,400 1210,400" -draw "line 890,460 1210,460" \
-    -draw "line 990,280 990,340" -draw "line 1110,340 1110,400" -draw "line 970,460 970,520" \
-    -stroke none -fill '#5a5a62' -draw "rectangle 870,262 1230,290" \
-    -fill '#0a0604' -draw "rectangle 950,370 1150,520" \
-    -fill '#ff802030' -draw "ellipse 1050,560 220,40 0,360" \
+    \( -size 220x240 gradient:'#8a8a90'-'#4a4a50' $(texture 220x240 1 22) \) \
+    -geometry +830+280 -composite \
+    -stroke '#2a2a30' -strokewidth 2 -draw "line 830,340 1050,340" -draw "line 830,400 1050,400" -draw "line 830,460 1050,460" \
+    -draw "line 900,280 900,340" -draw "line 990,340 990,400" -draw "line 880,460 880,520" \
+    -stroke none -fill '#5a5a62' -draw "rectangle 820,262 1058,290" \
+    -fill '#0a0604' -draw "rectangle 860,400 1020,520" \
+    -fill '#ff802030' -draw "ellipse 940,560 180,36 0,360" \
     -fill '#00000060' -draw "ellipse 400,600 70,12 0,360" \
     -fill '#4a3020' -draw "rectangle 392,470 408,600" -fill '#6a4a30' -draw "ellipse 400,470 50,8 0,360" \
     -fill '#f0e8d0' -draw "rectangle 388,405 412,468" -fill '#ffffff' -draw "rectangle 390,405 396,468" \
@@ -207,14 +209,14 @@ jpeg -size ${W}x560 gradient:'#7a5434'-'#3e2816' \
     -append -compose Over \
     -stroke '#2a180c' -strokewidth 2 -draw "line 0,600 1366,600" -draw "line 0,660 1366,660" \
     -draw "line 200,0 200,560" -draw "line 480,0 480,560" -draw "line 760,0 760,560" -draw "line 1040,0 1040,560" \
-    -stroke none -fill '#120a04' -draw "rectangle 20,150 170,560" -fill '#2a1a0e' -draw "rectangle 34,166 156,560" \
-    -fill '#ffe0a020' -draw "polygon 34,560 156,560 230,768 0,768" \
-    -fill '#00000050' -draw "rectangle 240,128 1340,140" -draw "rectangle 240,268 1340,280" -draw "rectangle 240,408 1340,420" \
-    -fill '#8a5a30' -draw "rectangle 230,110 1350,128" -draw "rectangle 230,250 1350,268" -draw "rectangle 230,390 1350,408" \
-    -fill '#a8744a' -draw "rectangle 230,110 1350,114" -draw "rectangle 230,250 1350,254" -draw "rectangle 230,390 1350,394" \
-    -fill '#5a3a1e' -draw "rectangle 240,128 256,560" -draw "rectangle 1324,128 1340,560" \
-    -fill '#6a4a2a' -draw "rectangle 300,40 360,110" -draw "rectangle 1180,60 1260,110" -draw "rectangle 900,200 980,250" \
-    -fill '#4a6a8a' -draw "rectangle 372,70 400,110" -fill '#8a3a2a' -draw "rectangle 560,330 620,390" \
+    -stroke none -fill '#120a04' -draw "rectangle 180,150 300,560" -fill '#2a1a0e' -draw "rectangle 192,166 288,560" \
+    -fill '#ffe0a020' -draw "polygon 192,560 288,560 340,768 140,768" \
+    -fill '#00000050' -draw "rectangle 330,128 1180,140" -draw "rectangle 330,268 1180,280" -draw "rectangle 330,408 1180,420" \
+    -fill '#8a5a30' -draw "rectangle 320,110 1190,128" -draw "rectangle 320,250 1190,268" -draw "rectangle 320,390 1190,408" \
+    -fill '#a8744a' -draw "rectangle 320,110 1190,114" -draw "rectangle 320,250 1190,254" -draw "rectangle 320,390 1190,394" \
+    -fill '#5a3a1e' -draw "rectangle 330,128 346,560" -draw "rectangle 1164,128 1180,560" \
+    -fill '#6a4a2a' -draw "rectangle 340,40 400,110" -draw "rectangle 1040,60 1096,110" -draw "rectangle 900,200 980,250" \
+    -fill '#4a6a8a' -draw "rectangle 412,70 440,110" -fill '#8a3a2a' -draw "rectangle 560,330 620,390" \
     -fill '#7a7a4a' -draw "ellipse 1100,380 40,10 0,360" -fill '#3a4a2a' -draw "rectangle 700,54 740,110" \
     -fill '#00000060' -draw "ellipse 800,640 340,26 0,360" \
     -fill '#6e4424' -draw "rectangle 500,520 524,640" -draw "rectangle 1076,520 1100,640" \
@@ -238,9 +240,9 @@ jpeg -size ${W}x540 gradient:'#5a5650'-'#2a2824' \
     -stroke none -fill '#ffd08028' -draw "circle 683,120 683,-160" \
     -fill '#3a2a18' -draw "rectangle 640,0 652,560" -draw "rectangle 714,0 726,560" \
     -draw "rectangle 640,60 726,70" -draw "rectangle 640,180 726,190" -draw "rectangle 640,300 726,310" -draw "rectangle 640,420 726,430" \
-    -fill '#00000060' -draw "ellipse 230,590 200,24 0,360" -draw "ellipse 1100,590 170,20 0,360" \
+    -fill '#00000060' -draw "ellipse 230,590 200,24 0,360" -draw "ellipse 1040,590 170,20 0,360" \
     -fill '#5a3a1e' -draw "ellipse 150,440 80,140 0,360" -draw "ellipse 320,450 80,130 0,360" \
     -fill '#3a2412' -draw "rectangle 70,360 230,372" -draw "rectangle 70,500 230,512" -draw "rectangle 240,380 400,392" -draw "rectangle 240,510 400,522" \
-    -fill '#7a5430' -draw "rectangle 960,430 1240,590" -fill '#9a7048' -draw "rectangle 960,430 1240,444" \
-    -stroke '#3a2412' -strokewidth 3 -fill none -draw "rectangle 960,430 1240,590" -draw "line 960,430 1240,590" -stroke none \
+    -fill '#7a5430' -draw "rectangle 900,430 1180,590" -fill '#9a7048' -draw "rectangle 900,430 1180,444" \
+    -stroke '#3a2412' -strokewidth 3 -fill none -draw "rectangle 900,430 1180,590" -draw "line 900,430 1180,590" -stroke none \
     $vignette

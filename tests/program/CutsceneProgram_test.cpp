@@ -24,7 +24,7 @@ constexpr int kMouseMove = 2;
 constexpr int kKeyX = 420, kKeyY = 600;
 constexpr int kDoorX = 1100, kDoorY = 335;
 // The hall's mantelpiece and high window, and the moon in its close-up.
-constexpr int kMantelX = 1050, kMantelY = 276;
+constexpr int kMantelX = 940, kMantelY = 276;
 constexpr int kWindowX = 320, kWindowY = 130;
 constexpr int kMoonX = 420, kMoonY = 200;
 // Inside the skip hint: "Skip" in the 24-pixel interface font, 50 pixels

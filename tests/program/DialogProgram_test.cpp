@@ -49,7 +49,7 @@ TEST(DialogProgram, TheConversationIsClickedThroughLineByLineAndTheQuestGoesOn)
 {
     std::vector<std::string> records;
     AppendWayToPuzzleHall(records);
-    AppendPress(records, kRug, 420, 600);
+    AppendPress(records, kRug, kRugX, kRugY);
     AppendPress(records, kFirstClick - 100, 600, 300);
     AppendPress(records, kSecondClick - 100, 600, 300);
     AppendPress(records, kLastClick - 100, 600, 300);
@@ -63,7 +63,7 @@ TEST(DialogProgram, TheConversationIsClickedThroughLineByLineAndTheQuestGoesOn)
     const Picture& third = result.frames.at(FrameAt(kThirdLine));
     const Picture& after = result.frames.at(FrameAt(kAfter));
 
-    EXPECT_GT(ShareShowing(hall, ReadDemoPicture("puzzles/dl_to_dialog.png"), 420, 600), 0.8);
+    EXPECT_GT(ShareShowing(hall, ReadDemoPicture("puzzles/dl_to_dialog.png"), kRugX, kRugY), 0.8);
     // Every line in the lower band, the first and the last with the
     // storyteller's portrait; the skip button beside them.
     const Picture portrait = ReadDemoPicture("puzzles/dl_portrait.png");

@@ -42,7 +42,12 @@ const std::string kSettings = kFolder + "saves/settings.xml";
 // same steps in far fewer frames.
 constexpr int kStepMs = 200;
 // The lantern in the study, taken a few seconds into the new game.
-constexpr int kLanternX = 1240, kLanternClickY = 630;
+constexpr int kLanternX = 1110, kLanternClickY = 560;
+// The player plays full screen, which is also what the game falls back to
+// when its settings cannot be read: a fault there leaves the play's course
+// as it was. The offscreen desktop's full screen is 4:3, so the recorded
+// design points move left by the columns it leaves out.
+constexpr int kFullScreen = 1;
 
 ProgramRun StepRun(std::vector<std::string> records, int endMs)
 {
@@ -60,8 +65,8 @@ ProgramRun NewGame()
 {
     std::vector<std::string> records;
     AppendNewGame(records);
-    ProgramRun run = StepRun(records, 18000);
-    run.userFiles = NewGameUserFiles();
+    ProgramRun run = StepRun(Shifted(records, -kCut4x3), 18000);
+    run.userFiles = NewGameUserFiles(kFullScreen);
     return run;
 }
 
@@ -75,7 +80,7 @@ ProgramRun NextStart(const std::map<std::string, std::string>& files, bool play 
     AppendPlay(records);
     if (play)
         AppendClick(records, 12500, kLanternX, kLanternClickY);
-    ProgramRun run = StepRun(records, play ? 15000 : 11000);
+    ProgramRun run = StepRun(Shifted(records, -kCut4x3), play ? 15000 : 11000);
     for (const auto& [path, bytes] : files)
         if (path.find("log.bflog") == std::string::npos && path.find("game.lock") == std::string::npos)
             run.userFiles.emplace_back(path, bytes);
@@ -292,7 +297,7 @@ TEST(FileFaultProgram, PipesAndFoldersUnderKeptNamesNeitherHangNorStopTheGame)
     // opening either would wait for a writer that never comes.
     {
         SharedData data;
-        data.Place(NewGameUserFiles());
+        data.Place(NewGameUserFiles(kFullScreen));
         std::filesystem::remove(data.home / kSettings);
         ASSERT_EQ(::mkfifo((data.home / kSettings).c_str(), 0600), 0);
         ASSERT_EQ(::mkfifo((data.home / (kFolder + "saves/efgh5678.prf")).c_str(), 0600), 0);
@@ -310,7 +315,7 @@ TEST(FileFaultProgram, PipesAndFoldersUnderKeptNamesNeitherHangNorStopTheGame)
     // A folder in place of the save: not read as a save but set aside as a
     // damaged one, and the game goes on.
     SharedData data;
-    data.Place(NewGameUserFiles());
+    data.Place(NewGameUserFiles(kFullScreen));
     ASSERT_TRUE(std::filesystem::create_directory(data.home / kSave));
     ProgramRun run = NewGame();
     run.userFiles.clear();

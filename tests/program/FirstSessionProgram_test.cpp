@@ -160,12 +160,12 @@ TEST(FirstSessionProgram, ANewPlayerFindsHisWayFromTheNameToTheCredits)
         {29000, kStripCellX, kStripCellY, "the key from the strip", {}},
         {31000, 1100, 335, "the door", {}},
         // The hall.
-        {34500, 1050, 445, "the fireplace", {"puzzles/pz_door.png", 1286, 370}},
-        {37500, 830, 435, "the storeroom", {"puzzles/pz_door.png", 1286, 370}},
+        {34500, 940, 460, "the fireplace", {"puzzles/pz_door.png", 1128, 370}},
+        {37500, 770, 435, "the storeroom", {"puzzles/pz_door.png", 1128, 370}},
     };
     // The storeroom's twelve things, then its doorway.
-    const At things[12] = {{420, 88},  {830, 70},  {1100, 220}, {600, 208},  {760, 372}, {1240, 363},
-                           {640, 466}, {330, 230}, {950, 470},  {1290, 62}, {1000, 86}, {520, 360}};
+    const At things[12] = {{420, 88},  {830, 70},  {1100, 220}, {600, 208},  {760, 372}, {1120, 363},
+                           {640, 466}, {390, 230}, {950, 470},  {1140, 62}, {1000, 86}, {520, 360}};
     int time = 41000;
     steps.push_back({time - 1000, -1, 0, "the storeroom", {"items/hog_cup.png", 420, 88}});
     for (const At& thing : things) {
@@ -173,12 +173,12 @@ TEST(FirstSessionProgram, ANewPlayerFindsHisWayFromTheNameToTheCredits)
         time += 900;
     }
     const std::vector<Step> rest = {
-        {54000, 95, 355, "the storeroom's doorway after the list", {}},
-        {57500, 540, 570, "the cellar", {"puzzles/pz_door.png", 1286, 370}},
-        {61000, 683, 215, "the cellar's ladder", {"items/obj_key.png", 1010, 414}},
-        {64500, 1286, 370, "the puzzle hall", {"puzzles/pz_door.png", 1286, 370}},
+        {54000, 240, 355, "the storeroom's doorway after the list", {}},
+        {57500, 540, 570, "the cellar", {"puzzles/pz_door.png", 1128, 370}},
+        {61000, 683, 215, "the cellar's ladder", {"items/obj_key.png", 950, 414}},
+        {64500, 1128, 370, "the puzzle hall", {"puzzles/pz_door.png", 1128, 370}},
         // The wheels: three, nought, five.
-        {68000, 125, 290, "the wheels", {"puzzles/pw_to_workshop.png", 683, 110}},
+        {68000, 230, 290, "the wheels", {"puzzles/pw_to_workshop.png", 683, 110}},
         {70000, wheel[0].x, wheel[0].y, "wheel 1", {"puzzles/pz_rule_wheels.png", wheelsRule.x, wheelsRule.y}},
         {70500, wheel[0].x, wheel[0].y, "wheel 1", {}},
         {71000, wheel[0].x, wheel[0].y, "wheel 1", {}},
@@ -188,17 +188,17 @@ TEST(FirstSessionProgram, ANewPlayerFindsHisWayFromTheNameToTheCredits)
         {73000, wheel[2].x, wheel[2].y, "wheel 3", {}},
         {73500, wheel[2].x, wheel[2].y, "wheel 3", {}},
         // The intercom: the garden gate's number from the journal.
-        {76000, 265, 290, "the intercom", {"puzzles/pz_lamp_on.png", 125, 431}},
+        {76000, 340, 290, "the intercom", {"puzzles/pz_lamp_on.png", 230, 431}},
         {78000, intercom[1].x, intercom[1].y, "1", {"puzzles/pz_rule_intercom.png", Puzzle(440, 200).x, Puzzle(440, 200).y}},
         {78700, intercom[2].x, intercom[2].y, "2", {"puzzles/pz_key_0_up.png", intercom[0].x, intercom[0].y}},
         {79400, intercom[3].x, intercom[3].y, "3", {}},
         {80100, intercom[4].x, intercom[4].y, "4", {}},
         // The toggles: lit, dark, lit, dark.
-        {83000, 405, 290, "the toggles", {"puzzles/pz_lamp_on.png", 265, 431}},
+        {83000, 450, 290, "the toggles", {"puzzles/pz_lamp_on.png", 340, 431}},
         {85000, lamp[0].x, lamp[0].y, "lamp 1", {"puzzles/pz_rule_toggles.png", wheelsRule.x, wheelsRule.y}},
         {85700, lamp[2].x, lamp[2].y, "lamp 3", {}},
         // The rolls: two and four.
-        {88500, 545, 290, "the rolls", {"puzzles/pz_lamp_on.png", 405, 431}},
+        {88500, 560, 290, "the rolls", {"puzzles/pz_lamp_on.png", 450, 431}},
         {90500, roll[0].x, roll[0].y, "roll 1", {"puzzles/pz_rule_rolls.png", wheelsRule.x, wheelsRule.y}},
         {91200, roll[0].x, roll[0].y, "roll 1", {}},
         {91900, roll[1].x, roll[1].y, "roll 2", {}},
@@ -206,47 +206,47 @@ TEST(FirstSessionProgram, ANewPlayerFindsHisWayFromTheNameToTheCredits)
         {93300, roll[1].x, roll[1].y, "roll 2", {}},
         {94000, roll[1].x, roll[1].y, "roll 2", {}},
         // The books: the middle one, the right, the left.
-        {97000, 685, 290, "the books", {"puzzles/pz_lamp_on.png", 545, 431}},
+        {97000, 670, 290, "the books", {"puzzles/pz_lamp_on.png", 560, 431}},
         {99000, book[1].x, book[1].y, "book 2", {"puzzles/pz_rule_books.png", Puzzle(300, 344).x, Puzzle(300, 344).y}},
         {99800, book[2].x, book[2].y, "book 3", {}},
         {100600, book[0].x, book[0].y, "book 1", {}},
         // The sequence: 3 1 4 2.
-        {103500, 825, 290, "the sequence", {"puzzles/pz_lamp_on.png", 685, 431}},
+        {103500, 780, 290, "the sequence", {"puzzles/pz_lamp_on.png", 670, 431}},
         {105500, button[2].x, button[2].y, "key 3", {"puzzles/pz_rule_sequence.png", wheelsRule.x, wheelsRule.y}},
         {106200, button[0].x, button[0].y, "key 1", {}},
         {106900, button[3].x, button[3].y, "key 4", {}},
         {107600, button[1].x, button[1].y, "key 2", {}},
         // The phone: the number scribbled beside it.
-        {110500, 965, 290, "the phone", {"puzzles/pz_lamp_on.png", 825, 431}},
+        {110500, 890, 290, "the phone", {"puzzles/pz_lamp_on.png", 780, 431}},
         {112500, phone2.x, phone2.y, "2", {"puzzles/pz_rule_phone.png", Puzzle(500, 210).x, Puzzle(500, 210).y}},
         {113200, phone0.x, phone0.y, "0", {}},
         {113900, phone2.x, phone2.y, "2", {}},
         {114600, phone4.x, phone4.y, "4", {}},
         // The rooms off the puzzle hall, each entered and left.
-        {117500, 683, 545, "the walkers' hatch", {"puzzles/pz_lamp_on.png", 965, 431}},
-        {121000, 130, 310, "back from the walkers", {"puzzles/pw_to_workshop.png", 683, 110, true}},
-        {124500, 160, 575, "the annex", {"puzzles/pw_to_workshop.png", 683, 110}},
-        {128000, 1040, 305, "the clock", {"puzzles/pw_to_workshop.png", 683, 110, true}},
-        {131000, 1334, 32, "out of the clock", {"puzzles/pz_rule_clock.png", 250, 312}},
-        {134000, 1290, 320, "back from the annex", {"puzzles/pz_rule_clock.png", 250, 312, true}},
+        {117500, 683, 545, "the walkers' hatch", {"puzzles/pz_lamp_on.png", 890, 431}},
+        {121000, 240, 310, "back from the walkers", {"puzzles/pw_to_workshop.png", 683, 110, true}},
+        {124500, 278, 585, "the annex", {"puzzles/pw_to_workshop.png", 683, 110}},
+        {128000, 955, 305, "the clock", {"puzzles/pw_to_workshop.png", 683, 110, true}},
+        {131000, 1334, 32, "out of the clock", {"puzzles/pz_rule_clock.png", 320, 312}},
+        {134000, 1130, 320, "back from the annex", {"puzzles/pz_rule_clock.png", 320, 312, true}},
         {137500, 683, 110, "the workshop", {"puzzles/pw_to_workshop.png", 683, 110}},
-        {141000, 1308, 325, "back from the workshop", {"puzzles/pw_to_workshop.png", 683, 110, true}},
+        {141000, 1142, 325, "back from the workshop", {"puzzles/pw_to_workshop.png", 683, 110, true}},
         {144500, 1040, 110, "the gallery", {"puzzles/pw_to_workshop.png", 683, 110}},
-        {148000, 1313, 325, "back from the gallery", {"puzzles/pw_to_workshop.png", 683, 110, true}},
-        {151500, 420, 600, "the parlour", {"puzzles/pw_to_workshop.png", 683, 110}},
+        {148000, 1113, 325, "back from the gallery", {"puzzles/pw_to_workshop.png", 683, 110, true}},
+        {151500, 480, 605, "the parlour", {"puzzles/pw_to_workshop.png", 683, 110}},
         {154000, 600, 300, "the storyteller", {"puzzles/dl_figure.png", 450, 420}},
         {156000, 600, 300, "the storyteller", {}},
         {158500, 600, 300, "the storyteller", {}},
-        {161000, 130, 320, "back from the parlour", {"puzzles/dl_figure.png", 450, 420}},
-        {164500, 1290, 320, "back to the hall", {"puzzles/pw_to_workshop.png", 683, 110}},
+        {161000, 255, 320, "back from the parlour", {"puzzles/dl_figure.png", 450, 420}},
+        {164500, 1130, 345, "back to the hall", {"puzzles/pw_to_workshop.png", 683, 110}},
         // The box's coin, then the garden gate.
-        {168000, 130, 360, "the study", {"puzzles/pz_door.png", 1286, 370}},
+        {168000, 255, 360, "the study", {"puzzles/pz_door.png", 1128, 370}},
         {171500, 703, 396, "the box", {"items/obj_lamp.png", 820, 384}},
         {173500, coin.x, coin.y, "the coin", {"items/obj_coin.png", coin.x, coin.y}},
         {175500, kFoundBoxOkX, kFoundBoxOkY, "the found box", {}},
         {177500, 1100, 335, "the door", {"items/obj_coin.png", coin.x, coin.y, true}},
-        {181000, 683, 390, "the garden", {"puzzles/pz_door.png", 1286, 370}},
-        {184500, 603, 345, "1", {"puzzles/pz_door.png", 1286, 370, true}},
+        {181000, 623, 390, "the garden", {"puzzles/pz_door.png", 1128, 370}},
+        {184500, 603, 345, "1", {"puzzles/pz_door.png", 1128, 370, true}},
         {185200, 683, 345, "2", {}},
         {185900, 763, 345, "3", {}},
         {186600, 603, 415, "4", {}},
@@ -260,7 +260,7 @@ TEST(FirstSessionProgram, ANewPlayerFindsHisWayFromTheNameToTheCredits)
 
     // The storeroom emptied by the list; the main menu back after the
     // credits.
-    const Look hall{"puzzles/pz_door.png", 1286, 370};
+    const Look hall{"puzzles/pz_door.png", 1128, 370};
     const std::vector<std::pair<int, Look>> extra = {
         {35950, hall},
         {53500, {"items/hog_cup.png", 420, 88, true}},

@@ -29,7 +29,7 @@ void Move(std::vector<std::string>& records, int time, int x, int y)
 }
 
 // The gallery's frames and their lamps (quest.xml's Puzzle_Gallery).
-constexpr int kFrameX[3] = {300, 683, 1066};
+constexpr int kFrameX[3] = {305, 585, 865};
 constexpr int kFrameY = 265, kLampY = 431;
 
 // From the start of a new game to the gallery, at kGallery: the study's
@@ -166,7 +166,7 @@ TEST(GalleryProgram, TheBlocksAreDraggedOutAndLightTheirLamp)
 // in the frame.
 int PileX(int k)
 {
-    return 240 + 130 * (k % 8) + 65 * (k / 8);
+    return 230 + 130 * (k % 8) + 65 * (k / 8);
 }
 int PileY(int k)
 {

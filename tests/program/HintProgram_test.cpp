@@ -33,10 +33,10 @@ constexpr int kHintX = 1133, kHintY = 670;
 constexpr int kFlameX = 960, kFlameY = 596;
 constexpr int kKeyX = 420, kKeyY = 600;
 constexpr int kDoorX = 1100, kDoorY = 335;
-constexpr int kToStudyX = 130, kToStudyY = 360;
-constexpr int kToPuzzlesX = 1286, kToPuzzlesY = 370;
-constexpr int kPlaqueX = 1105, kPlaqueY = 290;
-constexpr int kLampX = 1105, kLampY = 431;
+constexpr int kToStudyX = 255, kToStudyY = 360;
+constexpr int kToPuzzlesX = kPuzzleDoorX, kToPuzzlesY = kPuzzleDoorY;
+constexpr int kPlaqueX = 1000, kPlaqueY = 290;
+constexpr int kLampX = 1000, kLampY = 431;
 
 // When things happen (ms of the root clock).
 constexpr int kBeforeHint = 13600, kHint = 14000, kGlowSeen = 14800;

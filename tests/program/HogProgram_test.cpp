@@ -24,7 +24,7 @@ constexpr int kMouseMove = 2;
 // The study's key and door; the hall's doors to the two rooms.
 constexpr int kKeyX = 420, kKeyY = 600;
 constexpr int kDoorX = 1100, kDoorY = 335;
-constexpr int kStoreroomX = 830, kStoreroomY = 435;
+constexpr int kStoreroomX = 770, kStoreroomY = 435;
 constexpr int kCellarX = 540, kCellarY = 580;
 // The storeroom's cup and the first name of its list, under which the
 // stroke is drawn; the item panel's cells (seven shown, 97 apart).
@@ -78,17 +78,17 @@ TEST(HogProgram, TheStoreroomsListAndTheCellarsItemPanel)
     // lamp by its "object" child, the candle flame (a clip); then back.
     AppendPress(records, 27000, kCupX, kCupY);
     AppendPress(records, 28500, 830, 70);
-    AppendPress(records, 30000, 300, 200);
-    AppendPress(records, 31500, 1290, 62);
+    AppendPress(records, 30000, 360, 200);
+    AppendPress(records, 31500, 1140, 62);
     AppendPress(records, 33000, 520, 360);
-    AppendPress(records, 35000, 90, 400);
+    AppendPress(records, 35000, 240, 400);
     // The cellar: the cup and the key into their cells, the key to the hand
     // and onto the box.
     AppendPress(records, 38000, kCellarX, kCellarY);
-    AppendPress(records, 41000, 150, 280);
-    AppendPress(records, 42500, 1010, 414);
+    AppendPress(records, 41000, 240, 270);
+    AppendPress(records, 42500, 950, 414);
     AppendPress(records, 44000, HogCellX(0), kHogCellY);
-    AppendPress(records, 45500, 1100, 510);
+    AppendPress(records, 45500, 1040, 510);
     const ProgramResult result =
         RunNewGame(records, 1500, 3000, 25, "BF_HOG_PROGRAM_DIR", "hog");
     ASSERT_FALSE(result.frames.empty());
@@ -134,9 +134,9 @@ TEST(HogProgram, TheStoreroomsListAndTheCellarsItemPanel)
     const Picture lamp = ReadDemoPicture("items/obj_lamp.png");
     EXPECT_GT(ShareShowing(at(26800), bottle, 830, 70), 0.8);
     EXPECT_LT(ShareShowing(at(34800), bottle, 830, 70), 0.2);
-    EXPECT_GT(ShareShowing(at(26800), lamp, 1290, 62), 0.8);
-    EXPECT_LT(ShareShowing(at(34800), lamp, 1290, 62), 0.2);
-    const Mean coinBefore = MeanColour(at(26800), 310, 210, 40, 40), coinAfter = MeanColour(at(34800), 310, 210, 40, 40);
+    EXPECT_GT(ShareShowing(at(26800), lamp, 1140, 62), 0.8);
+    EXPECT_LT(ShareShowing(at(34800), lamp, 1140, 62), 0.2);
+    const Mean coinBefore = MeanColour(at(26800), 370, 210, 40, 40), coinAfter = MeanColour(at(34800), 370, 210, 40, 40);
     EXPECT_GT(coinBefore.red, 100) << "the gold coin";
     EXPECT_LT(coinAfter.red, 80) << "the shelf behind it";
     const Mean flameBefore = MeanColour(at(26800), 505, 335, 30, 50), flameAfter = MeanColour(at(34800), 505, 335, 30, 50);
@@ -146,10 +146,10 @@ TEST(HogProgram, TheStoreroomsListAndTheCellarsItemPanel)
     // The cellar's panel: the cup waits as its shadow in the second cell,
     // then shows there once taken; the key in the first cell until it opens
     // the box.
-    EXPECT_GT(ShareShowing(at(40800), cup, 150, 280), 0.8);
+    EXPECT_GT(ShareShowing(at(40800), cup, 240, 270), 0.8);
     EXPECT_LT(ShareShowing(at(40800), cup, HogCellX(1), kHogCellY), 0.3);
     EXPECT_GT(ShareShowing(at(42200), cup, HogCellX(1), kHogCellY), 0.8);
-    EXPECT_LT(ShareShowing(at(42200), cup, 150, 280), 0.2);
+    EXPECT_LT(ShareShowing(at(42200), cup, 240, 270), 0.2);
     EXPECT_GT(ShareShowing(at(43800), key, HogCellX(0), kHogCellY), 0.8);
     EXPECT_LT(ShareShowing(at(47000), key, HogCellX(0), kHogCellY), 0.3);
     EXPECT_GT(ShareShowing(at(47000), cup, HogCellX(1), kHogCellY), 0.8);

@@ -24,12 +24,10 @@ constexpr int kMenuX = 683 - 519 + 55, kMenuY = 729 + 18;
 // The pause menu (420 x 420, centred 80 above the middle) and its Continue.
 constexpr int kPauseLeft = (1366 - 420) / 2, kPauseTop = (768 - 420) / 2 - 80;
 constexpr int kContinueX = kPauseLeft + 100 + 110, kContinueY = kPauseTop + 95 + 25;
-constexpr int kPuzzleDoorX = 1286, kPuzzleDoorY = 370;
-// The puzzle hall's hatch to the annex, and there the equations' plaque,
-// whose close-up is 600 x 400.
-constexpr int kAnnexHatchX = 160, kAnnexHatchY = 575;
-constexpr int kEquationPlaqueX = 200, kEquationPlaqueY = 305;
-constexpr int kStoreroomX = 830, kStoreroomY = 435;
+// The annex's equations plaque, whose close-up is 600 x 400, and the
+// hall's door to the storeroom.
+constexpr int kEquationPlaqueX = 280, kEquationPlaqueY = 305;
+constexpr int kStoreroomX = 770, kStoreroomY = 435;
 
 // Whether a design point of the frame is the dialogs' parchment.
 bool Paper(const Picture& frame, int x, int y)

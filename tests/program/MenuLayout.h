@@ -129,6 +129,19 @@ inline void AppendPress(std::vector<std::string>& records, int time, int x, int 
     AppendClick(records, time + 100, x, y, button);
 }
 
+// Places of the demo's rooms (quest.xml) that the suites click: the hall's
+// door to the puzzle hall; the puzzle hall's doorway back to the hall, its
+// annex hatch, its parlour rug and its walkers' hatch; and the way back
+// from each of those rooms.
+constexpr int kPuzzleDoorX = 1128, kPuzzleDoorY = 370;
+constexpr int kPuzzleHallToHallX = 1130, kPuzzleHallToHallY = 345;
+constexpr int kAnnexHatchX = 278, kAnnexHatchY = 585;
+constexpr int kRugX = 480, kRugY = 605;
+constexpr int kWalkersHatchX = 683, kWalkersHatchY = 545;
+constexpr int kAnnexToPuzzlesX = 1130, kAnnexToPuzzlesY = 320;
+constexpr int kParlourToPuzzlesX = 255, kParlourToPuzzlesY = 320;
+constexpr int kWalkersToPuzzlesX = 240, kWalkersToPuzzlesY = 310;
+
 // From the start of a new game to the puzzle hall, there from about 24 s
 // on: the study's key through its found box to the door; the hall's door
 // to the puzzle hall.
@@ -140,19 +153,40 @@ inline void AppendWayToPuzzleHall(std::vector<std::string>& records)
     records.push_back(Record(17300, 2, 0, 0, Point(683, 760)));
     AppendPress(records, 18000, kStripCellX, kStripCellY);
     AppendPress(records, 20000, 1100, 335);
-    AppendPress(records, 23000, 1286, 370);
+    AppendPress(records, 23000, kPuzzleDoorX, kPuzzleDoorY);
 }
 
-// The per-user files of a player "Ann" chosen last, in a window, who has
-// been through the tutorial already.
-inline std::vector<std::pair<std::string, std::string>> NewGameUserFiles()
+// The per-user files of a player "Ann" chosen last, who has been through
+// the tutorial already: in a window (screen mode 0), or full screen (1).
+inline std::vector<std::pair<std::string, std::string>> NewGameUserFiles(int screenMode = 0)
 {
     const std::string saves = "Lantern Hollow Games/Lantern Hollow/saves/";
     return {
         {saves + "abcd1234.prf", "<?xml version=\"1.0\"?>\n<Profile name=\"Ann\" uid=\"abcd1234\" tutorial=\"1\"/>\n"},
-        {saves + "settings.xml", "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"0\" "
-                                 "preserve_aspect_ratio=\"true\" current_profile_uid=\"abcd1234\"/>\n"},
+        {saves + "settings.xml", "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"" + std::to_string(screenMode) +
+                                     "\" preserve_aspect_ratio=\"true\" current_profile_uid=\"abcd1234\"/>\n"},
     };
+}
+
+// The columns of the 1366-wide design that a full screen of the offscreen
+// desktop (1024 x 768, a design area 1024 wide) leaves out on each side.
+constexpr int kCut4x3 = (1366 - 1024) / 2;
+
+// The pointer records moved `dx` design columns: a recording made for the
+// 1366-wide design replayed on a narrower one.
+inline std::vector<std::string> Shifted(std::vector<std::string> records, int dx)
+{
+    for (std::string& r : records) {
+        uint32_t position = 0;
+        for (int i = 0; i < 4; ++i)
+            position |= uint32_t(uint8_t(r[8 + i])) << (8 * i);
+        if (position == 0)
+            continue;
+        const uint32_t moved = Point(int(position & 0xFFFF) + dx, int(position >> 16));
+        for (int i = 0; i < 4; ++i)
+            r[8 + i] = char(moved >> (8 * i));
+    }
+    return records;
 }
 
 // Runs the program on the recording after a new game's player files were
@@ -199,18 +233,35 @@ inline Picture ReadDemoPicture(const std::string& path)
     return picture;
 }
 
+// How a frame shows the 1366 x 768 design: a wide frame the whole of it
+// scaled to the frame's width; a 4:3 frame (a design area 1024 wide) its
+// middle columns, from `left` on, at the frame's height.
+struct FrameView {
+    float scale = 1;
+    int left = 0;
+};
+inline FrameView ViewOf(const Picture& frame)
+{
+    if (frame.width * 3 <= frame.height * 4 + 4)
+        return {float(frame.height) / 768.0f, (1366 - 1024) / 2};
+    return {float(frame.width) / 1366.0f, 0};
+}
+
 // The mean red, green and blue of a rectangle of a frame given in design
-// coordinates.
+// coordinates; points the frame does not show are left out.
 struct Mean {
     int red = 0, green = 0, blue = 0;
 };
 inline Mean MeanColour(const Picture& frame, int x, int y, int width, int height)
 {
-    const float scale = float(frame.width) / 1366.0f;
+    const FrameView view = ViewOf(frame);
     long red = 0, green = 0, blue = 0, count = 0;
     for (int py = y; py < y + height; py += 3)
         for (int px = x; px < x + width; px += 3) {
-            const uint32_t c = frame.At(uint32_t(float(px) * scale), uint32_t(float(py) * scale));
+            const float fx = float(px - view.left) * view.scale, fy = float(py) * view.scale;
+            if (fx < 0 || fx >= float(frame.width) || fy >= float(frame.height))
+                continue;
+            const uint32_t c = frame.At(uint32_t(fx), uint32_t(fy));
             red += (c >> 16) & 0xFF;
             green += (c >> 8) & 0xFF;
             blue += c & 0xFF;
@@ -240,12 +291,12 @@ inline uint32_t BlendOver(uint32_t colour, uint8_t alpha, uint32_t under)
 inline double ShareShowing(const Picture& frame, const Picture& picture, int x, int y,
                            const Picture* under = nullptr)
 {
-    const float scale = float(frame.width) / 1366.0f;
+    const FrameView view = ViewOf(frame);
     int lit = 0, matching = 0;
     for (uint32_t py = 1; py + 1 < picture.height; py += 2)
         for (uint32_t px = 1; px + 1 < picture.width; px += 2) {
-            const float fx = (float(x) - float(picture.width) / 2 + float(px)) * scale;
-            const float fy = (float(y) - float(picture.height) / 2 + float(py)) * scale;
+            const float fx = (float(x - view.left) - float(picture.width) / 2 + float(px)) * view.scale;
+            const float fy = (float(y) - float(picture.height) / 2 + float(py)) * view.scale;
             const bool inside = fx >= 0 && fy >= 0 && fx < float(frame.width) && fy < float(frame.height);
             uint32_t expected = picture.At(px, py);
             if (under) {
@@ -282,13 +333,18 @@ inline int BrightPixels(const Picture& frame, int top, int bottom, int left = 0,
 // Which of the demo's main scenes a frame shows, by a patch of each that
 // no other has: 's' the study (its bright window), 'h' the hall (its
 // fire), 'p' the puzzle hall (its purple wall), 'g' the garden at dusk
-// (its sky), '?' none of them.
+// (its sky); of the rooms off the puzzle hall, 'd' the parlour (its green
+// wall), 'a' the annex (the gilt rim of its second plaque on a slate
+// wall), 'w' the walkers' room (its ladder's brown rail on a slate wall);
+// '?' none of them. Every patch lies in the columns a 4:3 screen shows.
 inline char SceneOf(const Picture& frame)
 {
-    const Mean window = MeanColour(frame, 150, 120, 300, 300);
-    const Mean fire = MeanColour(frame, 1010, 417, 80, 55);
+    const Mean window = MeanColour(frame, 200, 130, 280, 280);
+    const Mean fire = MeanColour(frame, 900, 455, 80, 50);
     const Mean wall = MeanColour(frame, 600, 20, 300, 60);
     const Mean sky = MeanColour(frame, 550, 165, 275, 110);
+    const Mean rim = MeanColour(frame, 416, 250, 8, 100);
+    const Mean rail = MeanColour(frame, 192, 420, 12, 80);
     if (window.blue > 90)
         return 's';
     if (fire.red > 80 && fire.red > 2 * fire.green)
@@ -297,6 +353,13 @@ inline char SceneOf(const Picture& frame)
         return 'p';
     if (sky.red > 60 && sky.blue > 60)
         return 'g';
+    if (wall.green > wall.red + 10 && wall.green > wall.blue)
+        return 'd';
+    const bool slate = wall.blue > wall.red + 10;
+    if (slate && rim.red > 120 && rim.red > rim.blue + 60)
+        return 'a';
+    if (slate && rail.red > rail.blue + 10)
+        return 'w';
     return '?';
 }
 

@@ -28,9 +28,9 @@ constexpr int kDifficultyOkX = (1366 - 520) / 2 + 80 + 75, kDifficultyOkY = (768
 constexpr int kNoticeOkX = 683, kNoticeOkY = (768 - 300) / 2 + 200 + 25;
 // The study's key, lantern and door, the hall's fireplace.
 constexpr int kKeyX = 420, kKeyY = 600;
-constexpr int kLanternX = 1240, kLanternY = 650;
+constexpr int kLanternX = 1110, kLanternY = 570;
 constexpr int kDoorX = 1100, kDoorY = 335;
-constexpr int kFireX = 1050, kFireY = 445;
+constexpr int kFireX = 940, kFireY = 460;
 // The strip's first two cells.
 constexpr int kCellY = 768 - 135 + 88;
 constexpr int kCell0X = 683 - 404 + 60 + 48, kCell1X = kCell0X + 98;

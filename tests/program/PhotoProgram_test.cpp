@@ -31,9 +31,9 @@ void PressAt(std::vector<std::string>& records, int down, int x, int y)
 // the animals' track, the photographs' slots, the camera's buttons; the
 // hall's sign and its lamp.
 constexpr int kTrackY = 330, kMeetLeft = 300, kMeetRight = 1066;
-constexpr int kSlotX[5] = {150, 300, 450, 600, 750};
+constexpr int kSlotX[5] = {254, 369, 484, 599, 714};
 constexpr int kSlotY = 520;
-constexpr int kPlayX = 1010, kShotX = 1210, kButtonY = 520;
+constexpr int kPlayX = 880, kShotX = 1080, kButtonY = 520;
 constexpr int kSignX = 330, kSignY = 110, kLampX = 430, kLampY = 118;
 
 // The presses (button down times) after the way to the puzzle hall: its

@@ -21,11 +21,9 @@ constexpr int kMouseMove = 2;
 // The study's key and door.
 constexpr int kKeyX = 420, kKeyY = 600;
 constexpr int kDoorX = 1100, kDoorY = 335;
-// The hall's door to the puzzle hall, the phone's plaque there and the
-// lamp above it.
-constexpr int kPuzzleDoorX = 1286, kPuzzleDoorY = 370;
-constexpr int kPlaqueX = 965, kPlaqueY = 290;
-constexpr int kLampX = 965, kLampY = 431;
+// The phone's plaque in the puzzle hall and the lamp under it.
+constexpr int kPlaqueX = 890, kPlaqueY = 290;
+constexpr int kLampX = 890, kLampY = 431;
 // The phone's close-up (600 x 400) is framed in the middle of the area
 // between the top band (50) and the panel (180); its keys' middles are in
 // its own coordinates.

@@ -23,7 +23,7 @@ const std::string kSave = "Lantern Hollow Games/Lantern Hollow/saves/abcd1234.sa
 
 // The lantern in the study (its picture's middle, and where it is clicked)
 // and the helper, whose picture tells that the study is shown.
-constexpr int kLanternX = 1240, kLanternY = 650, kLanternClickY = 630;
+constexpr int kLanternX = 1110, kLanternY = 570, kLanternClickY = 560;
 constexpr int kHelperX = 230, kHelperY = 600;
 
 // A run with the player's files and the given saves, the replay kept on,

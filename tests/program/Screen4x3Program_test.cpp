@@ -3,7 +3,8 @@
 // keep their middles: what a 1366 x 768 window shows, cut by 171 columns on
 // each side, at full height and at the same scale, with the menu's buttons
 // and the panel whole. The same first minutes of a new game are played in
-// both, and their frames compared.
+// both, and their frames compared; and on the 4:3 screen every doorway of
+// the puzzle hall and of the rooms off it is walked through and back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +19,7 @@
 namespace bf::test {
 namespace {
 
-constexpr int kCut = (1366 - 1024) / 2;
+constexpr int kCut = kCut4x3;
 // The presents compared: the menu before Play, the study as the game
 // starts, the strip open with the key taken, the hall behind the door.
 constexpr uint32_t kMenu = FrameAt(9600), kStudy = FrameAt(13600), kStrip = FrameAt(17900), kHall = FrameAt(23500);
@@ -51,9 +52,7 @@ std::vector<std::string> FirstMinutes(int width)
 
 ProgramResult RunOnScreen(int screenMode, int width)
 {
-    std::vector<std::pair<std::string, std::string>> files = NewGameUserFiles();
-    files[1].second = "<?xml version=\"1.0\"?>\n<GameSettings screen_mode=\"" + std::to_string(screenMode) +
-                      "\" preserve_aspect_ratio=\"true\" current_profile_uid=\"abcd1234\"/>\n";
+    const std::vector<std::pair<std::string, std::string>> files = NewGameUserFiles(screenMode);
     std::vector<std::string> records = FirstMinutes(width);
     records.push_back(Record(600000, 2, 0, 0, Point(10, 10)));
     ProgramRun run;
@@ -141,6 +140,64 @@ TEST(Screen4x3Program, TheMenuAndTheFirstMinutesKeepTheirMiddleWhole)
         for (uint32_t x = 200; x < 824; x += 8)
             dark += Distance(study.At(x, y), 0) < 12;
     EXPECT_LT(dark, 20) << "a black band above the panel";
+}
+
+// At 1024 x 768 every way between the hall, the puzzle hall and the rooms
+// off it lies on the screen: the hall's door to the puzzle hall, the
+// annex's hatch and its doorway back, the parlour's rug and (once the
+// storyteller has been clicked through) its doorway back, the walkers'
+// hatch and their ladder back; then the doorway back to the hall. Each
+// arrival is told by its frame.
+TEST(Screen4x3Program, EveryWayOffThePuzzleHallAndBackIsOnTheScreen)
+{
+    std::vector<std::string> records;
+    AppendWayToPuzzleHall(records);
+    struct Stop {
+        int time, x, y;
+        char arrival;
+    };
+    const std::vector<Stop> stops = {
+        {26500, kAnnexHatchX, kAnnexHatchY, 'a'},
+        {30000, kAnnexToPuzzlesX, kAnnexToPuzzlesY, 'p'},
+        {33500, kRugX, kRugY, 'd'},
+        {48500, kParlourToPuzzlesX, kParlourToPuzzlesY, 'p'},
+        {52000, kWalkersHatchX, kWalkersHatchY, 'w'},
+        {55500, kWalkersToPuzzlesX, kWalkersToPuzzlesY, 'p'},
+        {59000, kPuzzleHallToHallX, kPuzzleHallToHallY, 'h'},
+    };
+    for (const Stop& stop : stops)
+        AppendPress(records, stop.time, stop.x, stop.y);
+    // The storyteller's three lines, each clicked on; the way back is taken
+    // once his closing remark has gone.
+    for (int time : {35940, 37940, 40440})
+        AppendPress(records, time - 100, 683, 300);
+    // The hall before its door, the puzzle hall, then each stop's arrival
+    // 3 s after its click.
+    const uint32_t kHallSeen = FrameAt(22800), kPuzzleHallSeen = FrameAt(26000);
+    std::vector<uint32_t> frames = {kHallSeen, kPuzzleHallSeen};
+    for (const Stop& stop : stops)
+        frames.push_back(FrameAt(stop.time + 3000));
+    const ProgramResult result =
+        RunNewGame(Shifted(records, -kCut), frames, "BF_SCREEN_FRAMES", "screen1024-rooms", NewGameUserFiles(1));
+    ASSERT_EQ(result.frames.size(), frames.size()) << result.output;
+    EXPECT_EQ(result.log.find("[message]"), std::string::npos) << result.log;
+    for (const auto& [number, frame] : result.frames) {
+        ASSERT_EQ(frame.width, 1024u);
+        ASSERT_EQ(frame.height, 768u);
+    }
+
+    // The hall shows its door to the puzzle hall whole.
+    const Picture& hall = result.frames.at(kHallSeen);
+    EXPECT_EQ(SceneOf(hall), 'h');
+    EXPECT_GT(ShareShowing(hall, ReadDemoPicture("puzzles/pz_door.png"), kPuzzleDoorX, kPuzzleDoorY), 0.9);
+    EXPECT_EQ(SceneOf(result.frames.at(kPuzzleHallSeen)), 'p');
+    for (size_t i = 0; i < stops.size(); ++i)
+        EXPECT_EQ(SceneOf(result.frames.at(frames[i + 2])), stops[i].arrival) << "after the click at " << stops[i].time;
+    // The puzzle hall's hatches and rug lie whole on the screen.
+    const Picture& puzzleHall = result.frames.at(kPuzzleHallSeen);
+    EXPECT_GT(ShareShowing(puzzleHall, ReadDemoPicture("puzzles/pz_annex_hatch.png"), kAnnexHatchX, kAnnexHatchY), 0.9);
+    EXPECT_GT(ShareShowing(puzzleHall, ReadDemoPicture("puzzles/dl_to_dialog.png"), kRugX, kRugY), 0.9);
+    EXPECT_GT(ShareShowing(puzzleHall, ReadDemoPicture("puzzles/wk_hatch.png"), kWalkersHatchX, kWalkersHatchY), 0.9);
 }
 
 } // namespace

@@ -20,8 +20,8 @@ namespace {
 
 // The sign in the puzzle hall and the start button (quest.xml's Puzzle_Hall
 // and Closeup_Sharks, drawn 1:1 on the screen).
-constexpr int kSignX = 1090, kSignY = 590;
-constexpr int kStartX = 1200, kStartY = 90;
+constexpr int kSignX = 1070, kSignY = 590;
+constexpr int kStartX = 1078, kStartY = 90;
 
 constexpr int kSea = 26000, kStart = 28000;
 void AppendWayToTheSea(std::vector<std::string>& records)

@@ -64,9 +64,9 @@ TEST(StagedPuzzlesProgram, TheEquationsAreSolvedAndTheOtherPuzzlesPlayed)
     records.push_back(Record(17300, kMouseMove, 0, 0, Point(683, 760)));
     AppendPress(records, 18000, 683 - 404 + 60 + 48, 768 - 135 + 88);
     AppendPress(records, 20000, 1100, 335);
-    AppendPress(records, 23000, 1286, 370);
-    AppendPress(records, 26000, 160, 575);
-    AppendPress(records, 28000, 200, 305);
+    AppendPress(records, 23000, kPuzzleDoorX, kPuzzleDoorY);
+    AppendPress(records, 26000, kAnnexHatchX, kAnnexHatchY);
+    AppendPress(records, 28000, 280, 305);
     // Wheels at x 100, 240 and 380 of the 600 x 400 board, y 150: a click
     // every 250 ms, a second between the equations for the lock's slide.
     const int turns[3][3] = {{1, 3, 5}, {4, 7, 2}, {4, 4, 9}};
@@ -81,7 +81,7 @@ TEST(StagedPuzzlesProgram, TheEquationsAreSolvedAndTheOtherPuzzlesPlayed)
     }
     // The lamps (760 x 500; lamp k at 250 + 130 c, 120 + 130 r): the first
     // stage's wires, each hovered and clicked, then the beacon.
-    AppendPress(records, kLamps, 480, 305);
+    AppendPress(records, kLamps, 505, 305);
     const int wires[6][2] = {{315, 380}, {445, 380}, {250, 315}, {510, 315}, {445, 250}, {380, 185}};
     time = kLamps + 1000;
     for (const auto& wire : wires) {
@@ -99,13 +99,13 @@ TEST(StagedPuzzlesProgram, TheEquationsAreSolvedAndTheOtherPuzzlesPlayed)
     AppendPress(records, time, beacon.x, beacon.y);
     AppendClick(records, 49000, 150, 300);
     // Two tiles of the pairs (600 x 400; tiles 105 apart from 90, 65).
-    AppendPress(records, kPairs, 760, 305);
+    AppendPress(records, kPairs, 730, 305);
     const Point2 tile1 = InCloseup(600, 400, 90, 65), tile2 = InCloseup(600, 400, 195, 65);
     AppendClick(records, kPairs + 1000, tile1.x, tile1.y);
     AppendClick(records, kPairs + 1600, tile2.x, tile2.y);
     AppendClick(records, 53500, 150, 300);
     // The full-screen clock: its start button, then the car steered left.
-    AppendPress(records, kClock, 1040, 305);
+    AppendPress(records, kClock, 955, 305);
     records.push_back(Record(kClockHover - 60, kMouseMove, 0, 0, Point(679, 312)));
     AppendClick(records, kClockHover + 40, 679, 312);
     records.push_back(Record(kClockHover + 500, kMouseMove, 0, 0, Point(400, 312)));
@@ -120,11 +120,11 @@ TEST(StagedPuzzlesProgram, TheEquationsAreSolvedAndTheOtherPuzzlesPlayed)
     const auto frame = [&](int ms) -> const Picture& { return result.frames.at(FrameAt(ms)); };
 
     // The puzzle hall's hatch to the annex.
-    EXPECT_GT(ShareShowing(frame(kHall), ReadDemoPicture("puzzles/pz_annex_hatch.png"), 160, 575), 0.8);
+    EXPECT_GT(ShareShowing(frame(kHall), ReadDemoPicture("puzzles/pz_annex_hatch.png"), kAnnexHatchX, kAnnexHatchY), 0.8);
     // The annex's first lamp lights once the equations are solved.
     const Picture lamp = ReadDemoPicture("puzzles/pz_lamp_on.png");
-    EXPECT_LT(ShareShowing(frame(kAnnexBefore), lamp, 200, 470), 0.5);
-    EXPECT_GT(ShareShowing(frame(kAnnexAfter), lamp, 200, 470), 0.8);
+    EXPECT_LT(ShareShowing(frame(kAnnexBefore), lamp, 280, 470), 0.5);
+    EXPECT_GT(ShareShowing(frame(kAnnexAfter), lamp, 280, 470), 0.8);
     // The first equation's answer, then the third's with both locks gone.
     const Point2 answer = InCloseup(600, 400, 525, 150);
     EXPECT_GT(ShareShowing(frame(kDialling), ReadDemoPicture("puzzles/pz_answer_16.png"), answer.x, answer.y), 0.8);

@@ -39,7 +39,7 @@ void Click(std::vector<std::string>& records, int time, int x, int y, int button
 // The workshop's stations and their lamps (quest.xml's Puzzle_Workshop).
 int StationX(int n)
 {
-    return 200 + 300 * n;
+    return 286 + 228 * n;
 }
 constexpr int kStationY = 265, kLampY = 431;
 
@@ -59,7 +59,7 @@ const std::vector<std::pair<int, int>> kTubeClicks = {{8, 2}, {9, 3}, {11, 3}, {
 
 // The glass close-up is full screen: its loose pieces' and their places'
 // middles, and the quarter turns each loose piece is off.
-const int kLoose[6][2] = {{800, 250}, {990, 230}, {1180, 260}, {850, 440}, {1040, 460}, {1230, 440}};
+const int kLoose[6][2] = {{770, 250}, {920, 230}, {1070, 260}, {810, 440}, {960, 460}, {1110, 440}};
 int PlaceX(int i)
 {
     return 270 + 140 * (i % 3);

@@ -52,7 +52,7 @@ int LinePixels(const Picture& frame)
 // The walkers' room: the brown rails of its ladder below the plaques.
 bool ShowsRoom(const Picture& frame)
 {
-    const Mean rails = MeanColour(frame, 80, 420, 16, 80);
+    const Mean rails = MeanColour(frame, 190, 420, 16, 80);
     return rails.red > rails.blue + 10;
 }
 
@@ -69,7 +69,7 @@ int AppendWayToRoom(std::vector<std::string>& records)
     records.push_back(Record(time += 1300, kMouseMove, 0, 0, Point(683, 760)));
     AppendPress(records, time += 700, kCell0X, kCellY);
     AppendPress(records, time += 2000, 1100, 335);
-    AppendPress(records, time += 4000, 1286, 370);
+    AppendPress(records, time += 4000, kPuzzleDoorX, kPuzzleDoorY);
     AppendPress(records, time += 4000, 683, 545);
     return time;
 }
@@ -123,7 +123,7 @@ TEST(WalkerProgram, TheMirrorBoardIsSolvedAlongItsRouteAndLightsItsLamp)
 {
     std::vector<std::string> records;
     int time = AppendWayToRoom(records);
-    AppendPress(records, time += 4000, 685, 290);
+    AppendPress(records, time += 4000, 620, 290);
     const int boardOpen = time += 3000;
     for (const auto& step : kRoute) {
         const Spot at = Dot(step[0], step[1]);
@@ -132,7 +132,7 @@ TEST(WalkerProgram, TheMirrorBoardIsSolvedAlongItsRouteAndLightsItsLamp)
     const ProgramResult result = RunRoom(records, time + 3000, "mirror");
     // The board with a line drawn, between the room with its lamp dark and
     // the room with it lit: the board's closing commands ran.
-    EXPECT_EQ(Order(result, 685, FrameAt(boardOpen),
+    EXPECT_EQ(Order(result, 620, FrameAt(boardOpen),
                     [](const Picture& frame) { return LinePixels(frame) > 300 ? "line" : ""; }),
               "room line lit");
 }
@@ -147,7 +147,7 @@ TEST(WalkerProgram, TheTilePictureIsSwappedWholeAndLightsItsLamp)
     int at[15] = {11, 14, 5, 6, 7, 2, 3, 4, 13, 0, 12, 9, 10, 8, 1};
     std::vector<std::string> records;
     int time = AppendWayToRoom(records);
-    AppendPress(records, time += 4000, 1225, 290);
+    AppendPress(records, time += 4000, 1050, 290);
     const int boardOpen = time += 2000;
     // Home by home: the tile on it swaps with the one that belongs there.
     const auto click = [&](int home, int t) {
@@ -167,7 +167,7 @@ TEST(WalkerProgram, TheTilePictureIsSwappedWholeAndLightsItsLamp)
     const ProgramResult result = RunRoom(records, time + 3000, "tiles");
     // The close-up's panel (a near-black frame in a grey-blue board), then
     // the room with the fourth lamp lit.
-    EXPECT_EQ(Order(result, 1225, FrameAt(boardOpen),
+    EXPECT_EQ(Order(result, 1050, FrameAt(boardOpen),
                     [](const Picture& frame) {
                         const Mean rim = MeanColour(frame, kTilesLeft + 12, kTilesTop + 100, 20, 200);
                         return rim.blue > rim.red ? "tiles" : "";

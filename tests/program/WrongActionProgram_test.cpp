@@ -17,7 +17,7 @@ namespace {
 
 // The study's key and lantern ("key" and "tk_lantern" in quest.xml).
 constexpr int kKeyX = 420, kKeyY = 600;
-constexpr int kLanternX = 1240, kLanternY = 650;
+constexpr int kLanternX = 1110, kLanternY = 570;
 // The lantern is tried at this time (ms of the game's clock).
 constexpr int kTry = 21000;
 
