@@ -5,7 +5,6 @@
 #include "game/play/DesignSize.h"
 #include "game/play/GamePanel.h"
 #include "game/play/Journal.h"
-#include "game/play/PanelPartStandIn.h"
 #include "game/play/PanelSupport.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"

@@ -26,7 +26,6 @@ namespace game {
 class CGamePanel;
 class CGameMap;
 class CJournal;
-class CPanelPartStandIn;
 
 // A rectangle, a state and the clip of that state, loaded anew for each
 // state: reset, sized to its declared rectangle, centred on a point, played

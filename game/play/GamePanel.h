@@ -10,10 +10,7 @@
 //   7 no panel.
 // It also maps minigame scenes to the instruction text the inventory strip
 // shows while their minigame runs ("properties/minigame_scenes.xml"), and
-// writes and reads the panel's section of the saved game.
-//
-// Parts this build does not have yet stand in with their names and reserved
-// state sizes (CPanelPartStandIn). Main thread only.
+// writes and reads the panel's section of the saved game. Main thread only.
 #include <map>
 #include <string>
 #include <vector>
@@ -33,7 +30,6 @@
 #include "game/play/Inventory.h"
 #include "game/play/MenuButton.h"
 #include "game/play/NavigationArrows.h"
-#include "game/play/PanelPartStandIn.h"
 #include "game/play/WeatherEffects.h"
 #include "game/play/TaskButton.h"
 #include "game/play/TaskList.h"

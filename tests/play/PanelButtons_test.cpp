@@ -13,7 +13,6 @@
 #include "game/play/HelperButton.h"
 #include "game/play/Hint.h"
 #include "game/play/MenuButton.h"
-#include "game/play/PanelPartStandIn.h"
 #include "core/TextConversion.h"
 #include "game/shell/ProfileManager.h"
 #include "quest/StateReader.h"
