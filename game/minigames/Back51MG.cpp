@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
+#include "game/minigames/kit/ClickPuzzle.h"
 #include "game/play/GameWindow.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"

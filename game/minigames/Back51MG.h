@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/minigames/LoopingSoundCountdown.h"
-#include "game/minigames/Minigame.h"
+#include "game/minigames/kit/LoopingSoundCountdown.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CGroupObject;

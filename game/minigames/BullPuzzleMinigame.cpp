@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "game/play/GameWindow.h"
 #include "graphics/Renderer.h"
 #include "quest/GroupObject.h"

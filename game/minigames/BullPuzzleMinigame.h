@@ -8,8 +8,8 @@
 // the view shows the close-up. Nothing is saved. Main thread only.
 #include <array>
 
-#include "game/minigames/Minigame.h"
-#include "game/minigames/SwapPicks.h"
+#include "game/minigames/kit/SwapPicks.h"
+#include "game/play/Minigame.h"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 
 #include "core/Log.h"
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "game/play/GameWindow.h"
-#include "game/shell/ProfileManager.h"
+#include "game/profile/ProfileManager.h"
 #include "quest/AreaObject.h"
 #include "quest/ClipObject.h"
 #include "quest/ImageObject.h"

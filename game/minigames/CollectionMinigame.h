@@ -8,7 +8,7 @@
 // five collections of five items, the item is hidden and the block finishes
 // as soon as its scene is shown. Nothing is saved; after a load the profile
 // decides again. Main thread only.
-#include "game/minigames/Minigame.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CAreaObject;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "game/play/GameWindow.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"

@@ -2,7 +2,7 @@
 
 #include "core/Random.h"
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
+#include "game/minigames/kit/ClickPuzzle.h"
 #include "game/play/GameWindow.h"
 #include "gui/CursorManager.h"
 #include "quest/AreaObject.h"

@@ -10,8 +10,8 @@
 #include <array>
 #include <vector>
 
-#include "game/minigames/Minigame.h"
-#include "game/minigames/NodeWalker.h"
+#include "game/minigames/kit/NodeWalker.h"
+#include "game/play/Minigame.h"
 
 namespace game {
 

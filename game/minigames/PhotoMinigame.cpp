@@ -4,7 +4,7 @@
 
 #include "core/Random.h"
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
+#include "game/minigames/kit/ClickPuzzle.h"
 #include "game/play/GameWindow.h"
 #include "quest/AreaObject.h"
 #include "quest/ClipObject.h"

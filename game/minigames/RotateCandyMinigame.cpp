@@ -1,7 +1,7 @@
 #include "game/minigames/RotateCandyMinigame.h"
 
 #include "core/TimeManager.h"
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "game/play/GameWindow.h"
 #include "quest/AreaObject.h"
 #include "quest/ImageObject.h"

@@ -1,7 +1,7 @@
 #include "game/minigames/StoryEndings.h"
 
 #include "core/TimeManager.h"
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "game/play/GameWindow.h"
 #include "quest/ClipObject.h"
 #include "quest/Scene.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/TimeManager.h"
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "game/play/GameWindow.h"
 #include "gui/CursorManager.h"
 #include "quest/GroupObject.h"

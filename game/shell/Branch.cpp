@@ -4,7 +4,7 @@
 
 #include "core/Application.h"
 #include "core/TimeManager.h"
-#include "game/shell/WindowKit.h"
+#include "game/ui/WindowKit.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"

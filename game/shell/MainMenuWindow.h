@@ -15,9 +15,9 @@
 #include "anim/Clip.h"
 #include "core/FixedString.h"
 #include "core/Geometry.h"
-#include "game/play/BubbleHelp.h"
-#include "game/play/CutscenePlayer.h"
+#include "game/play/overlays/CutscenePlayer.h"
 #include "game/shell/MoreGamesLinks.h"
+#include "game/ui/BubbleHelp.h"
 #include "graphics/WebmVideo.h"
 #include "gui/BaseWindow.h"
 

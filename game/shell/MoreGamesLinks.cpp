@@ -7,7 +7,7 @@
 #include "core/Log.h"
 #include "core/TextConversion.h"
 #include "game/shell/MoreGamesDialog.h"
-#include "game/shell/WindowKit.h"
+#include "game/ui/WindowKit.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 #include "platform/WebAddress.h"

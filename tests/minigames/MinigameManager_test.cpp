@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/minigames/MinigameManager.h"
+#include "game/play/MinigameManager.h"
 #include "tests/minigames/MinigameTestSupport.h"
 
 namespace game::test {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "game/minigames/MinigameArguments.h"
-#include "game/minigames/StandardMinigame.h"
+#include "game/minigames/kit/MinigameArguments.h"
+#include "game/minigames/kit/StandardMinigame.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
 #include "platform/NullDevice.h"
-#include "quest/StateReader.h"
 #include "quest/SceneView.h"
-#include "quest/StateWriter.h"
 #include "quest/scripts/MinigameRegistry.h"
+#include "quest/StateReader.h"
+#include "quest/StateWriter.h"
 #include "tests/graphics/TextureBlob.h"
 #include "tests/play/PlayTestSupport.h"
 

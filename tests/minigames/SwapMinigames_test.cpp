@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/minigames/BullPuzzleMinigame.h"
-#include "game/minigames/SwapPicks.h"
+#include "game/minigames/kit/SwapPicks.h"
 #include "tests/minigames/MinigameTestSupport.h"
 
 namespace game::test {

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "game/minigames/CarryAndSnap.h"
+#include "game/minigames/kit/CarryAndSnap.h"
 #include "game/minigames/LockMinigame.h"
 #include "game/minigames/PartsPuzzleMinigame.h"
 #include "game/minigames/RotatingCodes.h"
 #include "game/minigames/TubesMinigame.h"
-#include "game/play/GameCursors.h"
+#include "game/play/scene/GameCursors.h"
 #include "gui/CursorManager.h"
 #include "platform/MessageBox.h"
 #include "quest/GroupObject.h"

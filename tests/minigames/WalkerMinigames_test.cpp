@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game/minigames/NodeWalker.h"
+#include "game/minigames/kit/NodeWalker.h"
+#include "game/minigames/kit/StandardMinigame.h"
 #include "game/minigames/PathMinigame.h"
 #include "game/minigames/Razgrebalka.h"
-#include "game/minigames/StandardMinigame.h"
 #include "game/minigames/SymmetryMinigame.h"
 #include "gui/CursorManager.h"
 #include "platform/MessageBox.h"

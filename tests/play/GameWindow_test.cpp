@@ -1,12 +1,12 @@
 #include "game/play/GameWindow.h"
-#include "game/play/PauseMenu.h"
+#include "game/play/overlays/PauseMenu.h"
 
-#include "PlayTestSupport.h"
-#include "game/shell/AchievementsWindow.h"
-#include "game/shell/CollectionsWindow.h"
-#include "game/shell/DifficulityDialog.h"
-#include "game/shell/GuideWindow.h"
+#include "game/ui/AchievementsWindow.h"
+#include "game/ui/CollectionsWindow.h"
+#include "game/ui/DifficulityDialog.h"
+#include "game/ui/GuideWindow.h"
 #include "gui/GuiManager.h"
+#include "PlayTestSupport.h"
 #include "quest/ClipObject.h"
 
 namespace game::test {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "game/play/GamePanel.h"
 #include "game/play/GameWindow.h"
-#include "game/shell/Profile.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/profile/Profile.h"
 #include "platform/MessageBox.h"
 #include "tests/play/PlayTestSupport.h"
 

@@ -12,7 +12,7 @@
 
 #include "anim/ClipLibrary.h"
 #include "core/VirtualFileSystem.h"
-#include "game/minigames/MinigameTable.h"
+#include "game/app/MinigameTable.h"
 #include "graphics/TextureDeclarations.h"
 #include "quest/QuestData.h"
 #include "quest/scripts/ScriptData.h"
