@@ -48,8 +48,6 @@ constexpr unsigned kFrameRate = 60;
 constexpr int kWrongActionTexts[] = {386, 387, 388};
 constexpr const char* kWrongActionSound = "wrong_action 2";
 
-PlayBubbleSay g_PlayBubble = nullptr;
-
 bool AsksForVersion(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -126,16 +124,12 @@ void WrongActionCallback(const qe::RecordName&)
 
 } // namespace
 
-void SetPlayBubble(PlayBubbleSay say)
-{
-    g_PlayBubble = say;
-}
-
 void ReactToWrongAction()
 {
-    if (!g_PlayBubble)
+    const PlayBubbleSay say = GetPlayBubble();
+    if (!say)
         return;
-    g_PlayBubble(kWrongActionTexts[bf::Random() % 3]);
+    say(kWrongActionTexts[bf::Random() % 3]);
     bf::sound::CAudioManager::GetInstance()->PlaySound(bf::sound::CAudioManager::Name(kWrongActionSound));
 }
 
@@ -149,9 +143,14 @@ std::u16string CGameApplication::GetVersionText()
 CGameApplication::CGameApplication(int edition, std::vector<std::string> arguments)
     : m_Edition(edition), m_Arguments(std::move(arguments))
 {
+    // The play screen goes back to the menus through this maker.
+    SetMainMenuMaker(&MakeMainMenuWindow);
 }
 
-CGameApplication::~CGameApplication() = default;
+CGameApplication::~CGameApplication()
+{
+    SetMainMenuMaker(nullptr);
+}
 
 bool CGameApplication::Init()
 {

@@ -68,10 +68,6 @@ private:
 // its panel's bubble says one of three texts, and the sound "wrong_action 2"
 // plays. Without a play window nothing happens.
 void ReactToWrongAction();
-// The play window's bubble, installed by the play window while it exists
-// and cleared (null) when it goes.
-using PlayBubbleSay = void (*)(int textId);
-void SetPlayBubble(PlayBubbleSay say);
 
 // The whole program: "--version" anywhere in the arguments shows the version
 // box; otherwise the crash handler, the executable's folder as the current

@@ -7,7 +7,6 @@
 #include "core/TimeManager.h"
 #include "game/minigames/kit/ClickPuzzle.h"
 #include "game/minigames/kit/MinigameArguments.h"
-#include "game/play/GameWindow.h"
 #include "game/profile/Profile.h"
 #include "game/profile/ProfileManager.h"
 #include "quest/GroupObject.h"
@@ -114,8 +113,8 @@ void Back47MG::Activate(qe::CSceneView& view)
 {
     m_View = &view;
     Reset();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
     m_ActivationTime = RootTime();
 }
 
@@ -124,13 +123,13 @@ void Back47MG::ReportSolved()
     if (m_Solved)
         return;
     m_Solved = true;
-    if (CGameWindow* window = CGameWindow::GetInstance()) {
+    if (CMinigameHost* host = GetHost()) {
         if (RootTime() - m_ActivationTime < kQuickSolveTime)
-            window->UnlockAchievement(kQuickSolveAchievement);
+            host->UnlockAchievement(kQuickSolveAchievement);
         CProfileManager* profiles = CProfileManager::GetInstance();
         const CProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
         if (profile && profile->GetMinigameHints() == 0)
-            window->UnlockAchievement(kNoSkipAchievement);
+            host->UnlockAchievement(kNoSkipAchievement);
     }
     ReportSolvedToQuest();
 }

@@ -6,7 +6,6 @@
 
 #include "core/TimeManager.h"
 #include "game/minigames/kit/ClickPuzzle.h"
-#include "game/play/GameWindow.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"
@@ -271,8 +270,8 @@ void Back51MG::Activate(qe::CSceneView& view)
 {
     m_View = &view;
     FullReset();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
     m_ActivationTime = RootTime();
 }
 
@@ -288,8 +287,8 @@ void Back51MG::ReportSolved()
         return;
     m_Solved = true;
     if (RootTime() - m_ActivationTime < kQuickSolveTime)
-        if (CGameWindow* window = CGameWindow::GetInstance())
-            window->UnlockAchievement(kQuickSolveAchievement);
+        if (CMinigameHost* host = GetHost())
+            host->UnlockAchievement(kQuickSolveAchievement);
     ReportSolvedToQuest();
 }
 

@@ -6,7 +6,6 @@
 #include "core/TimeManager.h"
 #include "game/minigames/kit/ClickPuzzle.h"
 #include "game/minigames/kit/MinigameArguments.h"
-#include "game/play/GameWindow.h"
 #include "graphics/Renderer.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
@@ -77,8 +76,8 @@ void CBullPuzzleMinigame::ReportSolved()
         return;
     m_Solved = true;
     if (RootTime() - m_ActivationTime < kQuickSolveTime)
-        if (CGameWindow* window = CGameWindow::GetInstance())
-            window->UnlockAchievement(kQuickSolveAchievement);
+        if (CMinigameHost* host = GetHost())
+            host->UnlockAchievement(kQuickSolveAchievement);
     ReportSolvedToQuest();
 }
 
@@ -100,8 +99,8 @@ void CBullPuzzleMinigame::Activate(qe::CSceneView& view)
     m_Picks.Clear();
     m_View = &view;
     m_ActivationTime = RootTime();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
 }
 
 void CBullPuzzleMinigame::StartMove(CTile& tile, const bf::CVector2& to)

@@ -6,7 +6,6 @@
 #include "core/TimeManager.h"
 #include "game/minigames/kit/ClickPuzzle.h"
 #include "game/minigames/kit/MinigameArguments.h"
-#include "game/play/GameWindow.h"
 #include "game/profile/ProfileManager.h"
 #include "quest/AreaObject.h"
 #include "quest/ClipObject.h"
@@ -97,12 +96,12 @@ bool CCollection::OnClick(const bf::CPoint& point)
     PlayClickSound("take_coll");
     CProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
     const bool complete = profile && profile->CollectItem(m_Collection, m_Item);
-    CGameWindow* window = CGameWindow::GetInstance();
+    CMinigameHost* host = GetHost();
     if (complete && profile->AreAllCollectionsComplete()) {
-        if (window)
-            window->UnlockAchievement(kAllCollectionsAchievement);
-    } else if (window) {
-        window->GetGamePanel().GetCollectPopup().Show(m_Collection, m_Item, complete);
+        if (host)
+            host->UnlockAchievement(kAllCollectionsAchievement);
+    } else if (host) {
+        host->ShowCollectPopup(m_Collection, m_Item, complete);
     }
     return true;
 }

@@ -3,7 +3,6 @@
 #include "core/Random.h"
 #include "core/TimeManager.h"
 #include "game/minigames/kit/ClickPuzzle.h"
-#include "game/play/GameWindow.h"
 #include "gui/CursorManager.h"
 #include "quest/AreaObject.h"
 #include "quest/GroupObject.h"
@@ -107,8 +106,8 @@ void CPathMinigame::ReportSolved()
         return;
     m_Solved = true;
     if (RootTime() - m_ActivationTime < kQuickSolveTime)
-        if (CGameWindow* window = CGameWindow::GetInstance())
-            window->UnlockAchievement(kQuickSolveAchievement);
+        if (CMinigameHost* host = GetHost())
+            host->UnlockAchievement(kQuickSolveAchievement);
     ReportSolvedToQuest();
 }
 
@@ -122,8 +121,8 @@ void CPathMinigame::Activate(qe::CSceneView& view)
     Reset();
     UpdateLayout();
     m_ActivationTime = RootTime();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
 }
 
 void CPathMinigame::Reset()

@@ -2,7 +2,6 @@
 
 #include "core/TimeManager.h"
 #include "game/minigames/kit/MinigameArguments.h"
-#include "game/play/GameWindow.h"
 #include "quest/AreaObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"
@@ -61,8 +60,8 @@ void CRotateCandyMinigame::Activate(qe::CSceneView& view)
         candy.image->SetAngle(CQuarterTurn::kQuarter);
         candy.turn.Stop();
     }
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
 }
 
 void CRotateCandyMinigame::Update()

@@ -10,13 +10,13 @@
 #include "game/profile/DesignSize.h"
 #include "game/profile/Profile.h"
 #include "game/profile/ProfileManager.h"
-#include "game/shell/MainMenuWindow.h"
 #include "game/ui/AchievementsWindow.h"
 #include "game/ui/CollectionsWindow.h"
 #include "game/ui/DifficulityDialog.h"
 #include "game/ui/ExtrasParts.h"
 #include "game/ui/GenericDialog.h"
 #include "game/ui/GuideWindow.h"
+#include "game/ui/MainMenuLink.h"
 #include "graphics/Renderer.h"
 #include "gui/CursorManager.h"
 #include "gui/GuiManager.h"
@@ -636,9 +636,53 @@ void CGameWindow::BackToMainMenu()
     m_BackgroundSounds.StopAll();
     if (bf::sound::CAudioManager* audio = bf::sound::CAudioManager::GetInstance())
         audio->StopAllSounds(0);
-    if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
-        app->SetRootWindow(boost::intrusive_ptr<CMainMenuWindow>(new CMainMenuWindow()));
+    if (bf::core::CApplication* app = bf::core::CApplication::GetInstance()) {
+        if (bf::gui::CBaseWindowPtr menu = MakeMainMenu())
+            app->SetRootWindow(menu);
+        else
+            bf::CLog::GetInstance().Print("game", 1, "Play screen: no main menu to return to");
+    }
     bf::CCursorManager::GetInstance().SetCursor(bf::kCursorPointer);
+}
+
+void CGameWindow::OnMinigameOpened()
+{
+    m_Panel.OnMinigameOpened();
+}
+
+void CGameWindow::OnMinigameClosed()
+{
+    m_Panel.OnMinigameClosed();
+}
+
+void CGameWindow::PushPanelMode(int mode)
+{
+    m_Panel.PushMode(mode);
+}
+
+void CGameWindow::PopPanelMode()
+{
+    m_Panel.PopMode();
+}
+
+void CGameWindow::SetPanelHidden(bool hidden)
+{
+    m_Panel.SetHidden(hidden);
+}
+
+CBubbleHelp* CGameWindow::GetBubbleHelp()
+{
+    return &m_Panel.GetBubbleHelp();
+}
+
+void CGameWindow::ShowCollectPopup(int collection, int item, bool complete)
+{
+    m_Panel.GetCollectPopup().Show(collection, item, complete);
+}
+
+void CGameWindow::LeaveToScene(const qe::RecordName& name)
+{
+    m_SceneStack.OpenSceneByName(name);
 }
 
 void CGameWindow::FinishMainGame()

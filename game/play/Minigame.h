@@ -11,9 +11,11 @@
 //
 // A minigame is built by its creator (defaults only), gets its block and
 // Init from the registry, and is then owned by the play window's
-// CMinigameManager, which activates it while its scene is the top view and
-// deletes it when its block is done. Main thread only.
+// CMinigameManager, which hands it the play screen as its host, activates
+// it while its scene is the top view and deletes it when its block is done.
+// Main thread only.
 #include "core/Geometry.h"
+#include "game/play/MinigameHost.h"
 #include "quest/QuestRecords.h"
 #include "quest/scripts/MinigameBase.h"
 
@@ -56,12 +58,17 @@ public:
     virtual void SaveState(qe::CStateWriter& writer) const;
     virtual bool LoadState(qe::CStateReader& reader);
 
+    // The play screen that runs the minigame; null for one on its own.
+    void SetHost(CMinigameHost* host) { m_Host = host; }
+    CMinigameHost* GetHost() const { return m_Host; }
+
 protected:
     // Marks the block solved and starts its commands, once; nothing after
     // the block is done.
     void ReportSolvedToQuest();
 
 private:
+    CMinigameHost* m_Host = nullptr;
     bool m_ReportedToQuest = false;
 };
 

@@ -60,6 +60,7 @@ void CMinigameManager::OnMinigameCreated(std::unique_ptr<qe::CMinigameBase>& min
         return;
     minigame.release();
     m_Held[size_t(m_HeldCount++)] = created;
+    created->SetHost(&m_Window);
     qe::CSceneView& top = m_Window.GetTopView();
     if (top.GetScene() && created->GetScene() == top.GetScene())
         Activate(*created, top);

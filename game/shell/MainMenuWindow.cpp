@@ -724,4 +724,9 @@ void CMainMenuWindow::PlayGalleryCutscene(const char* cutsceneId)
     m_Cutscenes.PlayFromGallery(qe::RecordName(cutsceneId ? cutsceneId : ""));
 }
 
+bf::gui::CBaseWindowPtr MakeMainMenuWindow()
+{
+    return bf::gui::CBaseWindowPtr(new CMainMenuWindow());
+}
+
 } // namespace game

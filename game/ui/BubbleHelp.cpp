@@ -11,6 +11,21 @@
 #include "sound/AudioManager.h"
 
 namespace game {
+namespace {
+
+PlayBubbleSay g_PlayBubble = nullptr;
+
+} // namespace
+
+void SetPlayBubble(PlayBubbleSay say)
+{
+    g_PlayBubble = say;
+}
+
+PlayBubbleSay GetPlayBubble()
+{
+    return g_PlayBubble;
+}
 
 namespace {
 

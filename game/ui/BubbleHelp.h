@@ -21,6 +21,13 @@ class CFont;
 
 namespace game {
 
+// The play window's bubble, installed by the play window while it exists
+// and cleared (null) when it goes; the application's wrong-action reaction
+// talks in it.
+using PlayBubbleSay = void (*)(int textId);
+void SetPlayBubble(PlayBubbleSay say);
+PlayBubbleSay GetPlayBubble();
+
 class CBubbleHelp {
 public:
     enum EState { kHidden = 0, kFadingIn = 1, kShown = 2, kFadingOut = 3 };

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/play/GameWindow.h"
+#include "core/Application.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/GenericDialog.h"
 #include "game/ui/WindowKit.h"
@@ -110,8 +110,9 @@ void CDifficulityDialog::Confirm()
     if (parent)
         parent->CloseChildWindow();
     if (IsRootWindow("main_game_window"))
-        if (CGameWindow* play = CGameWindow::GetInstance())
-            play->ApplyDifficultyToScene();
+        if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
+            if (auto* play = dynamic_cast<CDifficultyListener*>(app->GetRootWindow().get()))
+                play->ApplyDifficultyToScene();
     if (profile && m_OldDifficulty == kExpert && now < kExpert)
         profile->CountDifficultyChange();
 }

@@ -12,6 +12,17 @@
 
 namespace game {
 
+// A root window that keeps state that depends on the difficulty (the play
+// screen: its scene's marker and the hint button) and takes a change made
+// in the dialog at once.
+class CDifficultyListener {
+public:
+    virtual void ApplyDifficultyToScene() = 0;
+
+protected:
+    ~CDifficultyListener() = default;
+};
+
 class CDifficulityDialog : public bf::gui::CWindow {
 public:
     enum EDifficulty { kCasual = 0, kAdvanced = 1, kExpert = 2 };

@@ -2,8 +2,8 @@
 
 #include "core/Matrix3.h"
 #include "game/profile/ProfileManager.h"
-#include "game/shell/MainMenuWindow.h"
 #include "game/ui/BubbleHelp.h"
+#include "game/ui/MainMenuLink.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
@@ -92,7 +92,7 @@ void ReturnToHub(bf::gui::CBaseWindow& window)
 
 void SayInMenuBubble(bf::gui::CBaseWindow& window, int textId)
 {
-    if (auto* menu = dynamic_cast<CMainMenuWindow*>(window.GetParentWindow()))
+    if (auto* menu = dynamic_cast<CMenuBubbleOwner*>(window.GetParentWindow()))
         menu->GetBubbleHelp().SayText(textId);
 }
 

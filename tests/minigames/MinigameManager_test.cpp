@@ -30,6 +30,9 @@ TEST_F(MinigameManagerTest, MinigamesOfTheTopSceneAreActiveAndChangeWithIt)
     ASSERT_EQ(Manager().GetHeldCount(), 2);
     ASSERT_EQ(Manager().GetActiveCount(), 1);
     EXPECT_EQ(Held(0).GetTag(), "a");
+    // Each minigame the manager takes asks the play window, as its host.
+    EXPECT_EQ(Held(0).GetHost(), static_cast<CMinigameHost*>(window.get()));
+    EXPECT_EQ(Held(1).GetHost(), static_cast<CMinigameHost*>(window.get()));
     Log log = TakeProbeLog();
     EXPECT_EQ(Log(log.begin(), log.begin() + 4), (Log{"a init", "b init", "a activate", "a layout"}));
 

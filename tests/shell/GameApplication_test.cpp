@@ -4,6 +4,7 @@
 
 #include "core/ApplicationTestDoubles.h"
 #include "game/profile/ProfileManager.h"
+#include "game/ui/BubbleHelp.h"
 #include "gui/BaseWindow.h"
 #include "gui/GuiTestSupport.h"
 #include "quest/SceneScriptInterface.h"

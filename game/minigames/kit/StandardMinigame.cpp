@@ -1,7 +1,6 @@
 #include "game/minigames/kit/StandardMinigame.h"
 
 #include "core/TimeManager.h"
-#include "game/play/GameWindow.h"
 
 namespace game {
 
@@ -19,8 +18,8 @@ void CStandardMinigame::Activate(qe::CSceneView& view)
     m_View = &view;
     RestartTransientState();
     m_ActivationTime = RootTime();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
 }
 
 void CStandardMinigame::ReportSolved()
@@ -33,11 +32,11 @@ void CStandardMinigame::CountWin(bool closePanel)
     if (m_Solved)
         return;
     m_Solved = true;
-    if (CGameWindow* window = CGameWindow::GetInstance()) {
+    if (CMinigameHost* host = GetHost()) {
         if (closePanel)
-            window->GetGamePanel().OnMinigameClosed();
+            host->OnMinigameClosed();
         if (RootTime() - m_ActivationTime < kQuickSolveTime)
-            window->UnlockAchievement(kQuickSolveAchievement);
+            host->UnlockAchievement(kQuickSolveAchievement);
     }
     ReportSolvedToQuest();
 }

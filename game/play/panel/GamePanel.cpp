@@ -5,7 +5,6 @@
 
 #include "core/Log.h"
 #include "core/Settings.h"
-#include "game/app/GameApplication.h"
 #include "game/play/panel/PanelSupport.h"
 #include "game/play/scene/SceneStack.h"
 #include "game/profile/DesignSize.h"
