@@ -10,13 +10,10 @@
 
 #include "core/Application.h"
 #include "game/app/StatsOverlay.h"
+#include "game/profile/DesignSize.h"
 
 namespace game {
 
-// The design resolution of the game's screens and its aspect.
-constexpr int kDesignWidth = 1366;
-constexpr int kDesignHeight = 768;
-constexpr float kDesignAspect = 1366.0f / 768.0f;
 // Aspects closer than this to the design aspect count as the design's.
 constexpr float kAspectTolerance = 0.01f;
 // Below this full-screen aspect the picture is letterboxed.

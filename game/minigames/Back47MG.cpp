@@ -33,11 +33,6 @@ constexpr ColourNames kColours[Back47MG::kSide] = {
 constexpr uint32_t kPickedTint = 0xFFCCCCFFu;
 constexpr uint32_t kNoTint = 0xFFFFFFFFu;
 
-int RootTime()
-{
-    return bf::CTimeManager::GetInstance().GetRootTime();
-}
-
 void MoveTo(qe::CSceneObject& object, const bf::CVector2& at)
 {
     object.SetPosition(at.x, at.y);
@@ -115,7 +110,7 @@ void Back47MG::Activate(qe::CSceneView& view)
     Reset();
     if (CMinigameHost* host = GetHost())
         host->OnMinigameOpened();
-    m_ActivationTime = RootTime();
+    m_QuickSolve.Start();
 }
 
 void Back47MG::ReportSolved()
@@ -124,12 +119,11 @@ void Back47MG::ReportSolved()
         return;
     m_Solved = true;
     if (CMinigameHost* host = GetHost()) {
-        if (RootTime() - m_ActivationTime < kQuickSolveTime)
-            host->UnlockAchievement(kQuickSolveAchievement);
+        m_QuickSolve.Report(host);
         CProfileManager* profiles = CProfileManager::GetInstance();
         const CProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
         if (profile && profile->GetMinigameHints() == 0)
-            host->UnlockAchievement(kNoSkipAchievement);
+            host->UnlockAchievement(kNoMinigameSkipAchievement);
     }
     ReportSolvedToQuest();
 }

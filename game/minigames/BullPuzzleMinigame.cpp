@@ -19,11 +19,6 @@ namespace {
 constexpr int kScramble[][2] = {{0, 11}, {10, 12}, {5, 2}, {1, 14}, {4, 7}, {8, 13}, {9, 11}, {6, 3}};
 constexpr float kInPlace = 1.1920929e-7f;
 
-int RootTime()
-{
-    return bf::CTimeManager::GetInstance().GetRootTime();
-}
-
 } // namespace
 
 void CBullPuzzleMinigame::Init()
@@ -75,9 +70,7 @@ void CBullPuzzleMinigame::ReportSolved()
     if (m_Solved)
         return;
     m_Solved = true;
-    if (RootTime() - m_ActivationTime < kQuickSolveTime)
-        if (CMinigameHost* host = GetHost())
-            host->UnlockAchievement(kQuickSolveAchievement);
+    m_QuickSolve.Report(GetHost());
     ReportSolvedToQuest();
 }
 
@@ -86,7 +79,7 @@ void CBullPuzzleMinigame::Skip()
     for (int k = 0; k < kTiles; ++k)
         if (!IsInPlace(k))
             StartMove(m_Tiles[size_t(k)], m_Tiles[size_t(k)].home);
-    m_ActivationTime = -kQuickSolveTime;
+    m_QuickSolve.Spoil();
 }
 
 qe::CSceneObject* CBullPuzzleMinigame::GetHintObject(const qe::RecordName&)
@@ -98,7 +91,7 @@ void CBullPuzzleMinigame::Activate(qe::CSceneView& view)
 {
     m_Picks.Clear();
     m_View = &view;
-    m_ActivationTime = RootTime();
+    m_QuickSolve.Start();
     if (CMinigameHost* host = GetHost())
         host->OnMinigameOpened();
 }

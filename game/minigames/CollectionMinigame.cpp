@@ -6,6 +6,7 @@
 #include "core/TimeManager.h"
 #include "game/minigames/kit/ClickPuzzle.h"
 #include "game/minigames/kit/MinigameArguments.h"
+#include "game/profile/AchievementIds.h"
 #include "game/profile/ProfileManager.h"
 #include "quest/AreaObject.h"
 #include "quest/ClipObject.h"

@@ -23,7 +23,6 @@ public:
     static constexpr int kCollections = 5;
     static constexpr int kItems = 5;
     static constexpr int kFadeTime = 500;
-    static constexpr int kAllCollectionsAchievement = 13;
 
     void Init() override;
     void ReportSolved() override;

@@ -26,11 +26,6 @@ constexpr int kSegmentEnds[CPathMinigame::kSegments][2] = {
     {23, 28}, {28, 29}, {30, 31}, {29, 30}, {20, 23}, {19, 20}, {18, 19}, {10, 11}, {11, 18}, {17, 18}, {16, 17},
     {11, 16}, {11, 12}, {12, 13}, {13, 16}, {14, 15}, {13, 14}, {15, 16}, {26, 31}};
 
-int RootTime()
-{
-    return bf::CTimeManager::GetInstance().GetRootTime();
-}
-
 void StopSoundType(const char* name)
 {
     if (bf::sound::CAudioManager* audio = bf::sound::CAudioManager::GetInstance())
@@ -105,9 +100,7 @@ void CPathMinigame::ReportSolved()
     if (m_Solved)
         return;
     m_Solved = true;
-    if (RootTime() - m_ActivationTime < kQuickSolveTime)
-        if (CMinigameHost* host = GetHost())
-            host->UnlockAchievement(kQuickSolveAchievement);
+    m_QuickSolve.Report(GetHost());
     ReportSolvedToQuest();
 }
 
@@ -120,7 +113,7 @@ void CPathMinigame::Activate(qe::CSceneView& view)
     m_ResetHover = false;
     Reset();
     UpdateLayout();
-    m_ActivationTime = RootTime();
+    m_QuickSolve.Start();
     if (CMinigameHost* host = GetHost())
         host->OnMinigameOpened();
 }

@@ -34,11 +34,6 @@ namespace {
 constexpr const char kWindowId[] = "main_game_window";
 constexpr const char kDifficultyMarker[] = "HOG";
 constexpr int kCloseupFlag = 2;
-// Achievements of the end of the main story.
-constexpr int kNoHintAchievement = 11;
-constexpr int kExpertAchievement = 12;
-// The achievement that a skipped cut-scene rules out.
-constexpr int kNoSkipAchievement = 18;
 constexpr int kExpertDifficulty = 2;
 
 CGameWindow* g_Instance = nullptr;
@@ -720,7 +715,7 @@ void CGameWindow::UnlockAchievement(int index)
         return;
     if (index == kNoHogHintAchievement && profile->GetHogHints() > 0)
         return;
-    if (index == kNoSkipAchievement && profile->GetCutsceneSkips() > 0)
+    if (index == kDuelAchievement && profile->GetCutsceneSkips() > 0)
         return;
     achievements.Unlock(index);
     if (index < 0 || index >= CAchievementList::kCapacity)

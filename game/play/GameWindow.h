@@ -28,6 +28,7 @@
 #include "game/play/scene/GameCursors.h"
 #include "game/play/scene/SceneEffectManager.h"
 #include "game/play/scene/SceneStack.h"
+#include "game/profile/AchievementIds.h"
 #include "game/ui/DifficulityDialog.h"
 #include "gui/BaseWindow.h"
 #include "quest/QuestRecords.h"
@@ -52,12 +53,8 @@ public:
     // unlocks the long-play achievement.
     static constexpr int kAutosaveInterval = 15000;
     static constexpr int kLongPlayTime = 3600000;
-    static constexpr int kLongPlayAchievement = 17;
-    // Leaving an item-panel scene with at most its last item to find and no
-    // hint used there unlocks the first; in the list kAchievementHog also the
-    // second, which any hidden-object hint of the profile rules out.
-    static constexpr int kHogNoHintAchievement = 15;
-    static constexpr int kNoHogHintAchievement = 16;
+    // The hidden-object list whose nearly complete item panel also unlocks
+    // kNoHogHintAchievement.
     static constexpr const char kAchievementHog[] = "Back_46_HOG";
     // The level of the bonus chapter.
     static constexpr const char kBonusLevel[] = "CE";

@@ -9,7 +9,7 @@ bf::CPoint DesignSize()
 {
     const bf::core::CApplication* app = bf::core::CApplication::GetInstance();
     const bf::core::CRendererInterface* renderer = app ? app->GetRenderer() : nullptr;
-    return renderer ? renderer->GetSourceSize() : bf::CPoint(1366, 768);
+    return renderer ? renderer->GetSourceSize() : bf::CPoint(kDesignWidth, kDesignHeight);
 }
 
 } // namespace game

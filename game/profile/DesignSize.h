@@ -6,6 +6,11 @@
 
 namespace game {
 
+// The design resolution of the game's screens and its aspect.
+constexpr int kDesignWidth = 1366;
+constexpr int kDesignHeight = 768;
+constexpr float kDesignAspect = float(kDesignWidth) / float(kDesignHeight);
+
 bf::CPoint DesignSize();
 
 } // namespace game

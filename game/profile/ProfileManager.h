@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "game/profile/DesignSize.h"
 #include "game/profile/Profile.h"
 
 namespace bf::core {
@@ -23,8 +24,6 @@ enum EGameEdition { kStandardEdition = 3, kCollectorsEdition = 4 };
 class CProfileManager {
 public:
     static constexpr int kMaxProfiles = 9;
-    static constexpr int kDesignWidth = 1366;
-    static constexpr int kDesignHeight = 768;
 
     // The first call creates the manager over the folder (created with its
     // parents when missing); later calls do nothing.

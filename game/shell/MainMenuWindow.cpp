@@ -10,6 +10,7 @@
 #include "core/StringTable.h"
 #include "core/TimeManager.h"
 #include "game/play/GameWindow.h"
+#include "game/profile/DesignSize.h"
 #include "game/profile/ProfileManager.h"
 #include "game/shell/Branch.h"
 #include "game/shell/CharWindow.h"
@@ -43,7 +44,7 @@ namespace {
 
 constexpr const char* kLayoutFile = "properties/mm_layout.xml";
 constexpr const char* kIntroVideoFile = "video/TM_MeinMenu_Fin.webm";
-constexpr float kMenuWidth = 1366.0f;
+constexpr float kMenuWidth = kDesignWidth;
 constexpr float kMenuHeight = 768.0f;
 constexpr int kPointerCursor = 100;
 constexpr int kGreetingTextId = 545;

@@ -7,6 +7,7 @@
 #include "core/Matrix3.h"
 #include "core/Settings.h"
 #include "core/StringTable.h"
+#include "game/profile/DesignSize.h"
 #include "game/profile/ProfileManager.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
@@ -92,7 +93,7 @@ CAchievementsWindow::CAchievementsWindow()
 
 void CAchievementsWindow::UpdateLayout()
 {
-    bf::CPoint design(1366, 768);
+    bf::CPoint design(kDesignWidth, kDesignHeight);
     if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
         design = app->GetRenderer()->GetSourceSize();
     const float scale = static_cast<float>(design.y) / 768.0f;

@@ -4,6 +4,7 @@
 
 #include "core/Matrix3.h"
 #include "core/Settings.h"
+#include "game/profile/DesignSize.h"
 #include "game/profile/Profile.h"
 #include "game/ui/ExtrasParts.h"
 #include "graphics/Renderer.h"
@@ -30,7 +31,7 @@ constexpr BoxEntry kBoxes[CCollectionsWindow::kCollectionCount] = {
 };
 constexpr int kItemX[CCollectionBox::kItemCount] = {290, 416, 541, 665, 793};
 constexpr int kItemY = 572;
-constexpr float kLayoutWidth = 1366.0f;
+constexpr float kLayoutWidth = kDesignWidth;
 constexpr int kHandCursor = 101;
 constexpr int kHoverAlpha = 35;
 constexpr int kNotFoundAlpha = 75;

@@ -1,6 +1,7 @@
 #include "game/ui/ExtrasParts.h"
 
 #include "core/Matrix3.h"
+#include "game/profile/DesignSize.h"
 #include "game/profile/ProfileManager.h"
 #include "game/ui/BubbleHelp.h"
 #include "game/ui/MainMenuLink.h"
@@ -12,8 +13,6 @@
 namespace game {
 
 namespace {
-
-constexpr float kDesignHeight = 768.0f;
 
 } // namespace
 
@@ -58,7 +57,7 @@ void SetupCloseButton(CExtrasButton& close)
 void ApplyExtrasLayout(bf::gui::CBaseWidget& window, CExtrasButton& close)
 {
     const bf::CPoint design = DesignSize();
-    const float scale = static_cast<float>(design.y) / kDesignHeight;
+    const float scale = static_cast<float>(design.y) / static_cast<float>(kDesignHeight);
     bf::CMatrix3 transform;
     transform.MakeScale(scale, scale);
     window.SetTransform(transform);
@@ -72,7 +71,7 @@ void ApplyExtrasLayout(bf::gui::CBaseWidget& window, CExtrasButton& close)
 bf::CRectF DesignAreaInWindow(const bf::gui::CBaseWidget& window)
 {
     const bf::CPoint design = DesignSize();
-    const float scale = static_cast<float>(design.y) / kDesignHeight;
+    const float scale = static_cast<float>(design.y) / static_cast<float>(kDesignHeight);
     const bf::CVector2& position = window.GetPosition();
     return bf::CRectF(-position.x / scale, -position.y / scale, static_cast<float>(design.x) / scale,
                       static_cast<float>(design.y) / scale);

@@ -4,6 +4,7 @@
 
 #include "core/Application.h"
 #include "core/StringTable.h"
+#include "game/profile/DesignSize.h"
 #include "game/profile/FileNotices.h"
 
 namespace game {
@@ -137,7 +138,7 @@ void CGenericDialog::OnShow()
         if (second)
             second->SetPosition(size.x / 2 + kButtonGap / 2, row);
     }
-    bf::CPoint design(1366, 768);
+    bf::CPoint design(kDesignWidth, kDesignHeight);
     if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
         design = app->GetRenderer()->GetSourceSize();
     bf::CVector2 parent(0, 0);

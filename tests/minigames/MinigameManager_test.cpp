@@ -161,7 +161,7 @@ TEST_F(MinigameManagerTest, SkipThenAWinInOneFrameReportsOnceAndLeavesTheScripts
     EXPECT_EQ(Manager().GetHeldCount(), 0);
     EXPECT_FALSE(window->GetQuest()->IsBusy());
     // A skipped win within the first minute unlocks nothing.
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 TEST_F(MinigameManagerTest, TheBlocksOwnCommandsRunOnceAtTheWinAndHoldTheScriptsBusy)
@@ -188,14 +188,14 @@ TEST_F(MinigameManagerTest, AQuickWinByPlayUnlocksTheAchievementASlowOneDoesNot)
 {
     UseEdition(kCollectorsEdition);
     StartQuest(ProbeQuestXml(Probe("m1", "a", Argument("wins", "1"))));
-    Advance(CStandardMinigame::kQuickSolveTime);
+    Advance(achievement::kQuickSolveTime);
     Manager().OnClick(bf::CPoint(10, 10));
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 
     StartQuest(ProbeQuestXml(Probe("m1", "a", Argument("wins", "1"))));
-    Advance(CStandardMinigame::kQuickSolveTime - 1000);
+    Advance(achievement::kQuickSolveTime - 1000);
     Manager().OnClick(bf::CPoint(10, 10));
-    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
+    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 TEST_F(MinigameManagerTest, TheSaveSectionRoundTripsAndRefusesWhatDoesNotMatch)

@@ -218,10 +218,10 @@ TEST_F(GameWindowTest, TheAutosaveAfterAnHourOfPlayUnlocksItsAchievementInTheCol
         Start();
         Frame(CGameWindow::kAutosaveInterval);
         EXPECT_EQ(window->GetAutosaveCountdown(), CGameWindow::kAutosaveInterval);
-        EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CGameWindow::kLongPlayAchievement)) << "too early";
+        EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kLongPlay)) << "too early";
         Advance(CGameWindow::kLongPlayTime);
         Frame(CGameWindow::kAutosaveInterval);
-        EXPECT_EQ(Profile().GetAchievements().IsUnlocked(CGameWindow::kLongPlayAchievement),
+        EXPECT_EQ(Profile().GetAchievements().IsUnlocked(achievement::kLongPlay),
                   edition == kCollectorsEdition);
     }
 }

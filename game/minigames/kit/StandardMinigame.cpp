@@ -1,23 +1,12 @@
 #include "game/minigames/kit/StandardMinigame.h"
 
-#include "core/TimeManager.h"
-
 namespace game {
-
-namespace {
-
-int RootTime()
-{
-    return bf::CTimeManager::GetInstance().GetRootTime();
-}
-
-} // namespace
 
 void CStandardMinigame::Activate(qe::CSceneView& view)
 {
     m_View = &view;
     RestartTransientState();
-    m_ActivationTime = RootTime();
+    m_QuickSolve.Start();
     if (CMinigameHost* host = GetHost())
         host->OnMinigameOpened();
 }
@@ -35,15 +24,14 @@ void CStandardMinigame::CountWin(bool closePanel)
     if (CMinigameHost* host = GetHost()) {
         if (closePanel)
             host->OnMinigameClosed();
-        if (RootTime() - m_ActivationTime < kQuickSolveTime)
-            host->UnlockAchievement(kQuickSolveAchievement);
+        m_QuickSolve.Report(host);
     }
     ReportSolvedToQuest();
 }
 
 void CStandardMinigame::Skip()
 {
-    m_ActivationTime = -kQuickSolveTime;
+    m_QuickSolve.Spoil();
     ArrangeSolved();
 }
 

@@ -11,24 +11,20 @@
 // animation, pressed buttons; on every activation), ArrangeSolved (the
 // solution shown while the block's closing commands run) and
 // FindHintObject. Main thread only.
+#include "game/minigames/kit/QuickSolve.h"
 #include "game/play/Minigame.h"
 
 namespace game {
 
 class CStandardMinigame : public CMinigame {
 public:
-    // The achievement of a puzzle solved within kQuickSolveTime of its
-    // activation.
-    static constexpr int kQuickSolveAchievement = 10;
-    static constexpr int kQuickSolveTime = 60000;
-
     void Activate(qe::CSceneView& view) override;
     void ReportSolved() override;
     void Skip() override;
     qe::CSceneObject* GetHintObject(const qe::RecordName& item) override;
 
     bool IsSolved() const { return m_Solved; }
-    int GetActivationTime() const { return m_ActivationTime; }
+    int GetActivationTime() const { return m_QuickSolve.GetActivationTime(); }
 
 protected:
     virtual void RestartTransientState() {}
@@ -41,13 +37,13 @@ protected:
 
     // The view of the last activation; null before the first.
     qe::CSceneView* GetView() const { return m_View; }
-    void SetActivationTime(int time) { m_ActivationTime = time; }
+    void SetActivationTime(int time) { m_QuickSolve.SetActivationTime(time); }
 
 private:
     void CountWin(bool closePanel);
 
     qe::CSceneView* m_View = nullptr;
-    int m_ActivationTime = 0;
+    CQuickSolveClock m_QuickSolve;
     bool m_Solved = false;
 };
 

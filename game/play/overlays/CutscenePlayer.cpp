@@ -9,6 +9,7 @@
 #include "core/StringTable.h"
 #include "core/TimeManager.h"
 #include "game/play/GameWindow.h"
+#include "game/profile/AchievementIds.h"
 #include "game/profile/DesignSize.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
@@ -23,7 +24,6 @@ constexpr int kSkipTextId = 29;
 constexpr const char* kSkipFontName = "font_interface";
 constexpr int kSkipRightMargin = 50;
 constexpr const char* kDuelCutscene = "TM_FB_borba";
-constexpr int kDuelAchievement = 18;
 constexpr int kBarAlpha = 200;
 const bf::CColor kSkipHoverColor = bf::CColor::FromArgb(0xFFE6733Cu);
 

@@ -15,6 +15,7 @@
 #include "anim/Clip.h"
 #include "core/Geometry.h"
 #include "core/Settings.h"
+#include "game/profile/DesignSize.h"
 #include "graphics/WebmVideo.h"
 #include "quest/QuestRecords.h"
 
@@ -39,7 +40,7 @@ public:
     // After the last video is skipped it goes on playing this long.
     static constexpr int kFinishMs = 300;
     static constexpr int kBarHeight = 60;
-    static constexpr int kVideoWidth = 1366;
+    static constexpr int kVideoWidth = kDesignWidth;
     static constexpr int kVideoHeight = 768;
 
     struct CutsceneVideo {

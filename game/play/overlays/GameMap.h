@@ -22,6 +22,7 @@
 
 #include "core/Geometry.h"
 #include "game/play/panel/PanelSupport.h"
+#include "game/profile/DesignSize.h"
 #include "quest/QuestRecords.h"
 
 namespace bf {
@@ -56,7 +57,7 @@ public:
     static constexpr int kDeclaredStateSize = 110;
     static constexpr int kSavedSize = 8 + 4 * kPageCount * kSignsPerPage;
     static constexpr int kFadeMs = 333;
-    static constexpr int kLayoutWidth = 1366;
+    static constexpr int kLayoutWidth = kDesignWidth;
     enum State { Hidden = kOverlayHidden, FadingIn = kOverlayFadingIn, Shown = kOverlayShown, FadingOut = kOverlayFadingOut };
 
     struct MapImage {

@@ -23,7 +23,7 @@ using bf::misc::anim::CClip;
 namespace {
 constexpr const char kBackground[] = "gui_journal_back_se";
 constexpr const char kBonusLevel[] = "CE";
-constexpr int kBookWidth = 1366;
+constexpr int kBookWidth = kDesignWidth;
 constexpr int kPointerCursor = 100;
 constexpr int kHandCursor = 101;
 constexpr float kArrowHitGrowth = 1.7f;

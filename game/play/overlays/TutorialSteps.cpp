@@ -91,7 +91,7 @@ struct TutorialSteps {
     static void TaskButton(CTutorial& t)
     {
         if (t.m_Page == 1) {
-            t.m_TargetRect = bf::CRect(0, 0, 1366, 768);
+            t.m_TargetRect = bf::CRect(0, 0, kDesignWidth, kDesignHeight);
             return;
         }
         if (t.m_Panel)
@@ -121,7 +121,7 @@ struct TutorialSteps {
         if (t.m_Page == 1 && t.m_Panel && t.m_Panel->GetInventory().IsFoundBoxShown())
             t.m_Page = 0;
         if (t.m_Page == 0) {
-            t.m_TargetRect = bf::CRect(0, 0, 1366, 768);
+            t.m_TargetRect = bf::CRect(0, 0, kDesignWidth, kDesignHeight);
             return;
         }
         const bf::CPoint cell = CellZero(t);

@@ -10,6 +10,7 @@
 
 #include "core/FixedString.h"
 #include "core/Geometry.h"
+#include "game/profile/DesignSize.h"
 #include "game/profile/ShakeParams.h"
 
 namespace bf {
@@ -118,7 +119,7 @@ private:
     std::list<SceneEffectPtr> m_Active;
     std::list<SceneEffectPtr> m_Pending;
     float m_Scale = 1.0f;
-    bf::CPoint m_DesignSize{1366, 768};
+    bf::CPoint m_DesignSize{kDesignWidth, kDesignHeight};
     CSceneStack* m_Stack = nullptr;
     std::vector<CShakeTemplate> m_Templates;
 };

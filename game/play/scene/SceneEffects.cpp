@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/Matrix3.h"
+#include "game/profile/DesignSize.h"
 #include "game/profile/GameConstants.h"
 #include "graphics/Renderer.h"
 #include "quest/Scene.h"
@@ -217,7 +218,7 @@ void CShakeSceneEffect::StartZoom()
         return;
     const bf::CPoint design = m_Manager->GetDesignSize();
     const float k = static_cast<float>(design.y) / 768.0f;
-    const float w = k > 0 ? static_cast<float>(design.x) / k : 1366.0f;
+    const float w = k > 0 ? static_cast<float>(design.x) / k : static_cast<float>(kDesignWidth);
     const float ax = static_cast<float>(m_Params.m_AmplitudeX.GetMax() + m_Params.m_RandomAddX.GetMax());
     const float ay = static_cast<float>(m_Params.m_AmplitudeY.GetMax() + m_Params.m_RandomAddY.GetMax());
     const float zx = 2.0f * ax / w + 1.0f;
