@@ -229,17 +229,11 @@ inline CCursorDescriptor CursorEntry(int id, const char* image, const char* icon
 // ---- the font "grid" ----------------------------------------------------------
 
 // Every letter a to z and the space advance 10 pixels; a line is 20 high
-// with a gap of 4; no padding. Held by the process's font manager over a
-// stand-in glyph texture (so a label with it measures but is never drawn).
-// Another id declares the same font under that name.
-inline graphics::CFont* GridFont(const char* id = "grid") {
-    static FakeSurface surface;
-    static FakeTexture texture;
-    core::CFontManager& fonts = core::CFontManager::GetInstance();
-    if (graphics::CFont* font = fonts.FindFont(id)) return font;
-    surface.width = surface.height = 256;
-    texture.surface = &surface;
-    texture.width = texture.height = 256;
+// with a gap of 4; no padding. Loads (or loads again, replacing) the font
+// `id` over the glyph texture the lookup gives for the image "glyphs"; a
+// null lookup takes the texture manager's image of that name, which a
+// fixture that draws text through the texture manager declares.
+inline graphics::CFont* LoadGridFont(const char* id, core::CFontManager::TextureLookup lookup) {
     std::string description =
         "<?xml version=\"1.0\"?><Font Padding=\"0 0 0 0\" Space=\"10\" PixHeight=\"20\" Baseline=\"6\" "
         "LineGap=\"4\" Version=\"2\"><Chars>";
@@ -257,12 +251,28 @@ inline graphics::CFont* GridFont(const char* id = "grid") {
         "\" image=\"glyphs\" file=\"gui_grid.xml\"/></fonts>";
     CDeclarationGroup root;
     root.Parse(xml.data(), xml.size());
-    fonts.SetTextureLookup([](const char* image) {
-        return std::strcmp(image, "glyphs") == 0 ? AsTexture(&texture) : nullptr;
-    });
+    core::CFontManager& fonts = core::CFontManager::GetInstance();
+    fonts.SetTextureLookup(lookup);
     fonts.LoadGroup(root, nullptr);
     fonts.SetTextureLookup(nullptr);
     return fonts.FindFont(id);
+}
+
+// The grid font held by the process's font manager over a stand-in glyph
+// texture: a label with it measures but is never drawn, since only the
+// stand-in renderer textures understand the stand-in (the texture manager
+// would take it for one of its own). Another id declares the same font
+// under that name.
+inline graphics::CFont* GridFont(const char* id = "grid") {
+    static FakeSurface surface;
+    static FakeTexture texture;
+    if (graphics::CFont* font = core::CFontManager::GetInstance().FindFont(id)) return font;
+    surface.width = surface.height = 256;
+    texture.surface = &surface;
+    texture.width = texture.height = 256;
+    return LoadGridFont(id, [](const char* image) {
+        return std::strcmp(image, "glyphs") == 0 ? AsTexture(&texture) : nullptr;
+    });
 }
 
 // ---- textures and the frame clock --------------------------------------------

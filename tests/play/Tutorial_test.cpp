@@ -6,6 +6,7 @@
 // block.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@
 namespace game::test {
 namespace {
 
-// The arrow is 80 x 60, the bubble 400 x 200.
+// The arrow is 80 x 60 (one image over the whole clip), the bubble 400 x 200.
 constexpr float kAw = 80, kAh = 60;
 constexpr int kBw = 400, kBh = 200;
 
@@ -67,15 +68,24 @@ std::string TutorialQuest()
 
 class TutorialTest : public PlayFixture {
 protected:
-    static void SetUpTestSuite() { bf::test::LoadClipDeclarations("<Clip id=\"Strelka_up\" w=\"80\" h=\"60\"/>"); }
+    static void SetUpTestSuite()
+    {
+        bf::test::LoadClipDeclarations(
+            "<Clip id=\"Strelka_up\" w=\"80\" h=\"60\"><image id=\"a\" i_id=\"arrow\" vis=\"true\">"
+            "<kp t=\"0\" p=\"40 30\" py=\"-40 -30 40 -30 40 30 -40 30\" c=\"-1\"/>"
+            "<kp t=\"2000\" p=\"40 30\" py=\"-40 -30 40 -30 40 30 -40 30\" c=\"-1\"/></image></Clip>");
+    }
     void SetUp() override
     {
         PlayFixture::SetUp();
-        bf::test::GridFont("font_interface");
         bf::RegisterWidgetKinds();
-        m_Blob = bf::test::MakeBlob({{"img/bkg.png", kBw, kBh}}, {{"ach_bkg", 0}});
+        m_Blob = bf::test::MakeBlob({{"img/bkg.png", kBw, kBh}, {"img/arrow.png", 80, 60}, {"img/glyphs.png", 256, 256}},
+                                    {{"ach_bkg", 0}, {"arrow", 1}, {"glyphs", 2}});
         m_Textures = std::make_unique<bf::CTextureDeclarations>(m_Blob.data(), uint32_t(m_Blob.size()));
         bf::CTextureManager::GetInstance().BuildTextures(*m_Textures);
+        // The bubble's text is drawn: its font takes this test's glyph
+        // texture from the texture manager, loaded again for every test.
+        ASSERT_TRUE(bf::test::LoadGridFont("font_interface", nullptr));
         LoadQuest(TutorialQuest());
         Make().StartGame(false);
         Frame();
@@ -378,13 +388,32 @@ TEST_F(TutorialTest, TheSkipLabelEndsTheTutorialAndRightClicksAreSwallowed)
     EXPECT_EQ(Profile().GetTutorial(), 1);
 }
 
-// After the skip the tutorial is over, and clicks and right clicks reach
-// the game again.
-TEST_F(TutorialTest, AfterTheSkipTheTutorialIsOverAndClicksReachTheScene)
+// After the skip nothing of the tutorial is drawn, and clicks and right
+// clicks reach the game again.
+TEST_F(TutorialTest, AfterTheSkipTheBubbleAndArrowAreGoneAndClicksReachTheScene)
 {
+    // The images the tutorial draws in one frame, by the names of the
+    // textures they come from.
+    const auto tutorialDraws = [&] {
+        EXPECT_TRUE(m_Renderer->BeginFrame());
+        platform::NullDevice().ClearRecord();
+        Tutorial().Draw(*m_Renderer);
+        m_Renderer->Flush();
+        std::set<std::string> drawn;
+        for (const char* image : {"ach_bkg", "glyphs", "arrow"}) {
+            const bf::CTexture* texture = bf::CTextureManager::GetInstance().GetTexture(image);
+            const std::string name = platform::NullDevice().NameOf(texture->GetSurface()->PeekD3DTexture());
+            for (const platform::NullDraw& draw : platform::NullDevice().Draws())
+                if (draw.texture0 == name)
+                    drawn.insert(image);
+        }
+        m_Renderer->EndFrame();
+        return drawn;
+    };
     Tutorial().SetState(3, true);
     Settle();
-    ASSERT_TRUE(Tutorial().IsActive());
+    ASSERT_EQ(tutorialDraws(), (std::set<std::string>{"ach_bkg", "arrow", "glyphs"}))
+        << "the bubble, its text and the arrow are drawn";
     EXPECT_TRUE(Click(50, 50));
     EXPECT_TRUE(TakeLog().empty()) << "the tutorial keeps the click from the scene";
     const bf::CRect skip = Tutorial().GetSkipRect();
@@ -394,6 +423,7 @@ TEST_F(TutorialTest, AfterTheSkipTheTutorialIsOverAndClicksReachTheScene)
     for (int i = 0; i < 40; ++i)
         Frame();
     EXPECT_FALSE(Tutorial().IsActive());
+    EXPECT_TRUE(tutorialDraws().empty()) << "neither bubble nor arrow";
     EXPECT_TRUE(Click(50, 50));
     EXPECT_EQ(TakeLog(), std::vector<std::string>{"mark study"});
     // A right click sends a held item back again.

@@ -265,14 +265,14 @@ inline double ShareShowing(const Picture& frame, const Picture& picture, int x, 
     return lit ? double(matching) / lit : 0;
 }
 
-// Pixels of a band of rows (design coordinates) that are nearly white: the
-// bubble's text.
-inline int BrightPixels(const Picture& frame, int top, int bottom)
+// Pixels of a band of rows (design coordinates), from `left` to `right`,
+// that are nearly white: the bubble's text.
+inline int BrightPixels(const Picture& frame, int top, int bottom, int left = 0, int right = 1366)
 {
     const float scale = float(frame.width) / 1366.0f;
     int bright = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < 1366; x += 2) {
+        for (int x = left; x < right; x += 2) {
             const uint32_t c = frame.At(uint32_t(float(x) * scale), uint32_t(float(y) * scale));
             bright += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200;
         }
