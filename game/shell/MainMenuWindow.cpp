@@ -45,7 +45,7 @@ namespace {
 constexpr const char* kLayoutFile = "properties/mm_layout.xml";
 constexpr const char* kIntroVideoFile = "video/TM_MeinMenu_Fin.webm";
 constexpr float kMenuWidth = kDesignWidth;
-constexpr float kMenuHeight = 768.0f;
+constexpr float kMenuHeight = kDesignHeight;
 constexpr int kPointerCursor = 100;
 constexpr int kGreetingTextId = 545;
 constexpr int kExitQuestionTextId = 19;

@@ -4,6 +4,7 @@
 
 #include "core/Matrix3.h"
 #include "core/TimeManager.h"
+#include "game/profile/DesignSize.h"
 #include "game/profile/ProfileManager.h"
 #include "game/shell/MainMenuWindow.h"
 #include "game/ui/BubbleHelp.h"
@@ -95,7 +96,7 @@ CPlayWindow::CPlayWindow()
 void CPlayWindow::Relayout()
 {
     const bf::CPoint design = DesignSize();
-    const float scale = static_cast<float>(design.y) / 768.0f;
+    const float scale = static_cast<float>(design.y) / static_cast<float>(kDesignHeight);
     bf::CMatrix3 transform;
     transform.MakeScale(scale, scale);
     SetTransform(transform);

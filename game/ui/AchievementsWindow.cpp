@@ -96,7 +96,7 @@ void CAchievementsWindow::UpdateLayout()
     bf::CPoint design(kDesignWidth, kDesignHeight);
     if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
         design = app->GetRenderer()->GetSourceSize();
-    const float scale = static_cast<float>(design.y) / 768.0f;
+    const float scale = static_cast<float>(design.y) / static_cast<float>(kDesignHeight);
     const bf::CVector2 size = GetSize();
     const float width = size.x * scale, height = size.y * scale;
     SetPosition((static_cast<float>(design.x) - width) / 2, (static_cast<float>(design.y) - height) / 2);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Matrix3.h"
+#include "game/profile/DesignSize.h"
 #include "game/ui/WindowKit.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
@@ -70,7 +71,7 @@ CCreditsWindow::CCreditsWindow()
 
 void CCreditsWindow::Relayout()
 {
-    const float scale = static_cast<float>(DesignSize().y) / 768.0f;
+    const float scale = static_cast<float>(DesignSize().y) / static_cast<float>(kDesignHeight);
     bf::CMatrix3 transform;
     transform.MakeScale(scale, scale);
     SetTransform(transform);

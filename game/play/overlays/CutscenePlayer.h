@@ -41,7 +41,7 @@ public:
     static constexpr int kFinishMs = 300;
     static constexpr int kBarHeight = 60;
     static constexpr int kVideoWidth = kDesignWidth;
-    static constexpr int kVideoHeight = 768;
+    static constexpr int kVideoHeight = kDesignHeight;
 
     struct CutsceneVideo {
         std::string path;

@@ -49,7 +49,7 @@ CPauseMenu::CPauseMenu()
 void CPauseMenu::UpdateLayout()
 {
     const bf::CPoint design = DesignSize();
-    const float scale = static_cast<float>(design.y) / 768.0f;
+    const float scale = static_cast<float>(design.y) / static_cast<float>(kDesignHeight);
     const bf::CVector2 size = GetSize();
     SetPosition((static_cast<float>(design.x) - size.x * scale) / 2,
                 (static_cast<float>(design.y) - size.y * scale) / 2 - kRaise);
