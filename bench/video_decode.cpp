@@ -21,7 +21,9 @@
 //    but a kind that decodes in Draw (Theora) still does. Once on this thread alone, and once with the thread pool
 //    started, so that WebM decodes one frame ahead on a worker as in the
 //    game; for both, the main thread's processor time per new frame
-//    (CLOCK_THREAD_CPUTIME_ID) beside the wall time.
+//    (CLOCK_THREAD_CPUTIME_ID) beside the wall time, and apart from it the
+//    open (the file read, the duration found, the first frame decoded) and
+//    each later new frame, which is what a playing video costs a frame.
 //  - libvpx and libtheora called directly on the same files in this process
 //    (libwebm's index for the VP8 frame positions, libogg for the Theora
 //    packets): decode only, and decode plus the same conversion.
@@ -29,6 +31,9 @@
 //    thread: its own -benchmark figure (the decode loop, processor and real
 //    time) and the wall time of the whole process.
 //  - The conversion alone of one frame, for the breakdown.
+//  - The upload alone: a frame converted by another thread into the memory
+//    LockFrame gave, then ShowFrame on this thread, at both sizes; its
+//    processor time is what the main thread pays the device per new frame.
 //
 // Prints the figures and the ratios after the runs (targets: ours within
 // 1.2 x of the direct library decode plus conversion; at most 1 ms of the
@@ -47,6 +52,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <ogg/ogg.h>
@@ -89,6 +95,10 @@ bool IsWebM(Format format) { return format == WebM || format == WebM1080; }
 struct Run {
     double wallSeconds = 0;   // per clip
     double mainCpuSeconds = 0; // per clip, the calling thread's processor time
+    // Of that processor time, per clip: the open (the first frame shown
+    // included), and the steps that show the other frames.
+    double openCpuSeconds = 0;
+    double stepsCpuSeconds = 0;
 };
 
 // Figures of the runs, per format (0: not measured).
@@ -176,14 +186,23 @@ bool Opens(const char* file) {
     return video && opened;
 }
 
+// The calling thread's processor milliseconds of one play: the open (which
+// shows the first frame) and the steps after it.
+struct MainThreadMs {
+    double open = 0;
+    double steps = 0;
+};
+
 // Plays the whole clip once; on the null device the frames shown (the first
 // one included), elsewhere 1; 0 when it does not open or has no length.
-int PlayWhole(const char* file) {
+int PlayWhole(const char* file, MainThreadMs* cpu = nullptr) {
     platform::NullDevice().ClearRecord();
     bool opened = false;
+    const double openStart = bench::ThreadCpuMs();
     std::unique_ptr<graphics::CVideo> video(graphics::CreateOpaqueVideo(file, &opened));
     if (!video || !opened || video->GetDuration() == 0)
         return 0;
+    const double stepsStart = bench::ThreadCpuMs();
     // A step shows a new frame when it fills a texture (WebM locks the
     // memory of the frame after the one it shows).
     int frames = platform::NullDevice().Count("LockRect") > 0 ? 1 : 0;
@@ -196,6 +215,10 @@ int PlayWhole(const char* file) {
         video->Draw(nullptr, 0, 0);
         if (platform::NullDevice().Count("LockRect") > 0)
             ++frames;
+    }
+    if (cpu) {
+        cpu->open += stepsStart - openStart;
+        cpu->steps += bench::ThreadCpuMs() - stepsStart;
     }
     video.reset();
     platform::NullDevice().ClearRecord();
@@ -213,11 +236,12 @@ void Ours(benchmark::State& state, Format format, bool pooled) {
         return;
     }
     double total = 0, cpu = 0;
+    MainThreadMs parts;
     int frames = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         const double cpuStart = bench::ThreadCpuMs();
-        frames = PlayWhole(kFiles[format]) > 0 ? g_Figures[format].oursFrames : 0;
+        frames = PlayWhole(kFiles[format], &parts) > 0 ? g_Figures[format].oursFrames : 0;
         cpu += (bench::ThreadCpuMs() - cpuStart) / 1000;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (frames == 0) {
@@ -231,12 +255,16 @@ void Ours(benchmark::State& state, Format format, bool pooled) {
         mt::CThreadPool::Destroy();
     if (frames == 0)
         return;
-    const Run run{total / double(state.iterations()), cpu / double(state.iterations())};
+    const double runs = double(state.iterations());
+    const Run run{total / runs, cpu / runs, parts.open / 1000 / runs, parts.steps / 1000 / runs};
     Figures& figures = g_Figures[format];
     (pooled ? figures.pooled : figures.ours) = run;
     state.counters["frames"] = frames;
     state.counters["fps"] = frames / run.wallSeconds;
     state.counters["main_cpu_ms_per_frame"] = run.mainCpuSeconds * 1000 / frames;
+    state.counters["open_cpu_ms"] = run.openCpuSeconds * 1000;
+    if (frames > 1)
+        state.counters["step_cpu_ms_per_frame"] = run.stepsCpuSeconds * 1000 / (frames - 1);
 }
 
 // ---- the libraries called directly ----------------------------------------------
@@ -456,6 +484,51 @@ void ConvertFrame(benchmark::State& state) {
     g_ConvertMs = total * 1000 / double(state.iterations());
 }
 
+// The main thread's part of showing one frame that another thread
+// converted, on the OpenGL device: LockFrame (the system-memory texture's
+// memory handed out), then, once a thread has converted a frame into it,
+// ShowFrame (the upload into the texture drawn).
+struct UploadFigures {
+    double lockCpuMs = 0, showCpuMs = 0, showWallMs = 0;
+};
+UploadFigures g_Upload[2]; // 1366 x 768, 1920 x 1080
+
+void UploadFrame(benchmark::State& state, int size) {
+    const int width = size == 0 ? kWidth : 1920, height = size == 0 ? kHeight : 1080;
+    const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+    std::vector<uint8_t> luma(size_t(width) * height, 0x80), chroma(size_t(chromaWidth) * chromaHeight, 0x60);
+    graphics::CVideoTexture texture;
+    if (!texture.Ensure(width, height)) {
+        state.SkipWithError("no surface");
+        return;
+    }
+    double lockCpu = 0, showCpu = 0, showWall = 0;
+    for (auto _ : state) {
+        const double lockStart = bench::ThreadCpuMs();
+        uint8_t* frame = texture.LockFrame();
+        lockCpu += bench::ThreadCpuMs() - lockStart;
+        if (!frame) {
+            state.SkipWithError("the device gives no system-memory texture");
+            return;
+        }
+        std::thread converter([&] {
+            graphics::ConvertYuvToArgb(frame, width, height, width, chromaWidth, chromaWidth, luma.data(),
+                                       chroma.data(), chroma.data());
+        });
+        converter.join();
+        const double showStart = bench::ThreadCpuMs(), wallStart = bench::WallMs();
+        texture.ShowFrame();
+        showCpu += bench::ThreadCpuMs() - showStart;
+        const double wall = bench::WallMs() - wallStart;
+        showWall += wall;
+        state.SetIterationTime(wall / 1000);
+    }
+    const double runs = double(state.iterations());
+    g_Upload[size] = UploadFigures{lockCpu / runs, showCpu / runs, showWall / runs};
+    state.counters["lock_cpu_ms"] = g_Upload[size].lockCpuMs;
+    state.counters["show_cpu_ms"] = g_Upload[size].showCpuMs;
+}
+
 void PrintSummary(bool haveFfmpeg) {
     std::printf("\nvideo decode plus conversion, whole clip (open included); wall ms per clip, and the main "
                 "thread's processor ms per new frame:\n");
@@ -469,6 +542,9 @@ void PrintSummary(bool haveFfmpeg) {
         auto line = [&](const char* what, const Run& run) {
             std::printf("    %-44s %8.1f ms wall %7.1f fps;  main thread %6.2f ms CPU per frame\n", what,
                         run.wallSeconds * 1000, frames / run.wallSeconds, run.mainCpuSeconds * 1000 / frames);
+            if (frames > 1)
+                std::printf("    %-44s of which the open %.1f ms CPU; each later new frame %.2f ms CPU\n", "",
+                            run.openCpuSeconds * 1000, run.stepsCpuSeconds * 1000 / (frames - 1));
         };
         std::printf("  %s (%d frames shown)\n", kNames[f], figures.oursFrames);
         line("ours, one thread", figures.ours);
@@ -497,6 +573,13 @@ void PrintSummary(bool haveFfmpeg) {
     }
     if (g_ConvertMs > 0)
         std::printf("  conversion alone: %.2f ms a 1366 x 768 frame\n", g_ConvertMs);
+    const char* const uploadNames[2] = {"1366 x 768", "1920 x 1080"};
+    for (int size = 0; size < 2; ++size)
+        if (g_Upload[size].showWallMs > 0)
+            std::printf("  a %s frame converted by another thread, on this thread: LockFrame %.3f ms CPU, "
+                        "ShowFrame (the upload) %.3f ms CPU, %.3f ms wall\n",
+                        uploadNames[size], g_Upload[size].lockCpuMs, g_Upload[size].showCpuMs,
+                        g_Upload[size].showWallMs);
     std::printf("  (target: at most 1 ms of the main thread per new WebM frame with the look-ahead on)\n");
 }
 
@@ -617,6 +700,8 @@ int main(int argc, char** argv) {
                                                    errorsFile));
     }
     benchmark::RegisterBenchmark("ConvertFrame", ConvertFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("UploadFrame/1366x768", UploadFrame, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("UploadFrame/1920x1080", UploadFrame, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
     if (status == 0) {
         status = bench::RunRegistered();
         PrintSummary(haveFfmpeg);

@@ -239,62 +239,55 @@ void InstallErrorManager(JpegError& error) {
     error.manager.error_exit = &JpegErrorExit;
 }
 
-constexpr size_t kJpegSourceBuffer = 4096;
-
-// A source reading the decoder's memory through its reader, 4 KiB at a time.
+// A source over the file's memory itself: the library reads the bytes
+// where they are, without a copy through a buffer of its own.
 struct JpegSource {
     jpeg_source_mgr manager;
-    CImageDecoder* decoder;
-    bool startOfFile;
-    JOCTET buffer[kJpegSourceBuffer];
+    size_t size;
+
+    // What the library reads past the end: a truncated file ends with a
+    // fake end-of-image marker.
+    static constexpr JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
     static JpegSource* From(j_decompress_ptr info) { return reinterpret_cast<JpegSource*>(info->src); }
 
-    static void Init(j_decompress_ptr info) { From(info)->startOfFile = true; }
+    static void Init(j_decompress_ptr) {}
 
+    // Called only once the whole file has been read.
     static boolean Fill(j_decompress_ptr info) {
         JpegSource* source = From(info);
-        size_t n = source->decoder->Read(source->buffer, kJpegSourceBuffer);
-        if (n == 0) {
-            if (source->startOfFile)
-                ERREXIT(info, JERR_INPUT_EMPTY);
-            // A truncated file ends with a fake end-of-image marker.
-            WARNMS(info, JWRN_JPEG_EOF);
-            source->buffer[0] = 0xFF;
-            source->buffer[1] = JPEG_EOI;
-            n = 2;
-        }
-        source->manager.next_input_byte = source->buffer;
-        source->manager.bytes_in_buffer = n;
-        source->startOfFile = false;
+        if (source->size == 0)
+            ERREXIT(info, JERR_INPUT_EMPTY);
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->manager.next_input_byte = kEndOfImage;
+        source->manager.bytes_in_buffer = sizeof kEndOfImage;
         return TRUE;
     }
 
     static void Skip(j_decompress_ptr info, long count) {
         if (count <= 0)
             return;
-        JpegSource* source = From(info);
-        size_t left = static_cast<size_t>(count);
-        while (left > source->manager.bytes_in_buffer) {
-            left -= source->manager.bytes_in_buffer;
+        jpeg_source_mgr& manager = From(info)->manager;
+        if (static_cast<size_t>(count) > manager.bytes_in_buffer) {
+            // Past the end: what follows is the fake end marker.
             Fill(info);
+            return;
         }
-        source->manager.next_input_byte += left;
-        source->manager.bytes_in_buffer -= left;
+        manager.next_input_byte += count;
+        manager.bytes_in_buffer -= static_cast<size_t>(count);
     }
 
     static void Term(j_decompress_ptr) {}
 
-    void Install(j_decompress_ptr info, CImageDecoder* owner) {
-        decoder = owner;
-        startOfFile = true;
+    void Install(j_decompress_ptr info, const void* bytes, size_t count) {
+        size = bytes ? count : 0;
         manager.init_source = &Init;
         manager.fill_input_buffer = &Fill;
         manager.skip_input_data = &Skip;
         manager.resync_to_restart = &jpeg_resync_to_restart;
         manager.term_source = &Term;
-        manager.next_input_byte = nullptr;
-        manager.bytes_in_buffer = 0;
+        manager.next_input_byte = static_cast<const JOCTET*>(bytes);
+        manager.bytes_in_buffer = size;
         info->src = &manager;
     }
 };
@@ -324,7 +317,7 @@ bool CJPEGDecoder::Run(const void* data, size_t size, int* outWidth, int* outHei
     }
     jpeg_create_decompress(&info);
     SetInput(data, size);
-    source.Install(&info, this);
+    source.Install(&info, data, size);
     jpeg_read_header(&info, TRUE);
 
     if (!image) {

@@ -180,7 +180,6 @@ $im -size 490x180 xc:none \
        \( -size 490x180 xc:black -fill white -draw "roundrectangle 0,0 489,179 16,16" \) \
        -alpha off -compose copy_opacity -composite \) -compose over -composite \
     -fill none -stroke '#d8aa58' -strokewidth 3 -draw "roundrectangle 2,2 487,177 14,14" \
-    -stroke '#8a6028' -strokewidth 1 -draw "line 150,66 470,66" \
     miff:- | png ach_bkg
 $im -size 100x100 xc:none -fill none -stroke '#e8c060' -strokewidth 5 -draw "roundrectangle 3,3 96,96 8,8" \
     -stroke '#6a4618' -strokewidth 1 -draw "roundrectangle 7,7 92,92 6,6" \
