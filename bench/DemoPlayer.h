@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/TextConversion.h"
-#include "game/shell/Profile.h"
-#include "game/shell/ProfileManager.h"
+#include "game/profile/Profile.h"
+#include "game/profile/ProfileManager.h"
 
 namespace bench {
 

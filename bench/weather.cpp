@@ -10,7 +10,7 @@
 
 #include "core/Matrix3.h"
 #include "core/Random.h"
-#include "game/play/WeatherEffects.h"
+#include "game/play/scene/WeatherEffects.h"
 
 namespace {
 

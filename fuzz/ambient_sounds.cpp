@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Settings.h"
-#include "game/play/BackgroundSounds.h"
+#include "game/play/audio/BackgroundSounds.h"
 #include "platform/MessageBox.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"

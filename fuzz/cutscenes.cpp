@@ -9,7 +9,7 @@
 
 #include "core/Settings.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "game/play/CutscenePlayer.h"
+#include "game/play/overlays/CutscenePlayer.h"
 #include "graphics/Renderer.h"
 #include "platform/MessageBox.h"
 

@@ -11,8 +11,8 @@
 
 #include "core/TextConversion.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "game/shell/FileNotices.h"
-#include "game/shell/ProfileManager.h"
+#include "game/profile/FileNotices.h"
+#include "game/profile/ProfileManager.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "core/TimeManager.h"
 #include "core/VirtualFileSystem.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "game/shell/GuideWindow.h"
-#include "game/shell/Profile.h"
-#include "game/shell/ProfileManager.h"
+#include "game/profile/Profile.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/GuideWindow.h"
 #include "graphics/Renderer.h"
 #include "platform/MessageBox.h"
 

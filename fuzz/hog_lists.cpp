@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "game/play/HogInventory.h"
+#include "game/play/panel/HogInventory.h"
 #include "platform/MessageBox.h"
 #include "quest/Quest.h"
 #include "quest/Scene.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/play/Journal.h"
+#include "game/play/overlays/Journal.h"
 #include "platform/MessageBox.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"

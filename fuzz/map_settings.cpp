@@ -11,7 +11,7 @@
 
 #include "core/Settings.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "game/play/GameMap.h"
+#include "game/play/overlays/GameMap.h"
 #include "platform/MessageBox.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"

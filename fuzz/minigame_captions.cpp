@@ -12,7 +12,7 @@
 #include "core/Settings.h"
 #include "core/VirtualFileSystem.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "game/play/GamePanel.h"
+#include "game/play/panel/GamePanel.h"
 #include "platform/MessageBox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

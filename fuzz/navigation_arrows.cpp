@@ -9,7 +9,7 @@
 
 #include "core/Settings.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "game/play/NavigationArrows.h"
+#include "game/play/panel/NavigationArrows.h"
 #include "platform/MessageBox.h"
 #include "quest/Quest.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "game/play/GamePanel.h"
+#include "game/play/panel/GamePanel.h"
 #include "platform/MessageBox.h"
 #include "quest/Quest.h"
 #include "quest/StateReader.h"

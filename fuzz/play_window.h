@@ -10,14 +10,14 @@
 
 #include "core/VirtualFileSystem.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "game/minigames/StandardMinigame.h"
+#include "game/minigames/kit/StandardMinigame.h"
 #include "game/play/GameWindow.h"
 #include "quest/QuestData.h"
-#include "quest/StateReader.h"
-#include "quest/StateWriter.h"
 #include "quest/scripts/GameServices.h"
 #include "quest/scripts/MinigameRegistry.h"
 #include "quest/scripts/ScriptData.h"
+#include "quest/StateReader.h"
+#include "quest/StateWriter.h"
 
 namespace bf::fuzz {
 

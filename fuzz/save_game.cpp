@@ -17,7 +17,7 @@
 
 #include "core/TextConversion.h"
 #include "fuzz/play_window.h"
-#include "game/shell/ProfileManager.h"
+#include "game/profile/ProfileManager.h"
 #include "platform/MessageBox.h"
 #include "quest/Quest.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/Matrix3.h"
-#include "game/play/SceneEffects.h"
-#include "game/play/WeatherEffects.h"
+#include "game/play/scene/SceneEffects.h"
+#include "game/play/scene/WeatherEffects.h"
 #include "platform/MessageBox.h"
 
 namespace {

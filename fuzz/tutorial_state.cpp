@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/support/FuzzSupport.h"
-#include "game/play/Tutorial.h"
+#include "game/play/overlays/Tutorial.h"
 #include "platform/MessageBox.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"

@@ -15,7 +15,8 @@ function(run_tool)
 endfunction()
 
 file(REMOVE_RECURSE "${STAGE}")
-file(COPY "${SOURCE}/" DESTINATION "${STAGE}" PATTERN "*.sh" EXCLUDE)
+file(COPY "${SOURCE}/" DESTINATION "${STAGE}"
+  PATTERN "*.sh" EXCLUDE PATTERN "*.py" EXCLUDE PATTERN "__pycache__" EXCLUDE)
 
 if(EXISTS "${STAGE}/properties/resources.xml")
   run_tool("${TEXTURE_COMPILER}" "${STAGE}")

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/minigames/ClickPuzzle.h"
+#include "game/minigames/kit/ClickPuzzle.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"

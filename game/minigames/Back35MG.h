@@ -10,8 +10,8 @@
 // Nothing is saved. Main thread only.
 #include <array>
 
-#include "game/minigames/CarryAndSnap.h"
-#include "game/minigames/StandardMinigame.h"
+#include "game/minigames/kit/CarryAndSnap.h"
+#include "game/minigames/kit/StandardMinigame.h"
 
 namespace game {
 

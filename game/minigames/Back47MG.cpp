@@ -5,11 +5,10 @@
 
 #include "core/Color.h"
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/MinigameArguments.h"
-#include "game/play/GameWindow.h"
-#include "game/shell/Profile.h"
-#include "game/shell/ProfileManager.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/MinigameArguments.h"
+#include "game/profile/Profile.h"
+#include "game/profile/ProfileManager.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"
@@ -33,11 +32,6 @@ constexpr ColourNames kColours[Back47MG::kSide] = {
 };
 constexpr uint32_t kPickedTint = 0xFFCCCCFFu;
 constexpr uint32_t kNoTint = 0xFFFFFFFFu;
-
-int RootTime()
-{
-    return bf::CTimeManager::GetInstance().GetRootTime();
-}
 
 void MoveTo(qe::CSceneObject& object, const bf::CVector2& at)
 {
@@ -114,9 +108,9 @@ void Back47MG::Activate(qe::CSceneView& view)
 {
     m_View = &view;
     Reset();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
-    m_ActivationTime = RootTime();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
+    m_QuickSolve.Start();
 }
 
 void Back47MG::ReportSolved()
@@ -124,13 +118,12 @@ void Back47MG::ReportSolved()
     if (m_Solved)
         return;
     m_Solved = true;
-    if (CGameWindow* window = CGameWindow::GetInstance()) {
-        if (RootTime() - m_ActivationTime < kQuickSolveTime)
-            window->UnlockAchievement(kQuickSolveAchievement);
+    if (CMinigameHost* host = GetHost()) {
+        m_QuickSolve.Report(host);
         CProfileManager* profiles = CProfileManager::GetInstance();
         const CProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
         if (profile && profile->GetMinigameHints() == 0)
-            window->UnlockAchievement(kNoSkipAchievement);
+            host->UnlockAchievement(kNoMinigameSkipAchievement);
     }
     ReportSolvedToQuest();
 }

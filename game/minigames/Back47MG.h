@@ -9,8 +9,9 @@
 // ends. Nothing is saved. Main thread only.
 #include <array>
 
-#include "game/minigames/Minigame.h"
-#include "game/minigames/SwapPicks.h"
+#include "game/minigames/kit/QuickSolve.h"
+#include "game/minigames/kit/SwapPicks.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CImageObject;
@@ -22,9 +23,6 @@ class Back47MG : public CMinigame {
 public:
     static constexpr int kSide = 5;
     static constexpr int kCells = kSide * kSide;
-    static constexpr int kQuickSolveAchievement = 10;
-    static constexpr int kNoSkipAchievement = 14;
-    static constexpr int kQuickSolveTime = 60000;
     // Cell spacing from the first cell, in scene units.
     static constexpr float kColumnStep = 145, kRowStep = 100;
     static constexpr float kSwapSpeed = 4;
@@ -51,7 +49,7 @@ public:
     void Activate(qe::CSceneView& view) override;
     void Deactivate() override { Reset(); }
     void ReportSolved() override;
-    void Skip() override { m_ActivationTime = -kQuickSolveTime; }
+    void Skip() override { m_QuickSolve.Spoil(); }
     qe::CSceneObject* GetHintObject(const qe::RecordName& item) override;
     void Update() override;
     void Draw(bf::CRenderer& renderer) override;
@@ -79,7 +77,7 @@ private:
     float m_Progress = 0;
     bool m_Swapping = false;
     bool m_Solved = false;
-    int m_ActivationTime = 0;
+    CQuickSolveClock m_QuickSolve;
     qe::RecordName m_StartSound, m_EndSound;
     qe::CSceneView* m_View = nullptr;
 };

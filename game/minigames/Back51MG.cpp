@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/play/GameWindow.h"
+#include "game/minigames/kit/ClickPuzzle.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"
@@ -42,11 +40,6 @@ constexpr const char* kRightGrid = "044.."
 constexpr float kLeftSolved[][2] = {{600, 516}, {538, 247}, {598, 246}, {691, 426}, {690, 367}, {690, 305}};
 constexpr float kRightSolved[][2] = {{931, 516}, {931, 245},  {1048, 246}, {811, 366},
                                      {841, 187}, {961, 307},  {1021, 367}};
-
-int RootTime()
-{
-    return bf::CTimeManager::GetInstance().GetRootTime();
-}
 
 void MoveTo(qe::CSceneObject& object, const bf::CVector2& at)
 {
@@ -271,9 +264,9 @@ void Back51MG::Activate(qe::CSceneView& view)
 {
     m_View = &view;
     FullReset();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
-    m_ActivationTime = RootTime();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
+    m_QuickSolve.Start();
 }
 
 void Back51MG::Deactivate()
@@ -287,9 +280,7 @@ void Back51MG::ReportSolved()
     if (m_Solved)
         return;
     m_Solved = true;
-    if (RootTime() - m_ActivationTime < kQuickSolveTime)
-        if (CGameWindow* window = CGameWindow::GetInstance())
-            window->UnlockAchievement(kQuickSolveAchievement);
+    m_QuickSolve.Report(GetHost());
     ReportSolvedToQuest();
 }
 

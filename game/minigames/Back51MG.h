@@ -12,8 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "game/minigames/LoopingSoundCountdown.h"
-#include "game/minigames/Minigame.h"
+#include "game/minigames/kit/LoopingSoundCountdown.h"
+#include "game/minigames/kit/QuickSolve.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CGroupObject;
@@ -34,8 +35,6 @@ public:
     static constexpr int kImageCell = 63;
     static constexpr int kAxisSlack = 3;
     static constexpr float kExitTolerance = 2;
-    static constexpr int kQuickSolveAchievement = 10;
-    static constexpr int kQuickSolveTime = 60000;
     enum Flags { Playable = 2, LeftDone = 4, RightDone = 8 };
     enum Axis { NoAxis = 0, Vertical = 1, Horizontal = 2 };
 
@@ -123,7 +122,7 @@ private:
     CLoopingSoundCountdown m_DragSound;
     qe::CSceneView* m_View = nullptr;
     int m_Flags = Playable;
-    int m_ActivationTime = 0;
+    CQuickSolveClock m_QuickSolve;
     bool m_Solved = false;
 };
 

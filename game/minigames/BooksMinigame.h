@@ -7,8 +7,8 @@
 // restarts the order. Main thread only.
 #include <array>
 
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/Minigame.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CAreaObject;

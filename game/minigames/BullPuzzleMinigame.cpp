@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/MinigameArguments.h"
-#include "game/play/GameWindow.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "graphics/Renderer.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
@@ -19,11 +18,6 @@ namespace {
 // The fixed scramble: the tiles of each pair exchange places, in order.
 constexpr int kScramble[][2] = {{0, 11}, {10, 12}, {5, 2}, {1, 14}, {4, 7}, {8, 13}, {9, 11}, {6, 3}};
 constexpr float kInPlace = 1.1920929e-7f;
-
-int RootTime()
-{
-    return bf::CTimeManager::GetInstance().GetRootTime();
-}
 
 } // namespace
 
@@ -76,9 +70,7 @@ void CBullPuzzleMinigame::ReportSolved()
     if (m_Solved)
         return;
     m_Solved = true;
-    if (RootTime() - m_ActivationTime < kQuickSolveTime)
-        if (CGameWindow* window = CGameWindow::GetInstance())
-            window->UnlockAchievement(kQuickSolveAchievement);
+    m_QuickSolve.Report(GetHost());
     ReportSolvedToQuest();
 }
 
@@ -87,7 +79,7 @@ void CBullPuzzleMinigame::Skip()
     for (int k = 0; k < kTiles; ++k)
         if (!IsInPlace(k))
             StartMove(m_Tiles[size_t(k)], m_Tiles[size_t(k)].home);
-    m_ActivationTime = -kQuickSolveTime;
+    m_QuickSolve.Spoil();
 }
 
 qe::CSceneObject* CBullPuzzleMinigame::GetHintObject(const qe::RecordName&)
@@ -99,9 +91,9 @@ void CBullPuzzleMinigame::Activate(qe::CSceneView& view)
 {
     m_Picks.Clear();
     m_View = &view;
-    m_ActivationTime = RootTime();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    m_QuickSolve.Start();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
 }
 
 void CBullPuzzleMinigame::StartMove(CTile& tile, const bf::CVector2& to)

@@ -8,16 +8,15 @@
 // the view shows the close-up. Nothing is saved. Main thread only.
 #include <array>
 
-#include "game/minigames/Minigame.h"
-#include "game/minigames/SwapPicks.h"
+#include "game/minigames/kit/QuickSolve.h"
+#include "game/minigames/kit/SwapPicks.h"
+#include "game/play/Minigame.h"
 
 namespace game {
 
 class CBullPuzzleMinigame : public CMinigame {
 public:
     static constexpr int kTiles = 15;
-    static constexpr int kQuickSolveAchievement = 10;
-    static constexpr int kQuickSolveTime = 60000;
     static constexpr int kGlowAlpha = 150;
 
     struct CTile {
@@ -51,7 +50,7 @@ private:
 
     std::array<CTile, kTiles> m_Tiles;
     CSwapPicks m_Picks;
-    int m_ActivationTime = 0;
+    CQuickSolveClock m_QuickSolve;
     bool m_Solved = false;
     qe::RecordName m_Sound;
     qe::CSceneObject* m_Shadow = nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/TimeManager.h"
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "quest/AreaObject.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"

@@ -15,8 +15,8 @@
 // the others. Main thread only.
 #include <array>
 
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/StandardMinigame.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/StandardMinigame.h"
 
 namespace qe {
 class CAreaObject;

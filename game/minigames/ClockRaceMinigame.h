@@ -14,8 +14,8 @@
 #include <array>
 
 #include "core/Geometry.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/Minigame.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/play/Minigame.h"
 
 namespace game {
 

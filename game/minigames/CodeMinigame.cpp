@@ -1,6 +1,6 @@
 #include "game/minigames/CodeMinigame.h"
 
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "quest/AreaObject.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"

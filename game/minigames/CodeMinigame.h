@@ -6,8 +6,8 @@
 // their first symbols; the hint's skip does not solve it. Main thread only.
 #include <array>
 
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/Minigame.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CAreaObject;

@@ -4,10 +4,10 @@
 
 #include "core/Log.h"
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/MinigameArguments.h"
-#include "game/play/GameWindow.h"
-#include "game/shell/ProfileManager.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/MinigameArguments.h"
+#include "game/profile/AchievementIds.h"
+#include "game/profile/ProfileManager.h"
 #include "quest/AreaObject.h"
 #include "quest/ClipObject.h"
 #include "quest/ImageObject.h"
@@ -97,12 +97,12 @@ bool CCollection::OnClick(const bf::CPoint& point)
     PlayClickSound("take_coll");
     CProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
     const bool complete = profile && profile->CollectItem(m_Collection, m_Item);
-    CGameWindow* window = CGameWindow::GetInstance();
+    CMinigameHost* host = GetHost();
     if (complete && profile->AreAllCollectionsComplete()) {
-        if (window)
-            window->UnlockAchievement(kAllCollectionsAchievement);
-    } else if (window) {
-        window->GetGamePanel().GetCollectPopup().Show(m_Collection, m_Item, complete);
+        if (host)
+            host->UnlockAchievement(kAllCollectionsAchievement);
+    } else if (host) {
+        host->ShowCollectPopup(m_Collection, m_Item, complete);
     }
     return true;
 }

@@ -8,7 +8,7 @@
 // five collections of five items, the item is hidden and the block finishes
 // as soon as its scene is shown. Nothing is saved; after a load the profile
 // decides again. Main thread only.
-#include "game/minigames/Minigame.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CAreaObject;
@@ -23,7 +23,6 @@ public:
     static constexpr int kCollections = 5;
     static constexpr int kItems = 5;
     static constexpr int kFadeTime = 500;
-    static constexpr int kAllCollectionsAchievement = 13;
 
     void Init() override;
     void ReportSolved() override;

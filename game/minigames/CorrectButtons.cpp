@@ -1,8 +1,8 @@
 #include "game/minigames/CorrectButtons.h"
 
 #include "core/MessageBox.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "quest/AreaObject.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"

@@ -7,7 +7,7 @@
 // Activation puts every button up. Main thread only.
 #include <array>
 
-#include "game/minigames/Minigame.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CAreaObject;

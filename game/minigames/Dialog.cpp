@@ -9,12 +9,10 @@
 #include "core/MessageBox.h"
 #include "core/Settings.h"
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/MinigameArguments.h"
-#include "game/play/BubbleHelp.h"
-#include "game/play/DesignSize.h"
-#include "game/play/GamePanel.h"
-#include "game/play/GameWindow.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/MinigameArguments.h"
+#include "game/profile/DesignSize.h"
+#include "game/ui/BubbleHelp.h"
 #include "graphics/TextureManager.h"
 #include "gui/CursorManager.h"
 #include "quest/Quest.h"
@@ -33,10 +31,9 @@ constexpr int kSkipWidth = 254;
 constexpr int kSkipHeight = 52;
 constexpr int kSkipFromBottom = 172;
 
-CBubbleHelp* Bubble()
+CBubbleHelp* Bubble(CMinigameHost* host)
 {
-    CGameWindow* window = CGameWindow::GetInstance();
-    return window ? &window->GetGamePanel().GetBubbleHelp() : nullptr;
+    return host ? host->GetBubbleHelp() : nullptr;
 }
 
 // The attribute as a number; a text that is not one reads 0 and is logged
@@ -122,12 +119,12 @@ void CDialog::ReportSolved()
     if (m_Done)
         return;
     m_Done = true;
-    if (CBubbleHelp* bubble = Bubble())
+    if (CBubbleHelp* bubble = Bubble(GetHost()))
         bubble->Hide();
     ReportSolvedToQuest();
-    CGameWindow* window = CGameWindow::GetInstance();
-    if (!m_NoPanel && window)
-        window->GetGamePanel().PopMode();
+    CMinigameHost* host = GetHost();
+    if (!m_NoPanel && host)
+        host->PopPanelMode();
 }
 
 void CDialog::Activate(qe::CSceneView& view)
@@ -166,7 +163,7 @@ void CDialog::Advance(int delta)
 void CDialog::StartLine(const Line& line)
 {
     bf::CTexture* portrait = bf::CTextureManager::GetInstance().GetTexture(line.picture.Chars());
-    if (CBubbleHelp* bubble = Bubble())
+    if (CBubbleHelp* bubble = Bubble(GetHost()))
         bubble->SayDown(line.textId, line.customFont, portrait);
     PlayClickSound(line.sound);
     if (!line.clip.IsEmpty())

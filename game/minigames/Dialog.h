@@ -19,7 +19,7 @@
 
 #include "anim/Clip.h"
 #include "core/Geometry.h"
-#include "game/minigames/Minigame.h"
+#include "game/play/Minigame.h"
 #include "quest/QuestRecords.h"
 
 namespace bf::core {

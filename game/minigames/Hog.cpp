@@ -9,12 +9,10 @@
 #include "core/Random.h"
 #include "core/StringTable.h"
 #include "core/TimeManager.h"
-#include "game/minigames/MinigameArguments.h"
-#include "game/play/DesignSize.h"
-#include "game/play/GamePanel.h"
-#include "game/play/GameWindow.h"
-#include "game/play/PanelSupport.h"
-#include "game/play/SceneStack.h"
+#include "game/minigames/kit/MinigameArguments.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/play/panel/PanelSupport.h"
+#include "game/profile/DesignSize.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
@@ -44,12 +42,6 @@ constexpr int kExtraTextFlags = 0x48;
 int Now()
 {
     return bf::CTimeManager::GetInstance().GetTime();
-}
-
-CGamePanel* Panel()
-{
-    CGameWindow* window = CGameWindow::GetInstance();
-    return window ? &window->GetGamePanel() : nullptr;
 }
 
 bf::CColor Argb(int alpha, int red, int green, int blue)
@@ -240,8 +232,8 @@ void CHog::UpdateLayout()
 void CHog::Activate(qe::CSceneView& view)
 {
     m_View = &view;
-    if (CGamePanel* panel = Panel())
-        panel->PushMode(CGamePanel::ModeHog);
+    if (CMinigameHost* host = GetHost())
+        host->PushPanelMode(CGamePanel::ModeHog);
 }
 
 bf::CPoint CHog::ToScene(const bf::CPoint& point) const
@@ -402,8 +394,8 @@ void CHog::ReportSolved()
         return;
     m_Solved = true;
     ReportSolvedToQuest();
-    if (CGamePanel* panel = Panel())
-        panel->PopMode();
+    if (CMinigameHost* host = GetHost())
+        host->PopPanelMode();
 }
 
 void CHog::Draw(bf::CRenderer& renderer)
@@ -486,11 +478,11 @@ void CHog::Leave()
         bf::CLog::GetInstance().Print("game", 2, "Hidden-object scene: no \"prev_scene\" to leave to");
         return;
     }
-    CGameWindow* window = CGameWindow::GetInstance();
-    if (!window)
+    CMinigameHost* host = GetHost();
+    if (!host)
         return;
-    window->GetGamePanel().PopMode();
-    window->GetSceneStack().OpenSceneByName(m_PreviousScene->GetName());
+    host->PopPanelMode();
+    host->LeaveToScene(m_PreviousScene->GetName());
 }
 
 bool CHog::OnMouseMove(const bf::CPoint& point)

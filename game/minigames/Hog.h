@@ -20,7 +20,7 @@
 #include <string>
 
 #include "anim/Clip.h"
-#include "game/minigames/Minigame.h"
+#include "game/play/Minigame.h"
 
 namespace bf {
 class CTexture;

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/minigames/MinigameArguments.h"
-#include "game/play/GameWindow.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"
@@ -230,8 +229,8 @@ void CLampsNWires::Activate(qe::CSceneView& view)
     m_View = &view;
     m_Beacon.SetView(&view);
     m_Reset.SetView(&view);
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
 }
 
 void CLampsNWires::StartNextStage()

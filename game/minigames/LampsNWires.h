@@ -20,8 +20,8 @@
 #include <utility>
 
 #include "core/Geometry.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/Minigame.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CGroupObject;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
+#include "game/minigames/kit/ClickPuzzle.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"
 

@@ -12,8 +12,8 @@
 // the rings and puts the pin back. Main thread only.
 #include <array>
 
-#include "game/minigames/LoopingSoundCountdown.h"
-#include "game/minigames/StandardMinigame.h"
+#include "game/minigames/kit/LoopingSoundCountdown.h"
+#include "game/minigames/kit/StandardMinigame.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/minigames/PartsPuzzleMinigame.h"
 
 #include "core/TimeManager.h"
-#include "game/play/GameCursors.h"
+#include "game/play/scene/GameCursors.h"
 #include "gui/CursorManager.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"

@@ -10,9 +10,9 @@
 // turned to its start angle. Main thread only.
 #include <array>
 
-#include "game/minigames/CarryAndSnap.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/StandardMinigame.h"
+#include "game/minigames/kit/CarryAndSnap.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/StandardMinigame.h"
 
 namespace game {
 

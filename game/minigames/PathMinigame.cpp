@@ -2,8 +2,7 @@
 
 #include "core/Random.h"
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/play/GameWindow.h"
+#include "game/minigames/kit/ClickPuzzle.h"
 #include "gui/CursorManager.h"
 #include "quest/AreaObject.h"
 #include "quest/GroupObject.h"
@@ -26,11 +25,6 @@ constexpr int kSegmentEnds[CPathMinigame::kSegments][2] = {
     {9, 10},  {9, 14},  {3, 19},  {21, 22}, {20, 21}, {23, 24}, {25, 26}, {24, 27}, {26, 27}, {27, 28}, {22, 23},
     {23, 28}, {28, 29}, {30, 31}, {29, 30}, {20, 23}, {19, 20}, {18, 19}, {10, 11}, {11, 18}, {17, 18}, {16, 17},
     {11, 16}, {11, 12}, {12, 13}, {13, 16}, {14, 15}, {13, 14}, {15, 16}, {26, 31}};
-
-int RootTime()
-{
-    return bf::CTimeManager::GetInstance().GetRootTime();
-}
 
 void StopSoundType(const char* name)
 {
@@ -106,9 +100,7 @@ void CPathMinigame::ReportSolved()
     if (m_Solved)
         return;
     m_Solved = true;
-    if (RootTime() - m_ActivationTime < kQuickSolveTime)
-        if (CGameWindow* window = CGameWindow::GetInstance())
-            window->UnlockAchievement(kQuickSolveAchievement);
+    m_QuickSolve.Report(GetHost());
     ReportSolvedToQuest();
 }
 
@@ -121,9 +113,9 @@ void CPathMinigame::Activate(qe::CSceneView& view)
     m_ResetHover = false;
     Reset();
     UpdateLayout();
-    m_ActivationTime = RootTime();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    m_QuickSolve.Start();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
 }
 
 void CPathMinigame::Reset()

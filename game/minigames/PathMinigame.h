@@ -10,8 +10,9 @@
 #include <array>
 #include <vector>
 
-#include "game/minigames/Minigame.h"
-#include "game/minigames/NodeWalker.h"
+#include "game/minigames/kit/NodeWalker.h"
+#include "game/minigames/kit/QuickSolve.h"
+#include "game/play/Minigame.h"
 
 namespace game {
 
@@ -22,8 +23,6 @@ public:
     static constexpr int kMoveTime = 500;
     static constexpr float kPickRadius = 30.0f;
     static constexpr int kPressTime = 300;
-    static constexpr int kQuickSolveAchievement = 10;
-    static constexpr int kQuickSolveTime = 60000;
 
     struct CNode {
         int index = 0;
@@ -40,7 +39,7 @@ public:
 
     void Init() override;
     void ReportSolved() override;
-    void Skip() override { m_ActivationTime = -kQuickSolveTime; }
+    void Skip() override { m_QuickSolve.Spoil(); }
     void Activate(qe::CSceneView& view) override;
     void Update() override;
     void Draw(bf::CRenderer& renderer) override;
@@ -91,7 +90,7 @@ private:
     int m_Pressed = 0;
     bool m_ResetHover = false;
     bool m_Solved = false;
-    int m_ActivationTime = 0;
+    CQuickSolveClock m_QuickSolve;
     qe::CSceneView* m_View = nullptr;
 };
 

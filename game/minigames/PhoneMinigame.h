@@ -7,8 +7,8 @@
 // a tenth digit that does not match empties the number. Main thread only.
 #include <array>
 
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/Minigame.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CAreaObject;

@@ -4,8 +4,7 @@
 
 #include "core/Random.h"
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/play/GameWindow.h"
+#include "game/minigames/kit/ClickPuzzle.h"
 #include "quest/AreaObject.h"
 #include "quest/ClipObject.h"
 #include "quest/GroupObject.h"
@@ -210,8 +209,8 @@ void CPhotoMinigame::Activate(qe::CSceneView& view)
     m_Solved = false;
     for (CSubject& subject : m_Subjects)
         subject.Reset();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
 }
 
 void CPhotoMinigame::ReportSolved()

@@ -17,7 +17,8 @@
 #include <array>
 
 #include "core/Geometry.h"
-#include "game/minigames/Minigame.h"
+#include "game/play/Minigame.h"
+#include "game/profile/DesignSize.h"
 
 namespace qe {
 class CClipObject;
@@ -36,7 +37,7 @@ public:
     // How long the scene stands still after a miss.
     static constexpr int kMissPause = 150;
     // The width of the screen the subjects cross, edge to edge.
-    static constexpr float kTrackWidth = 1366;
+    static constexpr float kTrackWidth = kDesignWidth;
 
     // One subject and its pictures.
     class CSubject {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/TimeManager.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "quest/AreaObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"

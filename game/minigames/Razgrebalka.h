@@ -9,7 +9,7 @@
 #include <array>
 
 #include "core/Geometry.h"
-#include "game/minigames/Minigame.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CAreaObject;

@@ -1,8 +1,7 @@
 #include "game/minigames/RotateCandyMinigame.h"
 
 #include "core/TimeManager.h"
-#include "game/minigames/MinigameArguments.h"
-#include "game/play/GameWindow.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "quest/AreaObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"
@@ -61,8 +60,8 @@ void CRotateCandyMinigame::Activate(qe::CSceneView& view)
         candy.image->SetAngle(CQuarterTurn::kQuarter);
         candy.turn.Stop();
     }
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
 }
 
 void CRotateCandyMinigame::Update()

@@ -6,8 +6,8 @@
 // skip stands them upright and solves the puzzle. Main thread only.
 #include <array>
 
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/Minigame.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CAreaObject;

@@ -4,9 +4,8 @@
 #include <utility>
 
 #include "core/MessageBox.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/MinigameArguments.h"
-#include "game/play/GameWindow.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"
@@ -63,8 +62,8 @@ void CRotatingCodes::ReportSolved()
 
 void CRotatingCodes::Activate(qe::CSceneView&)
 {
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
     m_ActivePivot = -1;
     if (IsInert())
         return;

@@ -12,7 +12,7 @@
 // box and stays inert. Main thread only.
 #include <array>
 
-#include "game/minigames/Minigame.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CGroupObject;

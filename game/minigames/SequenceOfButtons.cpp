@@ -1,7 +1,7 @@
 #include "game/minigames/SequenceOfButtons.h"
 
 #include "core/TimeManager.h"
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "quest/AreaObject.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"

@@ -5,7 +5,7 @@
 
 #include "core/Random.h"
 #include "core/TimeManager.h"
-#include "game/minigames/MinigameArguments.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"

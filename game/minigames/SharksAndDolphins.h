@@ -20,8 +20,8 @@
 #include <array>
 #include <vector>
 
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/StandardMinigame.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/StandardMinigame.h"
 
 namespace game {
 

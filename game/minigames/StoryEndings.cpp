@@ -1,8 +1,7 @@
 #include "game/minigames/StoryEndings.h"
 
 #include "core/TimeManager.h"
-#include "game/minigames/MinigameArguments.h"
-#include "game/play/GameWindow.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "quest/ClipObject.h"
 #include "quest/Scene.h"
 
@@ -34,8 +33,8 @@ void CCast::Activate(qe::CSceneView& view)
         m_Elapsed = 0;
     }
     // The panel shows again at the next scene change or level start.
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().SetHidden(true);
+    if (CMinigameHost* host = GetHost())
+        host->SetPanelHidden(true);
 }
 
 void CCast::Update()
@@ -53,8 +52,8 @@ void CCast::ReportSolved()
     if (m_Finished)
         return;
     m_Finished = true;
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->FinishMainGame();
+    if (CMinigameHost* host = GetHost())
+        host->FinishMainGame();
     ReportSolvedToQuest();
 }
 
@@ -77,8 +76,8 @@ void CFinalCE::ReportSolved()
 {
     if (m_Finished)
         return;
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->FinishBonusChapter();
+    if (CMinigameHost* host = GetHost())
+        host->FinishBonusChapter();
     m_Finished = true;
     ReportSolvedToQuest();
 }

@@ -6,7 +6,7 @@
 // and ends the bonus chapter. Both take clicks until they have finished, end
 // their story exactly once, advance by at most a normal frame when a frame
 // runs long, and save nothing. Main thread only.
-#include "game/minigames/Minigame.h"
+#include "game/play/Minigame.h"
 
 namespace qe {
 class CClipObject;

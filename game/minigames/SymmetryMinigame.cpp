@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "core/TimeManager.h"
-#include "game/minigames/MinigameArguments.h"
-#include "game/play/GameWindow.h"
+#include "game/minigames/kit/MinigameArguments.h"
 #include "gui/CursorManager.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
@@ -126,8 +125,8 @@ void CSymmetryMinigame::Activate(qe::CSceneView& view)
     m_View = &view;
     Reset();
     ReleaseReset();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
 }
 
 void CSymmetryMinigame::PlaceKey(const bf::CVector2& at)

@@ -8,9 +8,9 @@
 #include <array>
 #include <vector>
 
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/Minigame.h"
-#include "game/minigames/NodeWalker.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/minigames/kit/NodeWalker.h"
+#include "game/play/Minigame.h"
 
 namespace game {
 

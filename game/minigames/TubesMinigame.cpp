@@ -1,7 +1,6 @@
 #include "game/minigames/TubesMinigame.h"
 
 #include "core/TimeManager.h"
-#include "game/play/GameWindow.h"
 #include "quest/GroupObject.h"
 #include "quest/ImageObject.h"
 #include "quest/Scene.h"
@@ -100,8 +99,8 @@ void CTubesMinigame::Activate(qe::CSceneView& view)
 {
     m_View = &view;
     RestartLayout();
-    if (CGameWindow* window = CGameWindow::GetInstance())
-        window->GetGamePanel().OnMinigameOpened();
+    if (CMinigameHost* host = GetHost())
+        host->OnMinigameOpened();
 }
 
 void CTubesMinigame::Update()

@@ -10,8 +10,8 @@
 // always matches what is walked. Main thread only.
 #include <array>
 
-#include "game/minigames/ClickPuzzle.h"
-#include "game/minigames/Minigame.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/play/Minigame.h"
 
 namespace game {
 

@@ -6,17 +6,17 @@
 #include "core/MessageBox.h"
 #include "core/Settings.h"
 #include "core/TimeManager.h"
-#include "game/play/DesignSize.h"
-#include "game/play/PauseMenu.h"
-#include "game/shell/AchievementsWindow.h"
-#include "game/shell/CollectionsWindow.h"
-#include "game/shell/DifficulityDialog.h"
-#include "game/shell/ExtrasParts.h"
-#include "game/shell/GenericDialog.h"
-#include "game/shell/GuideWindow.h"
-#include "game/shell/MainMenuWindow.h"
-#include "game/shell/Profile.h"
-#include "game/shell/ProfileManager.h"
+#include "game/play/overlays/PauseMenu.h"
+#include "game/profile/DesignSize.h"
+#include "game/profile/Profile.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/AchievementsWindow.h"
+#include "game/ui/CollectionsWindow.h"
+#include "game/ui/DifficulityDialog.h"
+#include "game/ui/ExtrasParts.h"
+#include "game/ui/GenericDialog.h"
+#include "game/ui/GuideWindow.h"
+#include "game/ui/MainMenuLink.h"
 #include "graphics/Renderer.h"
 #include "gui/CursorManager.h"
 #include "gui/GuiManager.h"
@@ -34,11 +34,6 @@ namespace {
 constexpr const char kWindowId[] = "main_game_window";
 constexpr const char kDifficultyMarker[] = "HOG";
 constexpr int kCloseupFlag = 2;
-// Achievements of the end of the main story.
-constexpr int kNoHintAchievement = 11;
-constexpr int kExpertAchievement = 12;
-// The achievement that a skipped cut-scene rules out.
-constexpr int kNoSkipAchievement = 18;
 constexpr int kExpertDifficulty = 2;
 
 CGameWindow* g_Instance = nullptr;
@@ -636,9 +631,53 @@ void CGameWindow::BackToMainMenu()
     m_BackgroundSounds.StopAll();
     if (bf::sound::CAudioManager* audio = bf::sound::CAudioManager::GetInstance())
         audio->StopAllSounds(0);
-    if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
-        app->SetRootWindow(boost::intrusive_ptr<CMainMenuWindow>(new CMainMenuWindow()));
+    if (bf::core::CApplication* app = bf::core::CApplication::GetInstance()) {
+        if (bf::gui::CBaseWindowPtr menu = MakeMainMenu())
+            app->SetRootWindow(menu);
+        else
+            bf::CLog::GetInstance().Print("game", 1, "Play screen: no main menu to return to");
+    }
     bf::CCursorManager::GetInstance().SetCursor(bf::kCursorPointer);
+}
+
+void CGameWindow::OnMinigameOpened()
+{
+    m_Panel.OnMinigameOpened();
+}
+
+void CGameWindow::OnMinigameClosed()
+{
+    m_Panel.OnMinigameClosed();
+}
+
+void CGameWindow::PushPanelMode(int mode)
+{
+    m_Panel.PushMode(mode);
+}
+
+void CGameWindow::PopPanelMode()
+{
+    m_Panel.PopMode();
+}
+
+void CGameWindow::SetPanelHidden(bool hidden)
+{
+    m_Panel.SetHidden(hidden);
+}
+
+CBubbleHelp* CGameWindow::GetBubbleHelp()
+{
+    return &m_Panel.GetBubbleHelp();
+}
+
+void CGameWindow::ShowCollectPopup(int collection, int item, bool complete)
+{
+    m_Panel.GetCollectPopup().Show(collection, item, complete);
+}
+
+void CGameWindow::LeaveToScene(const qe::RecordName& name)
+{
+    m_SceneStack.OpenSceneByName(name);
 }
 
 void CGameWindow::FinishMainGame()
@@ -676,7 +715,7 @@ void CGameWindow::UnlockAchievement(int index)
         return;
     if (index == kNoHogHintAchievement && profile->GetHogHints() > 0)
         return;
-    if (index == kNoSkipAchievement && profile->GetCutsceneSkips() > 0)
+    if (index == kDuelAchievement && profile->GetCutsceneSkips() > 0)
         return;
     achievements.Unlock(index);
     if (index < 0 || index >= CAchievementList::kCapacity)

@@ -19,14 +19,17 @@
 
 #include "core/FixedString.h"
 #include "core/Geometry.h"
-#include "game/minigames/MinigameManager.h"
-#include "game/play/BackgroundSounds.h"
-#include "game/play/CutscenePlayer.h"
-#include "game/play/GameCursors.h"
-#include "game/play/GamePanel.h"
-#include "game/play/SceneStack.h"
-#include "game/play/SceneEffectManager.h"
-#include "game/play/SoundQueue.h"
+#include "game/play/audio/BackgroundSounds.h"
+#include "game/play/audio/SoundQueue.h"
+#include "game/play/MinigameHost.h"
+#include "game/play/MinigameManager.h"
+#include "game/play/overlays/CutscenePlayer.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/play/scene/GameCursors.h"
+#include "game/play/scene/SceneEffectManager.h"
+#include "game/play/scene/SceneStack.h"
+#include "game/profile/AchievementIds.h"
+#include "game/ui/DifficulityDialog.h"
 #include "gui/BaseWindow.h"
 #include "quest/QuestRecords.h"
 #include "quest/SavableState.h"
@@ -40,18 +43,18 @@ class CScene;
 
 namespace game {
 
-class CGameWindow : public bf::gui::CBaseWindow, public qe::CSavableState, public CSceneStackHost {
+class CGameWindow : public bf::gui::CBaseWindow,
+                    public qe::CSavableState,
+                    public CSceneStackHost,
+                    public CMinigameHost,
+                    public CDifficultyListener {
 public:
     // Time between autosaves, and the play time after which an autosave
     // unlocks the long-play achievement.
     static constexpr int kAutosaveInterval = 15000;
     static constexpr int kLongPlayTime = 3600000;
-    static constexpr int kLongPlayAchievement = 17;
-    // Leaving an item-panel scene with at most its last item to find and no
-    // hint used there unlocks the first; in the list kAchievementHog also the
-    // second, which any hidden-object hint of the profile rules out.
-    static constexpr int kHogNoHintAchievement = 15;
-    static constexpr int kNoHogHintAchievement = 16;
+    // The hidden-object list whose nearly complete item panel also unlocks
+    // kNoHogHintAchievement.
     static constexpr const char kAchievementHog[] = "Back_46_HOG";
     // The level of the bonus chapter.
     static constexpr const char kBonusLevel[] = "CE";
@@ -126,10 +129,19 @@ public:
     void BackToMainMenu();
     // After the last level: no save is left behind, then the main menu.
     void FinishGameAndDeleteSave();
-    void FinishMainGame();
-    void FinishBonusChapter();
+    void FinishMainGame() override;
+    void FinishBonusChapter() override;
     // Collector's edition only; once per profile.
-    void UnlockAchievement(int index);
+    void UnlockAchievement(int index) override;
+    // What the minigames ask of the panel and the scene stack.
+    void OnMinigameOpened() override;
+    void OnMinigameClosed() override;
+    void PushPanelMode(int mode) override;
+    void PopPanelMode() override;
+    void SetPanelHidden(bool hidden) override;
+    CBubbleHelp* GetBubbleHelp() override;
+    void ShowCollectPopup(int collection, int item, bool complete) override;
+    void LeaveToScene(const qe::RecordName& name) override;
 
     // --- scenes and hover ---
     // A close-up opens at once; another scene is shown after a short delay
@@ -145,7 +157,7 @@ public:
     void UpdateHover();
     void UpdateLayout();
     // The difficulty marker of the top scene, then the hint button.
-    void ApplyDifficultyToScene();
+    void ApplyDifficultyToScene() override;
     void ShowDifficultyDialog();
 
     // --- what the parts ask of the window ---

@@ -4,7 +4,8 @@
 
 #include "core/Application.h"
 #include "core/TimeManager.h"
-#include "game/shell/WindowKit.h"
+#include "game/profile/DesignSize.h"
+#include "game/ui/WindowKit.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
@@ -69,7 +70,7 @@ void CBranch::ShowNext()
         return;
     const bf::CTexture* texture = m_Logos.front().m_Sprite.GetTexture();
     const float width = static_cast<float>(texture->GetWidth()), height = static_cast<float>(texture->GetHeight());
-    bf::CPoint design(1366, 768);
+    bf::CPoint design(kDesignWidth, kDesignHeight);
     if (bf::core::CApplication* app = bf::core::CApplication::GetInstance())
         design = app->GetRenderer()->GetSourceSize();
     m_Image->SetSize(width, height);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/TimeManager.h"
-#include "game/shell/Profile.h"
+#include "game/profile/Profile.h"
 #include "graphics/Renderer.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/shell/ConceptWindow.h"
 
-#include "game/shell/Profile.h"
+#include "game/profile/Profile.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/StringTable.h"
-#include "game/shell/GenericDialog.h"
-#include "game/shell/ProfileManager.h"
-#include "game/shell/WindowKit.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/GenericDialog.h"
+#include "game/ui/WindowKit.h"
 
 namespace game {
 

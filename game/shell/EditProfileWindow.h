@@ -11,7 +11,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "game/shell/Profile.h"
+#include "game/profile/Profile.h"
 #include "gui/ButtonWidget.h"
 #include "gui/EditWidget.h"
 #include "gui/Window.h"

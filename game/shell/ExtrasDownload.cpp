@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/StringTable.h"
 #include "core/SystemServices.h"
-#include "game/shell/FileCopy.h"
+#include "game/profile/FileCopy.h"
 #include "platform/CodePage.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 // window and the five galleries, and a close button over its top right
 // corner that closes the hub. Presses act in the broadcast pass. Main thread
 // only.
-#include "game/shell/ExtrasParts.h"
+#include "game/ui/ExtrasParts.h"
 #include "gui/Window.h"
 
 namespace bf::graphics {

@@ -10,24 +10,25 @@
 #include "core/StringTable.h"
 #include "core/TimeManager.h"
 #include "game/play/GameWindow.h"
-#include "game/shell/AchievementsWindow.h"
+#include "game/profile/DesignSize.h"
+#include "game/profile/ProfileManager.h"
 #include "game/shell/Branch.h"
-#include "game/shell/CorruptProfileDlg.h"
 #include "game/shell/CharWindow.h"
-#include "game/shell/CollectionsWindow.h"
 #include "game/shell/ConceptWindow.h"
-#include "game/shell/ExtrasWindow.h"
-#include "game/shell/DifficulityDialog.h"
+#include "game/shell/CorruptProfileDlg.h"
 #include "game/shell/EditProfileWindow.h"
-#include "game/shell/GenericDialog.h"
+#include "game/shell/ExtrasWindow.h"
 #include "game/shell/MusicWindow.h"
-#include "game/shell/OptionsWindow.h"
 #include "game/shell/PlayWindow.h"
-#include "game/shell/ProfileManager.h"
 #include "game/shell/ProfilesWindow.h"
 #include "game/shell/VideoWindow.h"
 #include "game/shell/WallpapersWindow.h"
-#include "game/shell/WindowKit.h"
+#include "game/ui/AchievementsWindow.h"
+#include "game/ui/CollectionsWindow.h"
+#include "game/ui/DifficulityDialog.h"
+#include "game/ui/GenericDialog.h"
+#include "game/ui/OptionsWindow.h"
+#include "game/ui/WindowKit.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
@@ -43,8 +44,8 @@ namespace {
 
 constexpr const char* kLayoutFile = "properties/mm_layout.xml";
 constexpr const char* kIntroVideoFile = "video/TM_MeinMenu_Fin.webm";
-constexpr float kMenuWidth = 1366.0f;
-constexpr float kMenuHeight = 768.0f;
+constexpr float kMenuWidth = kDesignWidth;
+constexpr float kMenuHeight = kDesignHeight;
 constexpr int kPointerCursor = 100;
 constexpr int kGreetingTextId = 545;
 constexpr int kExitQuestionTextId = 19;
@@ -722,6 +723,11 @@ void CMainMenuWindow::PlayGalleryCutscene(const char* cutsceneId)
     audio->StopSoundsOfType(SoundName("mm_loop"), kGalleryStopFadeMs);
     audio->StopSound(m_MenuSound, kGalleryStopFadeMs);
     m_Cutscenes.PlayFromGallery(qe::RecordName(cutsceneId ? cutsceneId : ""));
+}
+
+bf::gui::CBaseWindowPtr MakeMainMenuWindow()
+{
+    return bf::gui::CBaseWindowPtr(new CMainMenuWindow());
 }
 
 } // namespace game

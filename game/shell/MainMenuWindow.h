@@ -15,9 +15,10 @@
 #include "anim/Clip.h"
 #include "core/FixedString.h"
 #include "core/Geometry.h"
-#include "game/play/BubbleHelp.h"
-#include "game/play/CutscenePlayer.h"
+#include "game/play/overlays/CutscenePlayer.h"
 #include "game/shell/MoreGamesLinks.h"
+#include "game/ui/BubbleHelp.h"
+#include "game/ui/MainMenuLink.h"
 #include "graphics/WebmVideo.h"
 #include "gui/BaseWindow.h"
 
@@ -35,7 +36,7 @@ namespace game {
 class CBranch;
 class CGameWindow;
 
-class CMainMenuWindow : public bf::gui::CBaseWindow {
+class CMainMenuWindow : public bf::gui::CBaseWindow, public CMenuBubbleOwner {
 public:
     // The buttons in their fixed order.
     enum EButton { kPlay, kOptions, kProfiles, kExtrasOrGuide, kExit, kButtonCount };
@@ -105,7 +106,7 @@ public:
     static void SetFirstConstruction(bool first);
 
     // The menu's speech bubble, through which its child windows speak.
-    CBubbleHelp& GetBubbleHelp() { return m_Bubble; }
+    CBubbleHelp& GetBubbleHelp() override { return m_Bubble; }
     // Stops the menu music and plays the gallery's cut-scene, every video of
     // it skippable at once.
     void PlayGalleryCutscene(const char* cutsceneId);
@@ -173,5 +174,9 @@ private:
     CBubbleHelp m_Bubble;
     CCutscenePlayer m_Cutscenes;
 };
+
+// A new main menu: the maker the application installs for the screens
+// below the menus (SetMainMenuMaker).
+bf::gui::CBaseWindowPtr MakeMainMenuWindow();
 
 } // namespace game

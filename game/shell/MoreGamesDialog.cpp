@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/shell/WindowKit.h"
+#include "game/ui/WindowKit.h"
 #include "graphics/Renderer.h"
 
 namespace game {

@@ -6,8 +6,9 @@
 #include "core/Files.h"
 #include "core/Log.h"
 #include "core/TextConversion.h"
+#include "game/profile/DesignSize.h"
 #include "game/shell/MoreGamesDialog.h"
-#include "game/shell/WindowKit.h"
+#include "game/ui/WindowKit.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
 #include "platform/WebAddress.h"
@@ -194,7 +195,7 @@ boost::intrusive_ptr<CMoreGamesDialog> CMoreGamesLinks::OpenDialog()
     m_Owner->OpenChildWindow(dialog);
     dialog->UpdateLayout();
     const bf::CPoint design = DesignSize();
-    const float scale = static_cast<float>(design.y) / 768.0f;
+    const float scale = static_cast<float>(design.y) / static_cast<float>(kDesignHeight);
     // The dialog's parents' positions, each at its own horizontal scale.
     float offsetX = 0, offsetY = 0;
     for (const bf::gui::CBaseWidget* parent = m_Owner; parent;) {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/StringTable.h"
+#include "game/profile/ProfileManager.h"
 #include "game/shell/ExtrasDownload.h"
-#include "game/shell/ProfileManager.h"
 #include "graphics/FontManager.h"
 #include "graphics/Renderer.h"
 #include "sound/AudioManager.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/FixedString.h"
-#include "game/shell/ExtrasParts.h"
+#include "game/ui/ExtrasParts.h"
 #include "gui/Window.h"
 
 namespace bf::graphics {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "anim/Clip.h"
-#include "game/shell/ExtrasParts.h"
-#include "game/shell/GalleryBigView.h"
+#include "game/ui/ExtrasParts.h"
+#include "game/ui/GalleryBigView.h"
 #include "gui/Window.h"
 
 namespace game {

@@ -4,11 +4,12 @@
 
 #include "core/Matrix3.h"
 #include "core/TimeManager.h"
-#include "game/play/BubbleHelp.h"
-#include "game/shell/GenericDialog.h"
+#include "game/profile/DesignSize.h"
+#include "game/profile/ProfileManager.h"
 #include "game/shell/MainMenuWindow.h"
-#include "game/shell/ProfileManager.h"
-#include "game/shell/WindowKit.h"
+#include "game/ui/BubbleHelp.h"
+#include "game/ui/GenericDialog.h"
+#include "game/ui/WindowKit.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureManager.h"
@@ -95,7 +96,7 @@ CPlayWindow::CPlayWindow()
 void CPlayWindow::Relayout()
 {
     const bf::CPoint design = DesignSize();
-    const float scale = static_cast<float>(design.y) / 768.0f;
+    const float scale = static_cast<float>(design.y) / static_cast<float>(kDesignHeight);
     bf::CMatrix3 transform;
     transform.MakeScale(scale, scale);
     SetTransform(transform);

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "game/profile/ProfileManager.h"
 #include "game/shell/EditProfileWindow.h"
-#include "game/shell/GenericDialog.h"
-#include "game/shell/ProfileManager.h"
-#include "game/shell/WindowKit.h"
+#include "game/ui/GenericDialog.h"
+#include "game/ui/WindowKit.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/TimeManager.h"
+#include "game/profile/Profile.h"
 #include "game/shell/MainMenuWindow.h"
-#include "game/shell/Profile.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/FixedString.h"
-#include "game/shell/ExtrasParts.h"
+#include "game/ui/ExtrasParts.h"
 #include "gui/Window.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "game/profile/Profile.h"
 #include "game/shell/ExtrasDownload.h"
-#include "game/shell/Profile.h"
 
 namespace game {
 

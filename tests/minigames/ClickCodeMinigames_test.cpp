@@ -15,7 +15,7 @@
 #include "game/minigames/PhoneMinigame.h"
 #include "game/minigames/RotateCandyMinigame.h"
 #include "game/minigames/SequenceOfButtons.h"
-#include "game/play/MinisceneView.h"
+#include "game/play/scene/MinisceneView.h"
 #include "gui/CursorManager.h"
 #include "platform/MessageBox.h"
 #include "tests/minigames/MinigameTestSupport.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/Matrix3.h"
-#include "game/minigames/ClickPuzzle.h"
-#include "game/play/MinisceneView.h"
+#include "game/minigames/kit/ClickPuzzle.h"
+#include "game/play/scene/MinisceneView.h"
 #include "quest/AreaObject.h"
 #include "quest/SceneView.h"
 #include "tests/minigames/MinigameTestSupport.h"

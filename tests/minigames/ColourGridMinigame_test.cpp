@@ -110,8 +110,8 @@ TEST_F(ColourGridTest, SwapsWithinColumnsCompleteTheRowsAndSolve)
     EXPECT_TRUE(Grid().IsSolved());
     EXPECT_EQ(Marked().size(), size_t(Back47MG::kCells));
     EXPECT_TRUE(Won());
-    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(Back47MG::kQuickSolveAchievement));
-    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(Back47MG::kNoSkipAchievement));
+    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
+    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(achievement::kNoMinigameSkip));
 }
 
 TEST_F(ColourGridTest, ThePickedPieceTheSamePieceTwiceAndClicksDuringASwap)
@@ -200,8 +200,8 @@ TEST_F(ColourGridTest, ASkipSolvesWithoutChangingTheGridOrTheQuickAchievement)
     EXPECT_EQ(Grid().GetCell(0).colour, Bit('G'));
     EXPECT_EQ(Grid().GetCell(5).colour, Bit('P'));
     EXPECT_TRUE(Won());
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(Back47MG::kQuickSolveAchievement));
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(Back47MG::kNoSkipAchievement));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kNoMinigameSkip));
 }
 
 } // namespace

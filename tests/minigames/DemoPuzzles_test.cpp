@@ -19,7 +19,7 @@
 #include "game/minigames/LockMinigame.h"
 #include "game/minigames/PhoneMinigame.h"
 #include "game/minigames/RotatingCodes.h"
-#include "game/play/MinisceneView.h"
+#include "game/play/scene/MinisceneView.h"
 #include "support/TestSupport.h"
 #include "tests/minigames/MinigameTestSupport.h"
 

@@ -104,7 +104,7 @@ TEST_F(FragmentTest, EachFragmentNearItsPlaceSnapsInAndTheLastSolves)
     EXPECT_TRUE(Puzzle().IsSolved());
     EXPECT_EQ(Puzzle().GetHintObject(""), nullptr);
     EXPECT_TRUE(Won());
-    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
+    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 TEST_F(FragmentTest, AFragmentPutDownFarLiesThereAndCanBeTakenUpAgain)
@@ -179,7 +179,7 @@ TEST_F(FragmentTest, ASkipPutsEveryFragmentInPlaceWithoutTheAchievement)
     EXPECT_EQ(Puzzle().GetCarried(), CCarry::kNone);
     EXPECT_FALSE(ClickScene(Pile(2).x, Pile(2).y));
     EXPECT_TRUE(Won());
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/play/GamePanel.h"
+#include "game/play/panel/GamePanel.h"
 #include "tests/minigames/MinigameTestSupport.h"
 #include "tests/quest/QuestTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/minigames/MinigameManager.h"
+#include "game/play/MinigameManager.h"
 #include "tests/minigames/MinigameTestSupport.h"
 
 namespace game::test {
@@ -30,6 +30,9 @@ TEST_F(MinigameManagerTest, MinigamesOfTheTopSceneAreActiveAndChangeWithIt)
     ASSERT_EQ(Manager().GetHeldCount(), 2);
     ASSERT_EQ(Manager().GetActiveCount(), 1);
     EXPECT_EQ(Held(0).GetTag(), "a");
+    // Each minigame the manager takes asks the play window, as its host.
+    EXPECT_EQ(Held(0).GetHost(), static_cast<CMinigameHost*>(window.get()));
+    EXPECT_EQ(Held(1).GetHost(), static_cast<CMinigameHost*>(window.get()));
     Log log = TakeProbeLog();
     EXPECT_EQ(Log(log.begin(), log.begin() + 4), (Log{"a init", "b init", "a activate", "a layout"}));
 
@@ -158,7 +161,7 @@ TEST_F(MinigameManagerTest, SkipThenAWinInOneFrameReportsOnceAndLeavesTheScripts
     EXPECT_EQ(Manager().GetHeldCount(), 0);
     EXPECT_FALSE(window->GetQuest()->IsBusy());
     // A skipped win within the first minute unlocks nothing.
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 TEST_F(MinigameManagerTest, TheBlocksOwnCommandsRunOnceAtTheWinAndHoldTheScriptsBusy)
@@ -185,14 +188,14 @@ TEST_F(MinigameManagerTest, AQuickWinByPlayUnlocksTheAchievementASlowOneDoesNot)
 {
     UseEdition(kCollectorsEdition);
     StartQuest(ProbeQuestXml(Probe("m1", "a", Argument("wins", "1"))));
-    Advance(CStandardMinigame::kQuickSolveTime);
+    Advance(achievement::kQuickSolveTime);
     Manager().OnClick(bf::CPoint(10, 10));
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 
     StartQuest(ProbeQuestXml(Probe("m1", "a", Argument("wins", "1"))));
-    Advance(CStandardMinigame::kQuickSolveTime - 1000);
+    Advance(achievement::kQuickSolveTime - 1000);
     Manager().OnClick(bf::CPoint(10, 10));
-    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
+    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 TEST_F(MinigameManagerTest, TheSaveSectionRoundTripsAndRefusesWhatDoesNotMatch)

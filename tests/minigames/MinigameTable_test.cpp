@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/minigames/MinigameTable.h"
+#include "game/app/MinigameTable.h"
 #include "tests/minigames/MinigameTestSupport.h"
 
 namespace game::test {

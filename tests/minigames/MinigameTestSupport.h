@@ -1,21 +1,23 @@
 #pragma once
 // The minigame suites' kit: the play suites' window and clock, a probe
 // minigame registered as "probe" that records what the manager calls on
-// it, and fixture quests whose scenes hold probe minigame blocks.
+// it, fixture quests whose scenes hold probe minigame blocks, and a host
+// that records what a minigame on its own asks of the play screen.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "game/minigames/MinigameArguments.h"
-#include "game/minigames/StandardMinigame.h"
+#include "game/minigames/kit/MinigameArguments.h"
+#include "game/minigames/kit/StandardMinigame.h"
+#include "game/play/MinigameHost.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
 #include "platform/NullDevice.h"
-#include "quest/StateReader.h"
 #include "quest/SceneView.h"
-#include "quest/StateWriter.h"
 #include "quest/scripts/MinigameRegistry.h"
+#include "quest/StateReader.h"
+#include "quest/StateWriter.h"
 #include "tests/graphics/TextureBlob.h"
 #include "tests/play/PlayTestSupport.h"
 
@@ -95,6 +97,55 @@ private:
     bool m_Wins = false;
     int m_Extra = 0;
     int m_Clicks = 0;
+};
+
+// A play screen stand-in: each request a minigame makes of its host, as
+// "<operation>[ <argument>...]".
+class RecordingHost : public CMinigameHost {
+public:
+    void OnMinigameOpened() override { calls.push_back("opened"); }
+    void OnMinigameClosed() override { calls.push_back("closed"); }
+    void PushPanelMode(int mode) override { calls.push_back("push " + std::to_string(mode)); }
+    void PopPanelMode() override { calls.push_back("pop"); }
+    void SetPanelHidden(bool hidden) override { calls.push_back(hidden ? "hide panel" : "show panel"); }
+    CBubbleHelp* GetBubbleHelp() override { return nullptr; }
+    void ShowCollectPopup(int collection, int item, bool complete) override
+    {
+        calls.push_back("collect " + std::to_string(collection) + " " + std::to_string(item) + (complete ? " complete" : ""));
+    }
+    void LeaveToScene(const qe::RecordName& name) override { calls.push_back(std::string("leave ") + name.Chars()); }
+    void UnlockAchievement(int index) override { calls.push_back("achievement " + std::to_string(index)); }
+    void FinishMainGame() override { calls.push_back("finish main"); }
+    void FinishBonusChapter() override { calls.push_back("finish bonus"); }
+
+    std::vector<std::string> calls;
+};
+
+// Minigames on their own, with a recording host and the hand-moved root
+// clock; no play window, quest or renderer.
+class HostedMinigameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bf::CTimeManager::GetInstance().SetTimeSource(bf::test::TestClock());
+        Advance(1000);
+    }
+    void Advance(int ms)
+    {
+        bf::test::TestClock().Advance(ms);
+        bf::CTimeManager::GetInstance().Update();
+    }
+    // The minigame with the host, activated on the view.
+    template <class Minigame>
+    Minigame& Hosted(Minigame& minigame)
+    {
+        minigame.SetHost(&host);
+        minigame.Activate(view);
+        return minigame;
+    }
+
+    RecordingHost host;
+    qe::CSceneView view;
 };
 
 inline std::unique_ptr<qe::CMinigameBase> MakeProbe(const char*)

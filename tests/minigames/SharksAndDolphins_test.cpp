@@ -80,7 +80,7 @@ protected:
     qe::CScene& Scene() { return *window->GetTopView().GetScene(); }
     qe::CSceneObject* Button(const char* name) { return Scene().GetGroupObject("buttons")->GetImageObject(name); }
     bool Drawn(const char* name) { return Scene().GetImageObject(name)->IsDrawn(); }
-    bool Achieved() { return Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement); }
+    bool Achieved() { return Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve); }
     void PressStart()
     {
         EXPECT_FALSE(ClickScene(kStart.x, kStart.y)) << "the click goes on to the scene";

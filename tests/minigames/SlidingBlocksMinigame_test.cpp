@@ -151,7 +151,7 @@ TEST_F(SlidingBlocksTest, DragsSolveBothBoardsAndTheDragSoundLoopsWhileTheyMove)
         EXPECT_EQ(At(board, 0).x, startGreen.x + 60.0f * float(2 - StartBox(board, 0).column));
     }
     EXPECT_TRUE(Won());
-    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(Back51MG::kQuickSolveAchievement));
+    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 TEST_F(SlidingBlocksTest, LimitsSnapsAndTheGreenBlocksAxis)
@@ -244,7 +244,7 @@ TEST_F(SlidingBlocksTest, TheDragLoopStopsWhenThePuzzleIsLeftOrDeleted)
     EXPECT_TRUE(Won());
     sounds.Audio().Update();
     EXPECT_TRUE(sounds.Playing(kDragSound).empty()) << "the deleted puzzle left nothing playing";
-    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(Back51MG::kQuickSolveAchievement));
+    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 } // namespace

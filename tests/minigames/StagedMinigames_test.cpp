@@ -12,7 +12,7 @@
 #include "game/minigames/ClockRaceMinigame.h"
 #include "game/minigames/LampsNWires.h"
 #include "game/minigames/MemoryMinigame.h"
-#include "game/play/MinisceneView.h"
+#include "game/play/scene/MinisceneView.h"
 #include "gui/CursorManager.h"
 #include "platform/NullDevice.h"
 #include "tests/minigames/MinigameTestSupport.h"

@@ -165,7 +165,7 @@ TEST_F(StoryAndCollectiblesTest, TheLastItemOfACollectionOrOfAllOfThem)
     ASSERT_TRUE(TakeItem());
     EXPECT_EQ(Popup().GetPicture(), bf::CTextureManager::GetInstance().GetTexture("col_camera_5"));
     EXPECT_EQ(Popup().GetBody(), u"complete");
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CCollection::kAllCollectionsAchievement));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kAllCollections));
     window.reset();
 
     // Every other item of every collection found: the last one unlocks the
@@ -178,7 +178,7 @@ TEST_F(StoryAndCollectiblesTest, TheLastItemOfACollectionOrOfAllOfThem)
     StartCollectible(Argument("coll_id", "5") + Argument("coin_id", "5"));
     ASSERT_TRUE(TakeItem());
     EXPECT_TRUE(Profile().AreAllCollectionsComplete());
-    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(CCollection::kAllCollectionsAchievement));
+    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(achievement::kAllCollections));
     EXPECT_EQ(Popup().GetState(), CPanelPopup::Hidden);
     Frame(500);
     EXPECT_TRUE(Won());

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/minigames/BullPuzzleMinigame.h"
-#include "game/minigames/SwapPicks.h"
+#include "game/minigames/kit/SwapPicks.h"
 #include "tests/minigames/MinigameTestSupport.h"
 
 namespace game::test {
@@ -109,7 +109,7 @@ TEST_F(TilesTest, TheScrambleLeavesNoTileInPlaceAndSwapsPutThemBack)
         EXPECT_EQ(Tiles().GetSelected(), CSwapPicks::kNone);
     }
     EXPECT_TRUE(Won());
-    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(CBullPuzzleMinigame::kQuickSolveAchievement));
+    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 TEST_F(TilesTest, ClicksDuringAGlideAndTheSelection)
@@ -145,7 +145,7 @@ TEST_F(TilesTest, ASkipSolvesWithoutTheAchievementAndTheHintIsTheShadow)
     EXPECT_EQ(Tiles().GetHintObject(qe::RecordName())->GetName(), qe::RecordName("shadow"));
     Skip();
     EXPECT_TRUE(Won());
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CBullPuzzleMinigame::kQuickSolveAchievement));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 } // namespace

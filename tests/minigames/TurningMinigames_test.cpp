@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "game/minigames/CarryAndSnap.h"
+#include "game/minigames/kit/CarryAndSnap.h"
 #include "game/minigames/LockMinigame.h"
 #include "game/minigames/PartsPuzzleMinigame.h"
 #include "game/minigames/RotatingCodes.h"
 #include "game/minigames/TubesMinigame.h"
-#include "game/play/GameCursors.h"
+#include "game/play/scene/GameCursors.h"
 #include "gui/CursorManager.h"
 #include "platform/MessageBox.h"
 #include "quest/GroupObject.h"
@@ -408,7 +408,7 @@ TEST_F(GlassTest, ActivationMakesEveryPieceLooseWhereItLiesAndASkipThenAWinRepor
     EXPECT_TRUE(glass.OnClick(PlaceOf(5)));
     EXPECT_FALSE(glass.GetPiece(5).isLoose);
     EXPECT_TRUE(Won());
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 // --- rotating codes ------------------------------------------------------
@@ -675,7 +675,7 @@ TEST_F(LockTest, ThePinWaitsForTheOuterRingFirstThenRunsThroughAlignedOnes)
     ASSERT_TRUE(lock().IsSolved());
     EXPECT_EQ(pin.stop, 3);
     EXPECT_EQ(sounds->Started().size(), 3u);
-    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
+    EXPECT_TRUE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
     EXPECT_TRUE(Won());
 }
 
@@ -728,7 +728,7 @@ TEST_F(LockTest, ComingBackScramblesTheRingsAndASkipThenTheWinReportsOnce)
     Skip();
     Frame(600);
     EXPECT_TRUE(Won());
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CStandardMinigame::kQuickSolveAchievement));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
 }
 
 } // namespace

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game/minigames/NodeWalker.h"
+#include "game/minigames/kit/NodeWalker.h"
+#include "game/minigames/kit/StandardMinigame.h"
 #include "game/minigames/PathMinigame.h"
 #include "game/minigames/Razgrebalka.h"
-#include "game/minigames/StandardMinigame.h"
 #include "game/minigames/SymmetryMinigame.h"
 #include "gui/CursorManager.h"
 #include "platform/MessageBox.h"
@@ -183,7 +183,7 @@ TEST_F(PathTest, ClicksTakeOnlyFreeNeighboursWithinThirtyAndNotWhileMoving)
 TEST_F(PathTest, TheChainInOrderSolvesAndAQuickSolveUnlocksTheAchievement)
 {
     for (int edition : {kStandardEdition, kCollectorsEdition}) {
-        for (int wait : {0, CPathMinigame::kQuickSolveTime}) {
+        for (int wait : {0, achievement::kQuickSolveTime}) {
             UseEdition(edition);
             Start();
             Frame(wait);
@@ -197,7 +197,7 @@ TEST_F(PathTest, TheChainInOrderSolvesAndAQuickSolveUnlocksTheAchievement)
             EXPECT_TRUE(Walk(CPathMinigame::kNodes - 1));
             EXPECT_TRUE(Won());
             // The play window keeps achievements in the collector's edition.
-            EXPECT_EQ(Profile().GetAchievements().IsUnlocked(CPathMinigame::kQuickSolveAchievement),
+            EXPECT_EQ(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve),
                       wait == 0 && edition == kCollectorsEdition)
                 << edition << " " << wait;
         }
@@ -214,7 +214,7 @@ TEST_F(PathTest, ASkipNeverUnlocksAndAnActivationStartsOver)
     EXPECT_EQ(Path().GetCurrentNode(), 0);
     EXPECT_EQ(Path().GetPathLength(), 1);
     Skip();
-    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CPathMinigame::kQuickSolveAchievement));
+    EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kQuickSolve));
     EXPECT_TRUE(Won());
 }
 

@@ -1,8 +1,8 @@
-#include "game/play/ActiveObject.h"
+#include "game/play/panel/ActiveObject.h"
 
 #include <gtest/gtest.h>
 
-#include "game/play/Inventory.h"
+#include "game/play/panel/Inventory.h"
 #include "graphics/Renderer.h"
 #include "tests/play/PanelTestSupport.h"
 

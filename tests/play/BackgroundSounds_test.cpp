@@ -7,7 +7,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
-#include "game/play/BackgroundSounds.h"
+#include "game/play/audio/BackgroundSounds.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"
 

@@ -1,4 +1,4 @@
-#include "game/play/BubbleHelp.h"
+#include "game/ui/BubbleHelp.h"
 
 #include "../shell/ShellTestSupport.h"
 #include "gui/GuiTestSupport.h"

@@ -4,8 +4,8 @@
 // place and the bars at three design widths.
 #include "PlaySoundsTestSupport.h"
 
-#include "game/play/CutscenePlayer.h"
-#include "game/shell/Profile.h"
+#include "game/play/overlays/CutscenePlayer.h"
+#include "game/profile/Profile.h"
 #include "gui/GuiTestSupport.h"
 
 namespace game::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "anim/ClipLibrary.h"
-#include "game/play/SceneStack.h"
+#include "game/play/scene/SceneStack.h"
 #include "graphics/ImageDecoding.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureDeclarations.h"

@@ -15,7 +15,7 @@
 #include "core/Settings.h"
 #include "core/StringTable.h"
 #include "core/VirtualFileSystem.h"
-#include "game/play/BackgroundSounds.h"
+#include "game/play/audio/BackgroundSounds.h"
 #include "sound/SoundDeclarations.h"
 #include "support/TestSupport.h"
 

@@ -10,9 +10,9 @@
 
 #include "anim/ClipLibrary.h"
 #include "core/Random.h"
-#include "game/play/SceneEffects.h"
-#include "game/play/SceneStack.h"
-#include "game/play/WeatherEffects.h"
+#include "game/play/scene/SceneEffects.h"
+#include "game/play/scene/SceneStack.h"
+#include "game/play/scene/WeatherEffects.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"

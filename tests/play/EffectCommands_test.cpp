@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/Application.h"
-#include "game/play/SceneEffectManager.h"
-#include "game/play/SceneEffects.h"
+#include "game/play/scene/SceneEffectManager.h"
+#include "game/play/scene/SceneEffects.h"
 #include "tests/play/CommandTestSupport.h"
 #include "tests/play/PlayTestSupport.h"
 

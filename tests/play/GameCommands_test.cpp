@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/play/GamePanel.h"
-#include "game/play/commands/CommandTable.h"
-#include "game/play/PanelSupport.h"
+#include "game/app/CommandTable.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/play/panel/PanelSupport.h"
 #include "quest/GroupObject.h"
 #include "quest/scripts/ScriptRecords.h"
 #include "tests/play/CommandTestSupport.h"

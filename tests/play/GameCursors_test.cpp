@@ -1,4 +1,4 @@
-#include "game/play/GameCursors.h"
+#include "game/play/scene/GameCursors.h"
 
 #include "PlayTestSupport.h"
 

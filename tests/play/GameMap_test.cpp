@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/Log.h"
-#include "game/play/GameMap.h"
-#include "game/play/GamePanel.h"
-#include "game/shell/ProfileManager.h"
+#include "game/play/overlays/GameMap.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/profile/ProfileManager.h"
 #include "platform/MessageBox.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"

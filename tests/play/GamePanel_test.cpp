@@ -1,4 +1,4 @@
-#include "game/play/GamePanel.h"
+#include "game/play/panel/GamePanel.h"
 
 #include <gtest/gtest.h>
 

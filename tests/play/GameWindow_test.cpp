@@ -1,12 +1,12 @@
 #include "game/play/GameWindow.h"
-#include "game/play/PauseMenu.h"
+#include "game/play/overlays/PauseMenu.h"
 
-#include "PlayTestSupport.h"
-#include "game/shell/AchievementsWindow.h"
-#include "game/shell/CollectionsWindow.h"
-#include "game/shell/DifficulityDialog.h"
-#include "game/shell/GuideWindow.h"
+#include "game/ui/AchievementsWindow.h"
+#include "game/ui/CollectionsWindow.h"
+#include "game/ui/DifficulityDialog.h"
+#include "game/ui/GuideWindow.h"
 #include "gui/GuiManager.h"
+#include "PlayTestSupport.h"
 #include "quest/ClipObject.h"
 
 namespace game::test {
@@ -218,10 +218,10 @@ TEST_F(GameWindowTest, TheAutosaveAfterAnHourOfPlayUnlocksItsAchievementInTheCol
         Start();
         Frame(CGameWindow::kAutosaveInterval);
         EXPECT_EQ(window->GetAutosaveCountdown(), CGameWindow::kAutosaveInterval);
-        EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(CGameWindow::kLongPlayAchievement)) << "too early";
+        EXPECT_FALSE(Profile().GetAchievements().IsUnlocked(achievement::kLongPlay)) << "too early";
         Advance(CGameWindow::kLongPlayTime);
         Frame(CGameWindow::kAutosaveInterval);
-        EXPECT_EQ(Profile().GetAchievements().IsUnlocked(CGameWindow::kLongPlayAchievement),
+        EXPECT_EQ(Profile().GetAchievements().IsUnlocked(achievement::kLongPlay),
                   edition == kCollectorsEdition);
     }
 }

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "PlayTestSupport.h"
 #include "anim/ClipLibrary.h"
-#include "game/play/GamePanel.h"
-#include "game/play/Hint.h"
-#include "game/play/NavigationArrows.h"
+#include "game/play/overlays/Hint.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/play/panel/NavigationArrows.h"
+#include "PlayTestSupport.h"
 #include "quest/SceneScriptInterface.h"
 #include "tests/anim/ClipTestSupport.h"
 

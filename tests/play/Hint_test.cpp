@@ -1,4 +1,4 @@
-#include "game/play/Hint.h"
+#include "game/play/overlays/Hint.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "anim/Clip.h"
-#include "game/play/Inventory.h"
-#include "game/play/MinisceneView.h"
-#include "game/play/PanelSupport.h"
+#include "game/play/panel/Inventory.h"
+#include "game/play/panel/PanelSupport.h"
+#include "game/play/scene/MinisceneView.h"
 #include "quest/GroupObject.h"
 #include "quest/SceneView.h"
 #include "quest/StateReader.h"

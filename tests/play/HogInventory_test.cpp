@@ -1,4 +1,4 @@
-#include "game/play/HogInventory.h"
+#include "game/play/panel/HogInventory.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Log.h"
-#include "game/play/ActiveObject.h"
+#include "game/play/panel/ActiveObject.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"
 #include "tests/play/PanelTestSupport.h"

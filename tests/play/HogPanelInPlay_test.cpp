@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "game/play/GamePanel.h"
 #include "game/play/GameWindow.h"
-#include "game/shell/Profile.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/profile/Profile.h"
 #include "platform/MessageBox.h"
 #include "tests/play/PlayTestSupport.h"
 
@@ -117,8 +117,8 @@ TEST_F(HogPanelInPlay, LeavingAListNearlyCompleteWithoutHintsUnlocksItsAchieveme
         if (c.hintHere)
             hogs.AddHintUse();
         Go("SL1");
-        EXPECT_EQ(Profile().GetAchievements().IsUnlocked(CGameWindow::kHogNoHintAchievement), c.first);
-        EXPECT_EQ(Profile().GetAchievements().IsUnlocked(CGameWindow::kNoHogHintAchievement), c.second);
+        EXPECT_EQ(Profile().GetAchievements().IsUnlocked(achievement::kHogNoHint), c.first);
+        EXPECT_EQ(Profile().GetAchievements().IsUnlocked(achievement::kNoHogHint), c.second);
     }
 }
 

@@ -1,12 +1,12 @@
-#include "game/play/Inventory.h"
+#include "game/play/panel/Inventory.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/play/ActiveObject.h"
-#include "game/play/SceneStack.h"
+#include "game/play/panel/ActiveObject.h"
+#include "game/play/scene/SceneStack.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"
 #include "tests/play/PanelTestSupport.h"

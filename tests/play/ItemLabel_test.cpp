@@ -1,4 +1,4 @@
-#include "game/play/ItemLabel.h"
+#include "game/play/panel/ItemLabel.h"
 
 #include <gtest/gtest.h>
 

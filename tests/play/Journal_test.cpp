@@ -2,7 +2,7 @@
 // faded in and out over the panel's modes, its pages and arrows as notes
 // arrive, the book shifted on a narrower design, the bonus chapter's empty
 // book, and its saved note names.
-#include "game/play/Journal.h"
+#include "game/play/overlays/Journal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "anim/Clip.h"
-#include "game/play/GamePanel.h"
+#include "game/play/panel/GamePanel.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"
 #include "tests/anim/ClipTestSupport.h"

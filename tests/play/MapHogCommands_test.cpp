@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/play/GameMap.h"
-#include "game/play/GamePanel.h"
+#include "game/play/overlays/GameMap.h"
+#include "game/play/panel/GamePanel.h"
 #include "platform/MessageBox.h"
 #include "quest/Scene.h"
 #include "quest/SceneObject.h"

@@ -1,7 +1,7 @@
-#include "game/play/MinisceneView.h"
+#include "game/play/scene/MinisceneView.h"
 
-#include "SceneStackTestSupport.h"
 #include "quest/ImageObject.h"
+#include "SceneStackTestSupport.h"
 
 namespace game::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/play/NavigationArrows.h"
+#include "game/play/panel/NavigationArrows.h"
 
 #include <gtest/gtest.h>
 

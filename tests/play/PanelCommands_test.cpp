@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "anim/Clip.h"
-#include "game/play/GamePanel.h"
 #include "game/play/GameWindow.h"
-#include "game/play/PanelSupport.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/play/panel/PanelSupport.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"
 #include "quest/scripts/CommandRegistry.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/play/GamePanel.h"
+#include "game/play/panel/GamePanel.h"
 #include "tests/play/PanelTestSupport.h"
 #include "tests/play/PlayTestSupport.h"
 

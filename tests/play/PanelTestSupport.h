@@ -14,7 +14,7 @@
 
 #include "core/StringTable.h"
 #include "core/VirtualFileSystem.h"
-#include "game/play/PanelSupport.h"
+#include "game/play/panel/PanelSupport.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureDeclarations.h"
 #include "graphics/TextureManager.h"

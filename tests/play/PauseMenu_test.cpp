@@ -3,10 +3,10 @@
 #include "PlayTestSupport.h"
 
 #include "core/StringTable.h"
-#include "game/play/PauseMenu.h"
-#include "game/shell/AchievementsWindow.h"
-#include "game/shell/DifficulityDialog.h"
-#include "game/shell/OptionsWindow.h"
+#include "game/play/overlays/PauseMenu.h"
+#include "game/ui/AchievementsWindow.h"
+#include "game/ui/DifficulityDialog.h"
+#include "game/ui/OptionsWindow.h"
 #include "gui/ButtonWidget.h"
 #include "gui/WidgetFactory.h"
 

@@ -21,8 +21,8 @@
 #include "core/TimeManager.h"
 #include "core/VirtualFileSystem.h"
 #include "game/play/GameWindow.h"
+#include "game/profile/ProfileManager.h"
 #include "game/shell/MainMenuWindow.h"
-#include "game/shell/ProfileManager.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
@@ -41,6 +41,18 @@
 #include "tests/anim/ClipTestSupport.h"
 
 namespace game::test {
+
+// The achievement indices and the quick-solve period as the game's rules fix
+// them.
+namespace achievement {
+constexpr int kQuickSolve = 10;
+constexpr int kAllCollections = 13;
+constexpr int kNoMinigameSkip = 14;
+constexpr int kHogNoHint = 15;
+constexpr int kNoHogHint = 16;
+constexpr int kLongPlay = 17;
+constexpr int kQuickSolveTime = 60000;
+} // namespace achievement
 
 // Set before the audio library's first use, as the program starts.
 inline const std::string g_PlayNullAudio = bf::test::audio::ConfigureOutput("null");
@@ -200,6 +212,7 @@ protected:
         bf::CCursorManager::GetInstance().SetCursor(bf::kCursorPointer);
         // The menus the play window goes back to show no splash.
         CMainMenuWindow::SetFirstConstruction(false);
+        SetMainMenuMaker(&MakeMainMenuWindow);
         Advance(10);
     }
     void TearDown() override
@@ -214,6 +227,7 @@ protected:
         m_App.reset();
         m_Screen.reset();
         CMainMenuWindow::SetFirstConstruction(true);
+        SetMainMenuMaker(nullptr);
         platform::ClearRecordedMessageBoxes();
         AppTest::TearDown();
     }

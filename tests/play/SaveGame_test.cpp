@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/play/GamePanel.h"
-#include "game/shell/FileNotices.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/profile/FileNotices.h"
 #include "quest/Quest.h"
 #include "quest/Scene.h"
 #include "tests/minigames/MinigameTestSupport.h"

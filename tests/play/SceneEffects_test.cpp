@@ -1,4 +1,4 @@
-#include "game/play/SceneEffects.h"
+#include "game/play/scene/SceneEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "SceneStackTestSupport.h"
 #include "core/Random.h"
-#include "graphics/RenderStateStack.h"
 #include "graphics/Renderer.h"
+#include "graphics/RenderStateStack.h"
+#include "SceneStackTestSupport.h"
 
 namespace game::test {
 namespace {

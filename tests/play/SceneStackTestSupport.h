@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "PlayTestSupport.h"
-#include "game/play/SceneStack.h"
+#include "game/play/scene/SceneStack.h"
 #include "graphics/TextureDeclarations.h"
 #include "gui/GuiTestSupport.h"
+#include "PlayTestSupport.h"
 #include "tests/graphics/TextureBlob.h"
 
 namespace game::test {

@@ -1,4 +1,4 @@
-#include "game/play/SceneStack.h"
+#include "game/play/scene/SceneStack.h"
 
 #include <algorithm>
 #include <functional>

@@ -5,10 +5,10 @@
 // unlock, and the ambient sounds stopped and brought back.
 #include "PlaySoundsTestSupport.h"
 
-#include "game/play/GamePanel.h"
-#include "game/play/Hint.h"
+#include "game/play/overlays/Hint.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/profile/Profile.h"
 #include "gui/GuiManager.h"
-#include "game/shell/Profile.h"
 
 namespace game::test {
 namespace {

@@ -3,7 +3,7 @@
 // stinger.
 #include "PlaySoundsTestSupport.h"
 
-#include "game/play/BackgroundSounds.h"
+#include "game/play/audio/BackgroundSounds.h"
 
 namespace game::test {
 namespace {

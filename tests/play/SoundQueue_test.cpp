@@ -3,7 +3,7 @@
 // plays or a menu is open.
 #include "PlaySoundsTestSupport.h"
 
-#include "game/play/SoundQueue.h"
+#include "game/play/audio/SoundQueue.h"
 
 namespace game::test {
 namespace {

@@ -1,11 +1,11 @@
 // The task list and its button on the panel kit's clock: the slide, the
 // close on any click, the notices, and the saved task names.
-#include "game/play/TaskList.h"
+#include "game/play/panel/TaskList.h"
 
 #include <gtest/gtest.h>
 
 #include "anim/Clip.h"
-#include "game/play/TaskButton.h"
+#include "game/play/panel/TaskButton.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"
 #include "tests/anim/ClipTestSupport.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "game/play/GamePanel.h"
-#include "game/play/Tutorial.h"
-#include "game/shell/GenericDialog.h"
-#include "game/shell/ProfileManager.h"
+#include "game/play/overlays/Tutorial.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/GenericDialog.h"
 #include "gui/WidgetFactory.h"
 #include "quest/StateReader.h"
 #include "quest/StateWriter.h"

@@ -1,4 +1,4 @@
-#include "game/play/WeatherEffects.h"
+#include "game/play/scene/WeatherEffects.h"
 
 #include <cmath>
 #include <fstream>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "SceneStackTestSupport.h"
 #include "core/Matrix3.h"
 #include "core/Random.h"
+#include "SceneStackTestSupport.h"
 
 namespace game::test {
 namespace {

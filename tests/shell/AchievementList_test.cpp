@@ -1,4 +1,4 @@
-#include "game/shell/AchievementList.h"
+#include "game/profile/AchievementList.h"
 
 #include "ShellTestSupport.h"
 

@@ -1,10 +1,10 @@
-#include "game/shell/AchievementsWindow.h"
+#include "game/ui/AchievementsWindow.h"
 
-#include "ShellTestSupport.h"
 #include "core/ApplicationTestDoubles.h"
-#include "game/shell/ProfileManager.h"
+#include "game/profile/ProfileManager.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/WidgetFactory.h"
+#include "ShellTestSupport.h"
 
 namespace bf::test {
 namespace {

@@ -1,8 +1,8 @@
-#include "game/shell/CollectionsWindow.h"
+#include "game/ui/CollectionsWindow.h"
 
 #include "ExtrasTestSupport.h"
-#include "game/shell/AchievementsWindow.h"
 #include "game/shell/ExtrasWindow.h"
+#include "game/ui/AchievementsWindow.h"
 
 namespace bf::test {
 namespace {

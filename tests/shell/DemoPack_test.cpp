@@ -12,7 +12,7 @@
 
 #include "anim/ClipLibrary.h"
 #include "core/VirtualFileSystem.h"
-#include "game/minigames/MinigameTable.h"
+#include "game/app/MinigameTable.h"
 #include "graphics/TextureDeclarations.h"
 #include "quest/QuestData.h"
 #include "quest/scripts/ScriptData.h"
@@ -52,7 +52,10 @@ TEST_F(DemoPack, HoldsEverySourceFileUnchanged) {
         if (!entry.is_regular_file())
             continue;
         const std::string relative = std::filesystem::relative(entry.path(), source).generic_string();
-        if (entry.path().extension() == ".sh") {
+        // Generators (scripts and Python's byte-code caches) stay out of the pack.
+        const bool generator = entry.path().extension() == ".sh" || entry.path().extension() == ".py" ||
+                               relative.find("__pycache__") != std::string::npos;
+        if (generator) {
             EXPECT_FALSE(m_Files.FileExists(relative.c_str())) << relative;
             continue;
         }

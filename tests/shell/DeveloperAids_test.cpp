@@ -1,8 +1,8 @@
 // The template previewer's command line and the statistics overlay's bar.
 #include <gtest/gtest.h>
 
-#include "game/shell/StatsOverlay.h"
-#include "game/shell/WindowPreviewer.h"
+#include "game/app/StatsOverlay.h"
+#include "game/app/WindowPreviewer.h"
 
 namespace bf::test {
 namespace {

@@ -1,7 +1,7 @@
-#include "game/shell/DifficulityDialog.h"
+#include "game/ui/DifficulityDialog.h"
 
+#include "game/ui/GenericDialog.h"
 #include "ShellTestSupport.h"
-#include "game/shell/GenericDialog.h"
 
 namespace bf::test {
 namespace {

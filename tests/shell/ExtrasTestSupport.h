@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "ShellTestSupport.h"
 #include "core/ApplicationTestDoubles.h"
+#include "game/profile/ProfileManager.h"
 #include "game/shell/MainMenuWindow.h"
-#include "game/shell/ProfileManager.h"
 #include "graphics/TextureBlob.h"
 #include "graphics/TextureDeclarations.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/WidgetFactory.h"
+#include "ShellTestSupport.h"
 
 namespace bf::test {
 

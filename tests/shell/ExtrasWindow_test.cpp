@@ -1,9 +1,9 @@
 #include "game/shell/ExtrasWindow.h"
 
 #include "ExtrasTestSupport.h"
-#include "game/shell/AchievementsWindow.h"
 #include "game/shell/CharWindow.h"
 #include "game/shell/ConceptWindow.h"
+#include "game/ui/AchievementsWindow.h"
 
 namespace bf::test {
 namespace {

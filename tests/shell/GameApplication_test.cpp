@@ -1,13 +1,14 @@
-#include "game/shell/GameApplication.h"
+#include "game/app/GameApplication.h"
 
 #include <set>
 
-#include "ShellTestSupport.h"
 #include "core/ApplicationTestDoubles.h"
-#include "game/shell/ProfileManager.h"
+#include "game/profile/ProfileManager.h"
+#include "game/ui/BubbleHelp.h"
 #include "gui/BaseWindow.h"
 #include "gui/GuiTestSupport.h"
 #include "quest/SceneScriptInterface.h"
+#include "ShellTestSupport.h"
 
 namespace bf::test {
 namespace {

@@ -1,7 +1,7 @@
 // What the game's constants are for: the sounds they name are sound types
 // of the demo that decode, the inventory's figures fit together, and the
 // texts, labels and the default shake they set up can be seen.
-#include "game/shell/GameConstants.h"
+#include "game/profile/GameConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "game/shell/GenericDialog.h"
+#include "game/ui/GenericDialog.h"
 
-#include "ShellTestSupport.h"
 #include "core/ApplicationTestDoubles.h"
 #include "core/Settings.h"
+#include "game/profile/FileCopy.h"
+#include "game/profile/FileNotices.h"
 #include "game/shell/CorruptProfileDlg.h"
-#include "game/shell/FileCopy.h"
-#include "game/shell/FileNotices.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/WidgetFactory.h"
+#include "ShellTestSupport.h"
 
 namespace bf::test {
 namespace {

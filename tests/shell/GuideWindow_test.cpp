@@ -1,4 +1,4 @@
-#include "game/shell/GuideWindow.h"
+#include "game/ui/GuideWindow.h"
 
 #include "ExtrasTestSupport.h"
 

@@ -1,9 +1,9 @@
 #include "game/shell/MainMenuWindow.h"
 
-#include "ShellTestSupport.h"
-#include "game/shell/ProfileManager.h"
+#include "game/profile/ProfileManager.h"
 #include "platform/MessageBox.h"
 #include "platform/WebAddress.h"
+#include "ShellTestSupport.h"
 
 namespace bf::test {
 namespace {

@@ -2,12 +2,12 @@
 // difficulty before a new main story, the profile list.
 #include "game/shell/MainMenuWindow.h"
 
-#include "ShellTestSupport.h"
-#include "game/shell/DifficulityDialog.h"
 #include "game/shell/EditProfileWindow.h"
-#include "game/shell/GenericDialog.h"
-#include "game/shell/OptionsWindow.h"
 #include "game/shell/ProfilesWindow.h"
+#include "game/ui/DifficulityDialog.h"
+#include "game/ui/GenericDialog.h"
+#include "game/ui/OptionsWindow.h"
+#include "ShellTestSupport.h"
 
 namespace bf::test {
 namespace {

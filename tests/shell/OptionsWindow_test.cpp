@@ -1,9 +1,9 @@
-#include "game/shell/OptionsWindow.h"
+#include "game/ui/OptionsWindow.h"
 
-#include "ShellTestSupport.h"
-#include "game/shell/CreditsWindow.h"
-#include "game/shell/DifficulityDialog.h"
+#include "game/ui/CreditsWindow.h"
+#include "game/ui/DifficulityDialog.h"
 #include "gui/CursorManager.h"
+#include "ShellTestSupport.h"
 
 namespace bf::test {
 namespace {

@@ -1,8 +1,8 @@
 #include "game/shell/PlayWindow.h"
 
-#include "ShellTestSupport.h"
-#include "game/shell/GenericDialog.h"
 #include "game/shell/MainMenuWindow.h"
+#include "game/ui/GenericDialog.h"
+#include "ShellTestSupport.h"
 
 namespace bf::test {
 namespace {

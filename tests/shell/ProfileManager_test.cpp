@@ -1,15 +1,15 @@
-#include "game/shell/ProfileManager.h"
+#include "game/profile/ProfileManager.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include "ShellTestSupport.h"
 #include "core/ApplicationTestDoubles.h"
 #include "core/StringTable.h"
 #include "core/VirtualFileSystem.h"
-#include "game/shell/FileNotices.h"
+#include "game/profile/FileNotices.h"
 #include "gui/CursorManager.h"
+#include "ShellTestSupport.h"
 
 namespace bf::test {
 namespace {

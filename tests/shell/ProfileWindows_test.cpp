@@ -1,10 +1,10 @@
 #include "game/shell/EditProfileWindow.h"
 #include "game/shell/ProfilesWindow.h"
 
-#include "ShellTestSupport.h"
 #include "core/StringTable.h"
 #include "core/VirtualFileSystem.h"
-#include "game/shell/GenericDialog.h"
+#include "game/ui/GenericDialog.h"
+#include "ShellTestSupport.h"
 
 namespace bf::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/shell/Profile.h"
+#include "game/profile/Profile.h"
 
 #include "ShellTestSupport.h"
 

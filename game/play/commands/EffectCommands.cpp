@@ -5,8 +5,8 @@
 #include "core/Application.h"
 #include "core/Log.h"
 #include "game/play/GameWindow.h"
-#include "game/play/SceneEffectManager.h"
-#include "game/play/SceneEffects.h"
+#include "game/play/scene/SceneEffectManager.h"
+#include "game/play/scene/SceneEffects.h"
 #include "quest/scripts/ScriptData.h"
 
 namespace game {

@@ -4,10 +4,10 @@
 
 #include "core/Log.h"
 #include "core/MessageBox.h"
-#include "game/play/GamePanel.h"
-#include "game/play/PanelSupport.h"
-#include "game/shell/Profile.h"
-#include "game/shell/ProfileManager.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/play/panel/PanelSupport.h"
+#include "game/profile/Profile.h"
+#include "game/profile/ProfileManager.h"
 #include "quest/Quest.h"
 #include "quest/SceneObject.h"
 

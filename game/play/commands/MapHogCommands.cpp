@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/play/GamePanel.h"
-#include "game/shell/ProfileManager.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/profile/ProfileManager.h"
 #include "quest/SceneObject.h"
 #include "quest/scripts/ScriptData.h"
 

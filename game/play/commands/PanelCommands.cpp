@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/play/GamePanel.h"
 #include "game/play/GameWindow.h"
-#include "game/play/PanelSupport.h"
+#include "game/play/panel/GamePanel.h"
+#include "game/play/panel/PanelSupport.h"
 #include "quest/scripts/ScriptData.h"
 
 namespace game {

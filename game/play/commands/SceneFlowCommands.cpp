@@ -1,7 +1,7 @@
 #include "game/play/commands/SceneFlowCommands.h"
 
 #include "game/play/GameWindow.h"
-#include "game/play/SceneStack.h"
+#include "game/play/scene/SceneStack.h"
 #include "quest/Scene.h"
 
 namespace game {
