@@ -117,7 +117,8 @@ jpeg -size ${W}x520 gradient:'#34425e'-'#1a2034' \
     $vignette
 # --- the garden -------------------------------------------------------------------
 # Evening sky over layered hills, a sun low behind them, a path leading to a
-# stone pedestal with a dial (the lock the minigame opens), trees on both sides.
+# stone pedestal with a dial (the lock the minigame opens), trees on both sides;
+# a side path to a signpost on the left leads back to the house.
 out=back_22.jpg
 jpeg -size ${W}x460 gradient:'#5a7ec8'-'#f6b46a' \
     \( -size ${W}x308 gradient:'#4e7a34'-'#1e3412' $(texture ${W}x308 2 31) \) \
@@ -134,6 +135,12 @@ jpeg -size ${W}x460 gradient:'#5a7ec8'-'#f6b46a' \
     -fill '#9a9a9a' -draw "rectangle 620,486 746,504" \
     -fill '#d8b040' -draw "circle 683,548 683,522" -fill '#806018' -draw "circle 683,548 683,530" \
     -stroke '#fff0a0' -strokewidth 3 -draw "line 683,548 683,532" -stroke none \
+    -fill '#c8a878' -draw "polygon 548,580 526,616 316,602 330,580" \
+    -fill '#00000050' -draw "ellipse 323,596 40,8 0,360" \
+    -fill '#5a3a1c' -draw "rectangle 318,470 328,596" \
+    -fill '#9a6c34' -stroke '#4a2c10' -strokewidth 2 -draw "polygon 262,468 392,468 392,506 262,506 240,487" \
+    -stroke '#f0d8a0' -strokewidth 4 -draw "line 270,487 372,487" -draw "line 270,487 286,477" \
+    -draw "line 270,487 286,497" -stroke none \
     -fill '#3a2414' -draw "rectangle 170,330 200,560" -draw "rectangle 1170,300 1204,560" \
     -fill '#00000050' -draw "ellipse 200,562 90,14 0,360" -draw "ellipse 1200,562 100,14 0,360" \
     -fill '#1e4a1e' -draw "circle 185,300 185,170" -fill '#2e6a2a' -draw "circle 165,280 165,180" \

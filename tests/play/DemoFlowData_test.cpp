@@ -2,12 +2,15 @@
 // declared sound types with their files and name the level's scenes, the
 // first level has a loop, a sound with pauses and a close-up volume; the
 // sounds the scripts queue and sting with are declared; the pause menu has
-// its four buttons and the difficulty's text.
+// its four buttons and the difficulty's text; every way out of a room is
+// where a 4:3 screen shows it, above the panel.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -125,6 +128,52 @@ TEST_F(DemoFlowData, ThePauseMenuHasItsFourButtonsAndTheDifficultysText)
     const char16_t* text = strings.GetText(214);
     ASSERT_NE(text, nullptr);
     EXPECT_NE(std::u16string(text), u"");
+}
+
+// A 4:3 screen shows the design's columns 171 to 1194; the panel's strip
+// covers the rows from 633 down. Every object a scene link leaves by lies
+// within those columns, its middle above the strip.
+TEST_F(DemoFlowData, EveryWayOutOfARoomIsOnA43ScreenAboveThePanel)
+{
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    int links = 0;
+    ForEachQuestElement([&](const bf::core::CSettingsGroup& content) {
+        if (!bf::core::SettingsName("scene_content").Equals(content.GetName()))
+            return;
+        std::map<std::string, Box> objects;
+        std::function<void(const bf::core::CSettingsGroup&)> collect = [&](const bf::core::CSettingsGroup& group) {
+            for (const bf::core::CSettingsGroup* child = group.FindFirstChild(); child;
+                 child = child->FindNextSibling()) {
+                Box box;
+                if (std::sscanf(child->GetStringCopy("offset").c_str(), "%d %d", &box.x, &box.y) == 2 &&
+                    std::sscanf(child->GetStringCopy("size").c_str(), "%d %d", &box.width, &box.height) == 2)
+                    objects[child->GetStringCopy("id")] = box;
+                collect(*child);
+            }
+        };
+        collect(content);
+        std::function<void(const bf::core::CSettingsGroup&)> check = [&](const bf::core::CSettingsGroup& group) {
+            for (const bf::core::CSettingsGroup* child = group.FindFirstChild(); child;
+                 child = child->FindNextSibling()) {
+                if (bf::core::SettingsName("scene_block").Equals(child->GetName())) {
+                    const std::string id = child->GetStringCopy("id"), object = child->GetStringCopy("object");
+                    const auto found = objects.find(object);
+                    if (found == objects.end())
+                        continue; // a link by event, not by an object
+                    ++links;
+                    const Box& box = found->second;
+                    EXPECT_GE(box.x - box.width / 2, 171) << id << " leaves by " << object;
+                    EXPECT_LE(box.x + box.width / 2, 1195) << id << " leaves by " << object;
+                    EXPECT_LT(box.y, 633) << id << " leaves by " << object;
+                }
+                check(*child);
+            }
+        };
+        check(content);
+    });
+    EXPECT_GE(links, 10);
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 // remark; the storeroom's twelve things are found and its doorway still
 // leads out; the cellar is entered and left; in the puzzle hall each
 // close-up is solved by what its own rule and clue say; every puzzle room
-// off it is entered and left; the box's coin opens the garden gate with the
+// off it is entered and left; the box's coin opens the way to the garden,
+// whose signpost leads back to the hall; the garden gate opens with the
 // number from the journal, which ends the first level; the coin in the
 // dusk garden ends the story with the credits. The collector's edition's
 // chooser then opens the bonus chapter. No run shows an "Error" box or logs
@@ -245,16 +246,19 @@ TEST(FirstSessionProgram, ANewPlayerFindsHisWayFromTheNameToTheCredits)
         {173500, coin.x, coin.y, "the coin", {"items/obj_coin.png", coin.x, coin.y}},
         {175500, kFoundBoxOkX, kFoundBoxOkY, "the found box", {}},
         {177500, 1100, 335, "the door", {"items/obj_coin.png", coin.x, coin.y, true}},
-        {181000, 623, 390, "the garden", {"puzzles/pz_door.png", 1128, 370}},
-        {184500, 603, 345, "1", {"puzzles/pz_door.png", 1128, 370, true}},
-        {185200, 683, 345, "2", {}},
-        {185900, 763, 345, "3", {}},
-        {186600, 603, 415, "4", {}},
+        {181000, kHallToGardenX, kHallToGardenY, "the garden", {"puzzles/pz_door.png", 1128, 370}},
+        // The garden's signpost back to the hall, and the arch again.
+        {184500, kGardenToHallX, kGardenToHallY, "back from the garden", {"puzzles/pz_door.png", 1128, 370, true}},
+        {188000, kHallToGardenX, kHallToGardenY, "the garden again", {"puzzles/pz_door.png", 1128, 370}},
+        {191500, 603, 345, "1", {"puzzles/pz_door.png", 1128, 370, true}},
+        {192200, 683, 345, "2", {}},
+        {192900, 763, 345, "3", {}},
+        {193600, 603, 415, "4", {}},
         // The dusk garden: the coin in the grass.
-        {194000, 520, 640, "the coin in the grass", {"items/obj_coin.png", 520, 640}},
-        {200000, -1, 0, "the credits", {"items/obj_coin.png", 520, 640, true}},
-        {206000, -1, 0, "the credits", {}},
-        {214000, -1, 0, "after the credits", {}},
+        {201000, 520, 640, "the coin in the grass", {"items/obj_coin.png", 520, 640}},
+        {207000, -1, 0, "the credits", {"items/obj_coin.png", 520, 640, true}},
+        {213000, -1, 0, "the credits", {}},
+        {221000, -1, 0, "after the credits", {}},
     };
     steps.insert(steps.end(), rest.begin(), rest.end());
 
@@ -266,7 +270,7 @@ TEST(FirstSessionProgram, ANewPlayerFindsHisWayFromTheNameToTheCredits)
         {53500, {"items/hog_cup.png", 420, 88, true}},
         {53600, {"items/obj_key.png", 640, 466, true}},
         {56500, hall},
-        {216000, {"gui/mainmenu/gui_mm_button_play_def.png", 900 + 160, 250 + 36}},
+        {223000, {"gui/mainmenu/gui_mm_button_play_def.png", 900 + 160, 250 + 36}},
     };
     const std::string saves = "Lantern Hollow Games/Lantern Hollow/saves/";
     const ProgramResult result =

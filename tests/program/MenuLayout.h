@@ -131,10 +131,13 @@ inline void AppendPress(std::vector<std::string>& records, int time, int x, int 
 
 // Places of the demo's rooms (quest.xml) that the suites click: the hall's
 // door to the puzzle hall; the puzzle hall's doorway back to the hall, its
-// annex hatch, its parlour rug and its walkers' hatch; and the way back
-// from each of those rooms.
+// annex hatch, its parlour rug and its walkers' hatch; the way back
+// from each of those rooms; the hall's arch to the garden and the garden's
+// signpost back.
 constexpr int kPuzzleDoorX = 1128, kPuzzleDoorY = 370;
 constexpr int kPuzzleHallToHallX = 1130, kPuzzleHallToHallY = 345;
+constexpr int kHallToGardenX = 623, kHallToGardenY = 390;
+constexpr int kGardenToHallX = 325, kGardenToHallY = 540;
 constexpr int kAnnexHatchX = 278, kAnnexHatchY = 585;
 constexpr int kRugX = 480, kRugY = 605;
 constexpr int kWalkersHatchX = 683, kWalkersHatchY = 545;
