@@ -70,7 +70,17 @@ def cell(row, column):
     return 287 + 89 * column, 94 + 88 * ((row - 1) // 2)
 
 
-MIRROR = 760  # the pattern to copy is the route mirrored about x = 760
+# The pattern to copy is the route mirrored left to right, drawn at three
+# quarters of its size from x 760 down to y 447, so that it stays inside
+# columns 171-1194 and above the reset button; a rule at x 724 parts it
+# from the lattice.
+PATTERN_LEFT, PATTERN_SCALE = 760, 0.75
+MIRROR_RULE = 724
+
+
+def pattern_point(x, y):
+    # The lattice spans x 242-687: its mirror image runs from 687 down to 242.
+    return (round(PATTERN_LEFT + PATTERN_SCALE * (687 - x)), round(51 + PATTERN_SCALE * (y - 51)))
 
 
 # --- pictures ----------------------------------------------------------
@@ -141,13 +151,14 @@ def draw_pictures(studs):
     pattern = []
     for (r1, c1), (r2, c2) in zip(ROUTE, ROUTE[1:]):
         (x1, y1), (x2, y2) = cell(r1, c1), cell(r2, c2)
-        pattern += ["-draw", f"line {2 * MIRROR - x1 + 40},{y1} {2 * MIRROR - x2 + 40},{y2}"]
+        (px1, py1), (px2, py2) = pattern_point(x1, y1), pattern_point(x2, y2)
+        pattern += ["-draw", f"line {px1},{py1} {px2},{py2}"]
     jpeg("wk_sym_board.jpg", "-size", "1366x768", "gradient:#22303a-#0e161c", *dots,
          "-fill", "none", "-stroke", "#c0a060", "-strokewidth", "6", *pattern, "-stroke", "#3a4a50",
-         "-strokewidth", "2", "-draw", f"line {MIRROR + 20},30 {MIRROR + 20},600", "-stroke", "none",
-         "-fill", "#2a1a0a", "-draw", "roundrectangle 1030,600 1190,660 10,10", "-fill", "#a08050",
-         "-draw", "roundrectangle 1036,606 1184,654 8,8", "-fill", "#2a1a0a", "-font", FONT, "-pointsize", "24",
-         "-draw", "text 1068,640 'reset'")
+         "-strokewidth", "2", "-draw", f"line {MIRROR_RULE},30 {MIRROR_RULE},600", "-stroke", "none",
+         "-fill", "#2a1a0a", "-draw", "roundrectangle 1030,515 1190,575 10,10", "-fill", "#a08050",
+         "-draw", "roundrectangle 1036,521 1184,569 8,8", "-fill", "#2a1a0a", "-font", FONT, "-pointsize", "24",
+         "-draw", "text 1068,555 'reset'")
     png("wk_key.png", "-size", "34x34", "xc:none", "-fill", "#f0f0f0", "-draw", "circle 17,17 17,3",
         "-fill", "#404858", "-draw", "circle 17,17 17,10")
     png("wk_key_red.png", "-size", "44x44", "xc:none", "-fill", "none", "-stroke", "#ff3030", "-strokewidth", "5",
@@ -256,7 +267,7 @@ def quest_text(studs):
     out.append('  <scene_content guid="WS">\n    <objects>')
     out.append(f'      <group id="key" guid="WSgk" object_flags="2">{key}</group>')
     out.append(f'      <group id="line" guid="WSgl" object_flags="2">{line}</group>')
-    out.append(f'      <group id="buttons" guid="WSgb">{image("reset", "WSb1", "wk_reset_down", 1110, 630, 160, 60, flags=2)}</group>')
+    out.append(f'      <group id="buttons" guid="WSgb">{image("reset", "WSb1", "wk_reset_down", 1110, 545, 160, 60, flags=2)}</group>')
     out.append("      " + image("background", "WSo1", "wk_sym_board", 683, 384, 1366, 768, flags=1))
     out.append("    </objects>\n    <scripts>")
     out.append('      <minigame_block guid="WSm" id="mirror_board" minigame="symmetry_mg"><arguments>'
