@@ -45,16 +45,18 @@ protected:
                 return bf::FileAccessA(m_Sounds.GetDeclaration(i).m_File.Chars(), 4) == 0;
         return false;
     }
+    // Every element under `root` and `root` itself, depth first.
+    static void ForEachElement(const bf::core::CSettingsGroup& root,
+                               const std::function<void(const bf::core::CSettingsGroup&)>& visit)
+    {
+        visit(root);
+        for (const bf::core::CSettingsGroup* child = root.FindFirstChild(); child; child = child->FindNextSibling())
+            ForEachElement(*child, visit);
+    }
     // Every element of the quest source, depth first.
     void ForEachQuestElement(const std::function<void(const bf::core::CSettingsGroup&)>& visit) const
     {
-        std::function<void(const bf::core::CSettingsGroup&)> walk = [&](const bf::core::CSettingsGroup& group) {
-            visit(group);
-            for (const bf::core::CSettingsGroup* child = group.FindFirstChild(); child;
-                 child = child->FindNextSibling())
-                walk(*child);
-        };
-        walk(m_Quest);
+        ForEachElement(m_Quest, visit);
     }
 
     bf::sound::CSoundDeclarations m_Sounds;
@@ -143,35 +145,25 @@ TEST_F(DemoFlowData, EveryWayOutOfARoomIsOnA43ScreenAboveThePanel)
         if (!bf::core::SettingsName("scene_content").Equals(content.GetName()))
             return;
         std::map<std::string, Box> objects;
-        std::function<void(const bf::core::CSettingsGroup&)> collect = [&](const bf::core::CSettingsGroup& group) {
-            for (const bf::core::CSettingsGroup* child = group.FindFirstChild(); child;
-                 child = child->FindNextSibling()) {
-                Box box;
-                if (std::sscanf(child->GetStringCopy("offset").c_str(), "%d %d", &box.x, &box.y) == 2 &&
-                    std::sscanf(child->GetStringCopy("size").c_str(), "%d %d", &box.width, &box.height) == 2)
-                    objects[child->GetStringCopy("id")] = box;
-                collect(*child);
-            }
-        };
-        collect(content);
-        std::function<void(const bf::core::CSettingsGroup&)> check = [&](const bf::core::CSettingsGroup& group) {
-            for (const bf::core::CSettingsGroup* child = group.FindFirstChild(); child;
-                 child = child->FindNextSibling()) {
-                if (bf::core::SettingsName("scene_block").Equals(child->GetName())) {
-                    const std::string id = child->GetStringCopy("id"), object = child->GetStringCopy("object");
-                    const auto found = objects.find(object);
-                    if (found == objects.end())
-                        continue; // a link by event, not by an object
-                    ++links;
-                    const Box& box = found->second;
-                    EXPECT_GE(box.x - box.width / 2, 171) << id << " leaves by " << object;
-                    EXPECT_LE(box.x + box.width / 2, 1195) << id << " leaves by " << object;
-                    EXPECT_LT(box.y, 633) << id << " leaves by " << object;
-                }
-                check(*child);
-            }
-        };
-        check(content);
+        ForEachElement(content, [&](const bf::core::CSettingsGroup& element) {
+            Box box;
+            if (std::sscanf(element.GetStringCopy("offset").c_str(), "%d %d", &box.x, &box.y) == 2 &&
+                std::sscanf(element.GetStringCopy("size").c_str(), "%d %d", &box.width, &box.height) == 2)
+                objects[element.GetStringCopy("id")] = box;
+        });
+        ForEachElement(content, [&](const bf::core::CSettingsGroup& element) {
+            if (!bf::core::SettingsName("scene_block").Equals(element.GetName()))
+                return;
+            const std::string id = element.GetStringCopy("id"), object = element.GetStringCopy("object");
+            const auto found = objects.find(object);
+            if (found == objects.end())
+                return; // a link by event, not by an object
+            ++links;
+            const Box& box = found->second;
+            EXPECT_GE(box.x - box.width / 2, 171) << id << " leaves by " << object;
+            EXPECT_LE(box.x + box.width / 2, 1195) << id << " leaves by " << object;
+            EXPECT_LT(box.y, 633) << id << " leaves by " << object;
+        });
     });
     EXPECT_GE(links, 10);
 }
