@@ -15,15 +15,19 @@
 //    texture the device uploads from, by Theora into its frame buffer,
 //    which is copied into the texture, and uploaded to the graphics card:
 //    on the OpenGL device (SDL's offscreen driver unless a display is set),
-//    so that the figures hold the upload the game's main thread pays. The
-//    frames a clip shows are counted once on the null device (each new frame
-//    locks a texture there). Draw is given no renderer: it draws nothing,
-//    but a kind that decodes in Draw (Theora) still does. Once on this thread alone, and once with the thread pool
-//    started, so that WebM decodes one frame ahead on a worker as in the
-//    game; for both, the main thread's processor time per new frame
-//    (CLOCK_THREAD_CPUTIME_ID) beside the wall time, and apart from it the
-//    open (the file read, the duration found, the first frame decoded) and
-//    each later new frame, which is what a playing video costs a frame.
+//    drawn through the renderer each frame, so that the figures hold what
+//    the game's main thread pays for the upload. The frame's begin and
+//    present are left out of the figures, its flush (where a draw waits
+//    for a frame still being copied) is in. The frames a clip shows are
+//    counted once on the null device (each new frame locks a texture
+//    there). Once on this thread alone, and once with the thread pool
+//    started, so that the next frame decodes on a worker as in the game;
+//    each with the device's copies on its upload thread (as the game runs)
+//    and on this thread (as before that thread). For each, the main
+//    thread's processor time per new frame (CLOCK_THREAD_CPUTIME_ID) beside
+//    the wall time, and apart from it the open (the file read, the duration
+//    found, the first frame decoded) and each later new frame, which is
+//    what a playing video costs a frame.
 //  - libvpx and libtheora called directly on the same files in this process
 //    (libwebm's index for the VP8 frame positions, libogg for the Theora
 //    packets): decode only, and decode plus the same conversion.
@@ -32,8 +36,10 @@
 //    time) and the wall time of the whole process.
 //  - The conversion alone of one frame, for the breakdown.
 //  - The upload alone: a frame converted by another thread into the memory
-//    LockFrame gave, then ShowFrame on this thread, at both sizes; its
-//    processor time is what the main thread pays the device per new frame.
+//    LockFrame gave, then ShowFrame on this thread and the draw that shows
+//    it, at both sizes, the copy on the upload thread and on this thread;
+//    the processor time is what the main thread pays the device per new
+//    frame, the wall time holds the wait for a copy still going.
 //
 // Prints the figures and the ratios after the runs (targets: ours within
 // 1.2 x of the direct library decode plus conversion; at most 1 ms of the
@@ -65,9 +71,11 @@
 #include "core/ThreadPool.h"
 #include "core/TimeManager.h"
 #include "graphics/D3DDevice.h"
+#include "graphics/Renderer.h"
 #include "graphics/TextureManager.h"
 #include "graphics/Video.h"
 #include "graphics/WebmVideo.h"
+#include "platform/GlDevice.h"
 #include "platform/NullDevice.h"
 #include "platform/Window.h"
 
@@ -105,6 +113,9 @@ struct Run {
 struct Figures {
     bool available = false;
     Run ours, pooled;          // alone; with the thread pool
+    // The same with the device's copies on this thread, as before the
+    // upload thread.
+    Run oursMainCopy, pooledMainCopy;
     int oursFrames = 0;
     Run direct[2];             // the library itself: decode only, decode plus conversion
     int directFrames = 0;
@@ -164,17 +175,41 @@ bool StartEngine() {
     return g_Window != nullptr;
 }
 
-// Makes the device of that backend the current one; false when it cannot
-// be created.
+// On the OpenGL device, the renderer the videos draw through.
+std::unique_ptr<CRenderer> g_Renderer;
+
+// Makes the device of that backend the current one, through a renderer on
+// the OpenGL device; false when it cannot be created.
 bool UseDevice(platform::DeviceBackend backend) {
+    g_Renderer.reset();
     CD3DDevice::GetInstance().ReleaseAll();
     platform::SetDeviceBackend(backend);
     if (backend == platform::DeviceBackend::Null) {
         platform::NullDevice().Reset();
         platform::NullDevice().windowWidth = kWidth;
         platform::NullDevice().windowHeight = kHeight;
+        return CD3DDevice::GetInstance().CreateOrReset(g_Window, kWidth, kHeight, false);
     }
-    return CD3DDevice::GetInstance().CreateOrReset(g_Window, kWidth, kHeight, false);
+    g_Renderer.reset(new CRenderer);
+    g_Renderer->SetSourceSize(kWidth, kHeight);
+    g_Renderer->SetMode(false, true, kWidth, kHeight);
+    return !g_Renderer->IsDeviceLost();
+}
+
+// On the OpenGL device: a frame of the renderer around `step`, whose
+// processor and wall milliseconds (the frame's own begin and present left
+// out) are added. Elsewhere the step alone, timed.
+template <class Step>
+void TimedFrame(double* cpuMs, double* wallMs, Step step) {
+    const bool frame = g_Renderer && g_Renderer->BeginFrame();
+    const double cpuStart = bench::ThreadCpuMs(), wallStart = bench::WallMs();
+    step(frame ? g_Renderer.get() : nullptr);
+    if (frame)
+        g_Renderer->Flush(); // the draws reach the device: a frame still being copied is waited for
+    *cpuMs += bench::ThreadCpuMs() - cpuStart;
+    *wallMs += bench::WallMs() - wallStart;
+    if (frame)
+        g_Renderer->EndFrame();
 }
 
 bool g_OnNullDevice = false;
@@ -187,22 +222,29 @@ bool Opens(const char* file) {
 }
 
 // The calling thread's processor milliseconds of one play: the open (which
-// shows the first frame) and the steps after it.
+// shows the first frame) and the steps after it; and the wall milliseconds
+// of both.
 struct MainThreadMs {
     double open = 0;
     double steps = 0;
+    double wall = 0;
 };
 
-// Plays the whole clip once; on the null device the frames shown (the first
-// one included), elsewhere 1; 0 when it does not open or has no length.
+// Plays the whole clip once, drawing each frame on the OpenGL device; on
+// the null device the frames shown (the first one included), elsewhere 1;
+// 0 when it does not open or has no length.
 int PlayWhole(const char* file, MainThreadMs* cpu = nullptr) {
     platform::NullDevice().ClearRecord();
     bool opened = false;
-    const double openStart = bench::ThreadCpuMs();
-    std::unique_ptr<graphics::CVideo> video(graphics::CreateOpaqueVideo(file, &opened));
+    MainThreadMs spent;
+    std::unique_ptr<graphics::CVideo> video;
+    TimedFrame(&spent.open, &spent.wall, [&](CRenderer* renderer) {
+        video.reset(graphics::CreateOpaqueVideo(file, &opened));
+        if (video && opened)
+            video->Draw(renderer, 0, 0);
+    });
     if (!video || !opened || video->GetDuration() == 0)
         return 0;
-    const double stepsStart = bench::ThreadCpuMs();
     // A step shows a new frame when it fills a texture (WebM locks the
     // memory of the frame after the one it shows).
     int frames = platform::NullDevice().Count("LockRect") > 0 ? 1 : 0;
@@ -211,14 +253,17 @@ int PlayWhole(const char* file, MainThreadMs* cpu = nullptr) {
         platform::NullDevice().ClearRecord();
         g_Time.Advance(kFrameMs);
         CTimeManager::GetInstance().Update();
-        video->Update();
-        video->Draw(nullptr, 0, 0);
+        TimedFrame(&spent.steps, &spent.wall, [&](CRenderer* renderer) {
+            video->Update();
+            video->Draw(renderer, 0, 0);
+        });
         if (platform::NullDevice().Count("LockRect") > 0)
             ++frames;
     }
     if (cpu) {
-        cpu->open += stepsStart - openStart;
-        cpu->steps += bench::ThreadCpuMs() - stepsStart;
+        cpu->open += spent.open;
+        cpu->steps += spent.steps;
+        cpu->wall += spent.wall;
     }
     video.reset();
     platform::NullDevice().ClearRecord();
@@ -227,38 +272,39 @@ int PlayWhole(const char* file, MainThreadMs* cpu = nullptr) {
 
 // ---- benchmarks ------------------------------------------------------------------
 
-// pooled: the thread pool runs, so a WebM video decodes the next frame on a
-// worker while this thread uploads the current one, as in the game.
-void Ours(benchmark::State& state, Format format, bool pooled) {
+// pooled: the thread pool runs, so a video decodes and converts the next
+// frame on a worker while this thread shows the current one, as in the
+// game. mainThreadCopies: the device copies each frame into its texture on
+// this thread, as before the upload thread.
+void Ours(benchmark::State& state, Format format, bool pooled, bool mainThreadCopies) {
     if (pooled && !(mt::CThreadPool::Create() && mt::CThreadPool::GetInstance()->Start())) {
         mt::CThreadPool::Destroy();
         state.SkipWithError("the thread pool does not start");
         return;
     }
-    double total = 0, cpu = 0;
+    platform::SetGlUploadsOnDrawingThread(mainThreadCopies);
     MainThreadMs parts;
     int frames = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        const double cpuStart = bench::ThreadCpuMs();
+        const double wallBefore = parts.wall;
         frames = PlayWhole(kFiles[format], &parts) > 0 ? g_Figures[format].oursFrames : 0;
-        cpu += (bench::ThreadCpuMs() - cpuStart) / 1000;
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (frames == 0) {
             state.SkipWithError("the clip does not play");
             break;
         }
-        state.SetIterationTime(seconds);
-        total += seconds;
+        state.SetIterationTime((parts.wall - wallBefore) / 1000);
     }
+    platform::SetGlUploadsOnDrawingThread(false);
     if (pooled)
         mt::CThreadPool::Destroy();
     if (frames == 0)
         return;
     const double runs = double(state.iterations());
-    const Run run{total / runs, cpu / runs, parts.open / 1000 / runs, parts.steps / 1000 / runs};
+    const Run run{parts.wall / 1000 / runs, (parts.open + parts.steps) / 1000 / runs, parts.open / 1000 / runs,
+                  parts.steps / 1000 / runs};
     Figures& figures = g_Figures[format];
-    (pooled ? figures.pooled : figures.ours) = run;
+    (pooled ? (mainThreadCopies ? figures.pooledMainCopy : figures.pooled)
+            : (mainThreadCopies ? figures.oursMainCopy : figures.ours)) = run;
     state.counters["frames"] = frames;
     state.counters["fps"] = frames / run.wallSeconds;
     state.counters["main_cpu_ms_per_frame"] = run.mainCpuSeconds * 1000 / frames;
@@ -487,13 +533,16 @@ void ConvertFrame(benchmark::State& state) {
 // The main thread's part of showing one frame that another thread
 // converted, on the OpenGL device: LockFrame (the system-memory texture's
 // memory handed out), then, once a thread has converted a frame into it,
-// ShowFrame (the upload into the texture drawn).
+// ShowFrame (the upload into the texture drawn, or its hand-over to the
+// upload thread), then the frame's draw of it (which waits for a copy still
+// on the upload thread).
 struct UploadFigures {
-    double lockCpuMs = 0, showCpuMs = 0, showWallMs = 0;
+    double lockCpuMs = 0, showCpuMs = 0, showWallMs = 0, drawCpuMs = 0, drawWallMs = 0;
 };
-UploadFigures g_Upload[2]; // 1366 x 768, 1920 x 1080
+UploadFigures g_Upload[2][2]; // [1366 x 768, 1920 x 1080][upload thread, main thread]
 
-void UploadFrame(benchmark::State& state, int size) {
+void UploadFrame(benchmark::State& state, int size, bool mainThreadCopies) {
+    platform::SetGlUploadsOnDrawingThread(mainThreadCopies);
     const int width = size == 0 ? kWidth : 1920, height = size == 0 ? kHeight : 1080;
     const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
     std::vector<uint8_t> luma(size_t(width) * height, 0x80), chroma(size_t(chromaWidth) * chromaHeight, 0x60);
@@ -502,7 +551,7 @@ void UploadFrame(benchmark::State& state, int size) {
         state.SkipWithError("no surface");
         return;
     }
-    double lockCpu = 0, showCpu = 0, showWall = 0;
+    double lockCpu = 0, showCpu = 0, showWall = 0, drawCpu = 0, drawWall = 0;
     for (auto _ : state) {
         const double lockStart = bench::ThreadCpuMs();
         uint8_t* frame = texture.LockFrame();
@@ -521,12 +570,17 @@ void UploadFrame(benchmark::State& state, int size) {
         showCpu += bench::ThreadCpuMs() - showStart;
         const double wall = bench::WallMs() - wallStart;
         showWall += wall;
-        state.SetIterationTime(wall / 1000);
+        const double drawWallBefore = drawWall;
+        TimedFrame(&drawCpu, &drawWall, [&](CRenderer* renderer) { texture.Draw(renderer, 0, 0, -1, -1, nullptr); });
+        state.SetIterationTime((wall + drawWall - drawWallBefore) / 1000);
     }
+    platform::SetGlUploadsOnDrawingThread(false);
     const double runs = double(state.iterations());
-    g_Upload[size] = UploadFigures{lockCpu / runs, showCpu / runs, showWall / runs};
-    state.counters["lock_cpu_ms"] = g_Upload[size].lockCpuMs;
-    state.counters["show_cpu_ms"] = g_Upload[size].showCpuMs;
+    UploadFigures& figures = g_Upload[size][mainThreadCopies ? 1 : 0];
+    figures = UploadFigures{lockCpu / runs, showCpu / runs, showWall / runs, drawCpu / runs, drawWall / runs};
+    state.counters["lock_cpu_ms"] = figures.lockCpuMs;
+    state.counters["show_cpu_ms"] = figures.showCpuMs;
+    state.counters["draw_cpu_ms"] = figures.drawCpuMs;
 }
 
 void PrintSummary(bool haveFfmpeg) {
@@ -548,8 +602,12 @@ void PrintSummary(bool haveFfmpeg) {
         };
         std::printf("  %s (%d frames shown)\n", kNames[f], figures.oursFrames);
         line("ours, one thread", figures.ours);
+        if (figures.oursMainCopy.wallSeconds > 0)
+            line("ours, one thread, uploads on the main thread", figures.oursMainCopy);
         if (figures.pooled.wallSeconds > 0)
             line("ours, thread pool (look-ahead on)", figures.pooled);
+        if (figures.pooledMainCopy.wallSeconds > 0)
+            line("ours, thread pool, uploads on the main thread", figures.pooledMainCopy);
         const char* const directNames[2] = {"the library directly, decode only", "the library directly + conversion"};
         for (int c = 0; c < 2; ++c)
             if (figures.direct[c].wallSeconds > 0)
@@ -574,12 +632,19 @@ void PrintSummary(bool haveFfmpeg) {
     if (g_ConvertMs > 0)
         std::printf("  conversion alone: %.2f ms a 1366 x 768 frame\n", g_ConvertMs);
     const char* const uploadNames[2] = {"1366 x 768", "1920 x 1080"};
+    const char* const uploadWays[2] = {"copied on the upload thread", "copied on the main thread"};
     for (int size = 0; size < 2; ++size)
-        if (g_Upload[size].showWallMs > 0)
-            std::printf("  a %s frame converted by another thread, on this thread: LockFrame %.3f ms CPU, "
-                        "ShowFrame (the upload) %.3f ms CPU, %.3f ms wall\n",
-                        uploadNames[size], g_Upload[size].lockCpuMs, g_Upload[size].showCpuMs,
-                        g_Upload[size].showWallMs);
+        for (int way = 0; way < 2; ++way) {
+            const UploadFigures& figures = g_Upload[size][way];
+            if (figures.showWallMs <= 0)
+                continue;
+            std::printf("  a %s frame converted by another thread, %s; on the main thread: LockFrame %.3f ms "
+                        "CPU, ShowFrame %.3f ms CPU (%.3f wall), the draw that shows it %.3f ms CPU (%.3f wall); "
+                        "in all %.3f ms CPU\n",
+                        uploadNames[size], uploadWays[way], figures.lockCpuMs, figures.showCpuMs, figures.showWallMs,
+                        figures.drawCpuMs, figures.drawWallMs,
+                        figures.lockCpuMs + figures.showCpuMs + figures.drawCpuMs);
+        }
     std::printf("  (target: at most 1 ms of the main thread per new WebM frame with the look-ahead on)\n");
 }
 
@@ -691,8 +756,12 @@ int main(int argc, char** argv) {
             continue;
         const Format format = Format(f);
         const std::string name = kIds[f];
-        wholeClip(benchmark::RegisterBenchmark(("Ours/" + name).c_str(), Ours, format, false));
-        wholeClip(benchmark::RegisterBenchmark(("Ours/" + name + "/pool").c_str(), Ours, format, true));
+        wholeClip(benchmark::RegisterBenchmark(("Ours/" + name).c_str(), Ours, format, false, false));
+        wholeClip(benchmark::RegisterBenchmark(("Ours/" + name + "/main_thread_uploads").c_str(), Ours, format, false,
+                                               true));
+        wholeClip(benchmark::RegisterBenchmark(("Ours/" + name + "/pool").c_str(), Ours, format, true, false));
+        wholeClip(benchmark::RegisterBenchmark(("Ours/" + name + "/pool/main_thread_uploads").c_str(), Ours, format,
+                                               true, true));
         wholeClip(benchmark::RegisterBenchmark(("Direct/" + name + "/decode").c_str(), Direct, format, false));
         wholeClip(benchmark::RegisterBenchmark(("Direct/" + name + "/convert").c_str(), Direct, format, true));
         if (haveFfmpeg)
@@ -700,13 +769,20 @@ int main(int argc, char** argv) {
                                                    errorsFile));
     }
     benchmark::RegisterBenchmark("ConvertFrame", ConvertFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("UploadFrame/1366x768", UploadFrame, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("UploadFrame/1920x1080", UploadFrame, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    for (int size = 0; size < 2; ++size)
+        for (bool mainThread : {false, true})
+            benchmark::RegisterBenchmark((std::string("UploadFrame/") + (size == 0 ? "1366x768" : "1920x1080") +
+                                          (mainThread ? "/main_thread_copy" : "/upload_thread"))
+                                             .c_str(),
+                                         UploadFrame, size, mainThread)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
     if (status == 0) {
         status = bench::RunRegistered();
         PrintSummary(haveFfmpeg);
     }
     benchmark::Shutdown();
+    g_Renderer.reset();
     CD3DDevice::GetInstance().ReleaseAll();
 
     std::filesystem::current_path(previous);

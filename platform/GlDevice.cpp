@@ -2,6 +2,7 @@
 
 #include "platform/DeviceCommon.h"
 #include "platform/GlFunctions.h"
+#include "platform/GlUploadThread.h"
 #include "platform/SdlWindow.h"
 #include "platform/TestHooks.h"
 #include "platform/WindowLog.h"
@@ -53,6 +54,7 @@ void DrainGlErrors() {
 using gl::f;
 
 bool g_ForceDxtDecoding = false;
+bool g_UploadsOnDrawingThread = false;
 GLint g_MaxTextureSize = 0; // from the last context made; 0 before
 
 class CGlDevice;
@@ -295,8 +297,16 @@ public:
     const GlFormat& Gl() const { return m_Gl; }
     // A system-memory texture's pixel buffer.
     GLuint PixelBuffer() const { return m_PixelBuffer; }
+    // A system-memory texture the upload thread copies from: plain memory.
+    bool HostMemory() const { return !m_Host[0].empty(); }
+    const uint8_t* HostBits() const { return m_Host[m_HostIndex].data(); }
+    // A copy of a managed texture on the upload thread not yet shown.
+    bool UploadPending() const { return m_UploadTicket != 0; }
 
 private:
+    friend class CGlDevice;
+    // Makes a GL texture for this size and format; D3D_OK or a failure.
+    HRESULT MakeName(GLuint* name);
     void Upload();
 
     CGlDevice* m_Device;
@@ -313,8 +323,21 @@ private:
     std::vector<uint8_t> m_Staging;
     // DXT levels decoded on upload keep their blocks here, for later locks.
     std::vector<uint8_t> m_Blocks;
-    // A system-memory texture is a pixel buffer, mapped while locked.
+    // A system-memory texture is a pixel buffer, mapped while locked; when
+    // the upload thread copies from it, plain memory instead, in two halves
+    // so that a discarding lock need not wait for a copy still reading one.
     GLuint m_PixelBuffer = 0;
+    std::vector<uint8_t> m_Host[2];
+    int m_HostIndex = 0;
+    uint64_t m_HostTicket[2] = {}; // the last copy reading each half
+    // A managed texture the upload thread fills has a second GL texture: the
+    // thread writes it while draws go on reading the first, and the two
+    // swap when the drawing thread next needs the texture.
+    GLuint m_Spare = 0;
+    uint64_t m_SpareFreeAfter = 0; // the fence after the spare's last reads
+    uint64_t m_UploadTicket = 0;   // the copy into the spare, until shown
+    uint64_t m_UploadFence = 0;    // the fence that copy waited for
+    bool m_UploadFailed = false;
 };
 
 class CGlPixelShader final : public CRefCounted<IPixelShader> {
@@ -341,6 +364,7 @@ private:
 
     CGlDevice* m_Device;
     GLsync m_Sync = nullptr;
+    uint64_t m_Serial = 0; // the device's count of fences when it was made
 };
 
 class CGlDevice final : public CRefCounted<IDevice> {
@@ -362,6 +386,19 @@ public:
     void Unbind(CGlTexture* texture);
     void Unbind(CGlPixelShader* shader);
     bool NativeDxt() const { return m_NativeDxt && !g_ForceDxtDecoding; }
+    // The upload thread, started at the first call; null while uploads stay
+    // on this thread.
+    gl::CUploadThread* Uploads();
+    // The upload thread if it runs, whatever the setting says now.
+    gl::CUploadThread* UploadThread() const { return m_Uploads.get(); }
+    // Waits for a texture's copy on the upload thread and shows it.
+    void ShowUpload(CGlTexture* texture);
+    // Waits for a texture's copies on the upload thread before it goes.
+    void ForgetUploads(CGlTexture* texture);
+    // Fences of the drawing context count up; all commands before fence n
+    // are done once a wait on it (or a later one) came back.
+    uint64_t NextFenceSerial() { return ++m_FenceSerial; }
+    void FenceDone(uint64_t serial) { m_DoneSerial = std::max(m_DoneSerial, serial); }
     uint32_t BackWidth() const { return m_BackWidth; }
     uint32_t BackHeight() const { return m_BackHeight; }
     int DrawableHeight() const { return m_DrawableHeight; }
@@ -392,6 +429,8 @@ public:
 
 private:
     HRESULT ApplyPresent(const PresentParameters* parameters);
+    // Queues the copy on the upload thread; a failure leaves it to the caller.
+    HRESULT UpdateOnUploadThread(CGlTexture* from, CGlTexture* to);
     void ResetStates();
     void BindTarget();
     void ApplyCull();
@@ -427,6 +466,11 @@ private:
     GLuint m_QuadIndices = 0; // 0 1 2 2 1 3 for each of kIndexedQuads quads
     size_t m_RingSize = 4u << 20;
     size_t m_RingOffset = 0;
+
+    std::unique_ptr<gl::CUploadThread> m_Uploads;
+    bool m_UploadsTried = false;
+    uint32_t m_PendingUploads = 0; // textures with a copy not yet shown
+    uint64_t m_FenceSerial = 0, m_DoneSerial = 0;
 };
 
 // ---- surface ----
@@ -482,11 +526,14 @@ CGlTexture::CGlTexture(CGlDevice* device, uint32_t width, uint32_t height, uint3
 
 CGlTexture::~CGlTexture() {
     m_Device->MakeCurrent();
+    m_Device->ForgetUploads(this);
     m_Device->Unbind(this);
     if (m_Framebuffer)
         f.DeleteFramebuffers(1, &m_Framebuffer);
     if (m_Name)
         f.DeleteTextures(1, &m_Name);
+    if (m_Spare)
+        f.DeleteTextures(1, &m_Spare);
     if (m_PixelBuffer) {
         if (m_Locked) {
             f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, m_PixelBuffer);
@@ -501,6 +548,14 @@ CGlTexture::~CGlTexture() {
 HRESULT CGlTexture::Create() {
     m_Device->MakeCurrent();
     m_Gl = GetGlFormat(m_Format, m_Device->NativeDxt());
+    if (m_Pool == D3DPOOL_SYSTEMMEM && m_Device->Uploads()) {
+        try {
+            m_Host[0].resize(device::LevelBytes(m_Format, m_Width, m_Height));
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+        return D3D_OK;
+    }
     if (m_Pool == D3DPOOL_SYSTEMMEM) {
         DrainGlErrors();
         f.GenBuffers(1, &m_PixelBuffer);
@@ -513,8 +568,12 @@ HRESULT CGlTexture::Create() {
             return E_OUTOFMEMORY;
         return error == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
     }
-    f.GenTextures(1, &m_Name);
-    m_Device->BindForUpload(m_Name);
+    return MakeName(&m_Name);
+}
+
+HRESULT CGlTexture::MakeName(GLuint* name) {
+    f.GenTextures(1, name);
+    m_Device->BindForUpload(*name);
     DrainGlErrors();
     f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -573,6 +632,26 @@ HRESULT CGlTexture::LockRect(uint32_t level, LockedRect* locked, const PixelRect
     size_t offset;
     if (!device::LockOffset(m_Format, m_Width, m_Height, pitch, rect, &offset))
         return D3DERR_INVALIDCALL;
+    if (m_Pool == D3DPOOL_SYSTEMMEM && HostMemory()) {
+        // Memory no copy reads any more: with a discarding lock the other
+        // half when a copy still reads this one.
+        gl::CUploadThread* uploads = m_Device->UploadThread();
+        if (uploads && (flags & D3DLOCK_DISCARD) && !uploads->IsDone(m_HostTicket[m_HostIndex])) {
+            m_HostIndex ^= 1;
+            try {
+                m_Host[m_HostIndex].resize(m_Host[m_HostIndex ^ 1].size());
+            } catch (const std::bad_alloc&) {
+                m_HostIndex ^= 1;
+            }
+        }
+        if (uploads)
+            uploads->Wait(m_HostTicket[m_HostIndex]);
+        m_Locked = true;
+        m_LockFlags = flags;
+        locked->pitch = int(pitch);
+        locked->bits = m_Host[m_HostIndex].data() + offset;
+        return D3D_OK;
+    }
     if (m_Pool == D3DPOOL_SYSTEMMEM) {
         // The buffer's memory itself; a discarding lock lets the driver hand
         // out fresh memory while an upload may still read the old.
@@ -593,6 +672,11 @@ HRESULT CGlTexture::LockRect(uint32_t level, LockedRect* locked, const PixelRect
         locked->pitch = int(pitch);
         locked->bits = static_cast<uint8_t*>(bits) + offset;
         return D3D_OK;
+    }
+    if (UploadPending()) {
+        // The lock reads, and its unlock writes, what that copy leaves.
+        m_Device->MakeCurrent();
+        m_Device->ShowUpload(this);
     }
     m_Staging.resize(device::LevelBytes(m_Format, m_Width, m_Height));
     if (!(flags & D3DLOCK_DISCARD)) {
@@ -638,6 +722,8 @@ HRESULT CGlTexture::UnlockRect(uint32_t level) {
     if (level != 0 || !m_Locked)
         return D3DERR_INVALIDCALL;
     m_Locked = false;
+    if (m_Pool == D3DPOOL_SYSTEMMEM && HostMemory())
+        return D3D_OK;
     if (m_Pool == D3DPOOL_SYSTEMMEM) {
         m_Device->MakeCurrent();
         f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, m_PixelBuffer);
@@ -686,7 +772,10 @@ HRESULT CGlQuery::Issue(uint32_t flags) {
     if (m_Sync)
         f.DeleteSync(m_Sync);
     m_Sync = f.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    return m_Sync ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+    if (!m_Sync)
+        return D3DERR_DRIVERINTERNALERROR;
+    m_Serial = m_Device->NextFenceSerial();
+    return D3D_OK;
 }
 
 HRESULT CGlQuery::WaitSync(GLbitfield flags, GLuint64 timeoutNs) {
@@ -698,6 +787,7 @@ HRESULT CGlQuery::WaitSync(GLbitfield flags, GLuint64 timeoutNs) {
         return S_FALSE;
     if (state == GL_WAIT_FAILED)
         return D3DERR_DRIVERINTERNALERROR;
+    m_Device->FenceDone(m_Serial);
     return S_OK;
 }
 
@@ -719,6 +809,7 @@ HRESULT CGlQuery::Wait(uint32_t timeoutMs) {
 
 CGlDevice::~CGlDevice() {
     MakeCurrent();
+    m_Uploads.reset();
     for (auto& entry : m_FixedPrograms)
         f.DeleteProgram(entry.second.name);
     f.DeleteTextures(1, &m_WhiteTexture);
@@ -1092,6 +1183,10 @@ HRESULT CGlDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const
     if (Failed(result))
         return result;
     MakeCurrent();
+    if (m_PendingUploads)
+        for (CGlTexture* texture : m_Textures)
+            if (texture && texture->UploadPending())
+                ShowUpload(texture);
     if (!m_Program && !SelectProgram())
         return D3DERR_DRIVERINTERNALERROR;
     if (m_UsedProgram != m_Program->name) {
@@ -1159,12 +1254,102 @@ HRESULT CGlDevice::UpdateTexture(ITexture* source, ITexture* destination) {
         from->GetFormat() != to->GetFormat() || device::IsDxt(to->GetFormat()))
         return D3DERR_INVALIDCALL;
     MakeCurrent();
+    if (from->HostMemory() && Uploads() && UpdateOnUploadThread(from, to) == D3D_OK)
+        return D3D_OK;
+    // A copy still on the upload thread would land after this one.
+    ShowUpload(to);
     BindForUpload(to->Name());
+    if (from->HostMemory()) {
+        f.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(to->Width()), GLsizei(to->Height()), to->Gl().format,
+                        to->Gl().type, from->HostBits());
+        return CheckGl();
+    }
     f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, from->PixelBuffer());
     f.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(to->Width()), GLsizei(to->Height()), to->Gl().format,
                     to->Gl().type, nullptr);
     f.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     return CheckGl();
+}
+
+gl::CUploadThread* CGlDevice::Uploads() {
+    if (g_UploadsOnDrawingThread)
+        return nullptr;
+    if (!m_UploadsTried) {
+        m_UploadsTried = true;
+        MakeCurrent();
+        m_Uploads = gl::CUploadThread::Start(m_Window, m_Context);
+    }
+    return m_Uploads.get();
+}
+
+HRESULT CGlDevice::UpdateOnUploadThread(CGlTexture* from, CGlTexture* to) {
+    // The last copy shown first: this one goes to the texture that frees.
+    ShowUpload(to);
+    if (!to->m_Spare) {
+        HRESULT made = to->MakeName(&to->m_Spare);
+        if (Failed(made)) {
+            f.DeleteTextures(1, &to->m_Spare);
+            to->m_Spare = 0;
+            return made;
+        }
+        // The copy waits for the commands that made it.
+        to->m_SpareFreeAfter = m_FenceSerial + 1;
+    }
+    gl::UploadJob job;
+    uint64_t fence = 0;
+    if (to->m_SpareFreeAfter > m_DoneSerial) {
+        // Draws may still read the spare: the thread waits for them.
+        job.after = f.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (!job.after)
+            return D3DERR_DRIVERINTERNALERROR;
+        f.Flush();
+        fence = NextFenceSerial();
+    }
+    job.texture = to->m_Spare;
+    job.pixels = from->HostBits();
+    job.width = int(to->Width());
+    job.height = int(to->Height());
+    job.format = to->Gl().format;
+    job.type = to->Gl().type;
+    job.failed = &to->m_UploadFailed;
+    to->m_UploadFailed = false;
+    const uint64_t ticket = m_Uploads->Enqueue(job);
+    from->m_HostTicket[from->m_HostIndex] = ticket;
+    to->m_UploadTicket = ticket;
+    to->m_UploadFence = fence;
+    ++m_PendingUploads;
+    return D3D_OK;
+}
+
+void CGlDevice::ShowUpload(CGlTexture* texture) {
+    if (!texture->UploadPending())
+        return;
+    m_Uploads->Wait(texture->m_UploadTicket);
+    texture->m_UploadTicket = 0;
+    --m_PendingUploads;
+    FenceDone(texture->m_UploadFence);
+    if (texture->m_UploadFailed) {
+        LogLine("graphics", 3, "a texture copy on the upload thread failed; the texture keeps its last picture");
+        return;
+    }
+    // Bound again after the copy finished, so that draws see what it wrote.
+    std::swap(texture->m_Name, texture->m_Spare);
+    texture->m_SpareFreeAfter = m_FenceSerial + 1;
+    for (uint32_t s = 0; s < device::kStageCount; ++s)
+        if (m_Textures[s] == texture)
+            BindStageTexture(s);
+}
+
+void CGlDevice::ForgetUploads(CGlTexture* texture) {
+    if (!m_Uploads)
+        return;
+    if (texture->UploadPending()) {
+        m_Uploads->Wait(texture->m_UploadTicket);
+        texture->m_UploadTicket = 0;
+        --m_PendingUploads;
+    }
+    m_Uploads->Wait(texture->m_HostTicket[0]);
+    m_Uploads->Wait(texture->m_HostTicket[1]);
 }
 
 HRESULT CGlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
@@ -1299,10 +1484,7 @@ public:
             ReleaseSdlWindow(window);
             return D3DERR_NOTAVAILABLE;
         }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        gl::SetContextAttributes();
         SDL_GLContext context = SDL_GL_CreateContext(window);
         if (!context) {
             LogLine("graphics", 3, "no OpenGL 3.3 context: %s", SDL_GetError());
@@ -1340,5 +1522,7 @@ IGraphics* CreateGlGraphics() {
 }
 
 void SetGlDxtDecoding(bool always) { g_ForceDxtDecoding = always; }
+
+void SetGlUploadsOnDrawingThread(bool on) { g_UploadsOnDrawingThread = on; }
 
 } // namespace platform

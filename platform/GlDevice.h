@@ -14,4 +14,10 @@ IGraphics* CreateGlGraphics();
 // context lacks S3TC support, or always while this is set (for tests).
 void SetGlDxtDecoding(bool always);
 
+// Whole-level copies from system-memory textures (video frames) run on a
+// thread with a context of its own, so that the drawing thread spends
+// nothing on them. While this is set (for tests and benchmarks), textures
+// made from then on copy on the drawing thread, through a pixel buffer.
+void SetGlUploadsOnDrawingThread(bool on);
+
 } // namespace platform

@@ -84,4 +84,8 @@ extern Functions f;
 // (its name in `missing`).
 bool LoadFunctions(const char** missing);
 
+// Asks SDL for what every context of the device is: OpenGL 3.3 core,
+// double-buffered. Before each SDL_GL_CreateContext.
+void SetContextAttributes();
+
 } // namespace platform::gl

@@ -502,6 +502,7 @@ TEST_F(GlDeviceTest, QuadListsAndOtherTrianglesDrawAsGiven) {
 }
 
 TEST_F(GlDeviceTest, SystemMemoryTextureFillsAManagedOne) {
+    SetGlUploadsOnDrawingThread(true);
     const uint32_t w = 5, h = 3;
     const std::vector<uint32_t> grey(w * h, 0xFF808080u);
     ITexture* shown = Texture(D3DFMT_A8R8G8B8, w, h, grey.data());
@@ -540,6 +541,79 @@ TEST_F(GlDeviceTest, SystemMemoryTextureFillsAManagedOne) {
     EXPECT_EQ(device->SetTexture(0, nullptr), D3D_OK);
     frame->Release();
     shown->Release();
+    SetGlUploadsOnDrawingThread(false);
+}
+
+// Video frames: copied on the upload thread (the default) or on the drawing
+// thread, each draw shows what was given before it and nothing given after.
+TEST_F(GlDeviceTest, FramesCopiedFromSystemMemoryShowInTheOrderGiven) {
+    const uint32_t w = 16, h = 8;
+    const std::vector<uint32_t> grey(w * h, 0xFF808080u);
+    for (bool drawingThread : {false, true}) {
+        SCOPED_TRACE(drawingThread ? "copies on the drawing thread" : "copies on the upload thread");
+        SetGlUploadsOnDrawingThread(drawingThread);
+        ITexture* shown = Texture(D3DFMT_A8R8G8B8, w, h, grey.data());
+        ITexture* frame = nullptr;
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &frame), D3D_OK);
+        auto give = [&](ITexture* from, uint32_t colour) {
+            LockedRect locked;
+            ASSERT_EQ(from->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+            for (uint32_t i = 0; i < w * h; ++i)
+                std::memcpy(static_cast<uint8_t*>(locked.bits) + i * 4, &colour, 4);
+            ASSERT_EQ(from->UnlockRect(0), D3D_OK);
+            ASSERT_EQ(device->UpdateTexture(from, shown), D3D_OK);
+        };
+        Filter(D3DTEXF_POINT);
+        EXPECT_EQ(device->SetTexture(0, shown), D3D_OK);
+
+        // A draw made before a copy keeps the old picture, even though the
+        // card draws it later; one made after it shows the new one. As in
+        // play: the frames before are drawn and waited for.
+        give(frame, 0xFF808080u);
+        Draw(D3DPT_TRIANGLELIST, Quad(0, 0, float(w), float(h), 0xFFFFFFFFu));
+        IQuery* frameDone = nullptr;
+        ASSERT_EQ(device->CreateQuery(D3DQUERYTYPE_EVENT, &frameDone), D3D_OK);
+        ASSERT_EQ(frameDone->Issue(D3DISSUE_END), D3D_OK);
+        EXPECT_EQ(frameDone->Wait(10000), S_OK);
+        frameDone->Release();
+        Draw(D3DPT_TRIANGLELIST, Quad(0, 0, float(w), float(h), 0xFFFFFFFFu));
+        give(frame, 0xFFFF0000u);
+        Draw(D3DPT_TRIANGLELIST, Quad(float(w), 0, float(w), float(h), 0xFFFFFFFFu));
+        EXPECT_EQ(Read(0, 0, int(w), int(h)), grey);
+        EXPECT_EQ(Read(int(w), 0, int(w), int(h)), std::vector<uint32_t>(w * h, 0xFFFF0000u));
+
+        // Frames given one after another with no draw between, the memory
+        // locked again at once: the last one shows, and the memory keeps it.
+        give(frame, 0xFF0000FFu);
+        give(frame, 0xFF00FF00u);
+        give(frame, 0xFFFFFF00u);
+        Draw(D3DPT_TRIANGLELIST, Quad(0, 0, float(w), float(h), 0xFFFFFFFFu));
+        EXPECT_EQ(Read(0, 0, int(w), int(h)), std::vector<uint32_t>(w * h, 0xFFFFFF00u));
+        LockedRect kept;
+        ASSERT_EQ(frame->LockRect(0, &kept, nullptr, D3DLOCK_READONLY), D3D_OK);
+        EXPECT_EQ(std::memcmp(kept.bits, std::vector<uint32_t>(w * h, 0xFFFFFF00u).data(), w * h * 4), 0);
+        ASSERT_EQ(frame->UnlockRect(0), D3D_OK);
+
+        // A lock of the shown texture reads the frame given last.
+        give(frame, 0xFF00FFFFu);
+        ASSERT_EQ(shown->LockRect(0, &kept, nullptr, D3DLOCK_READONLY), D3D_OK);
+        EXPECT_EQ(std::memcmp(kept.bits, std::vector<uint32_t>(w * h, 0xFF00FFFFu).data(), w * h * 4), 0);
+        ASSERT_EQ(shown->UnlockRect(0), D3D_OK);
+
+        // The memory released at once after its copy was asked for.
+        give(frame, 0xFFFF00FFu);
+        frame->Release();
+        Draw(D3DPT_TRIANGLELIST, Quad(0, 0, float(w), float(h), 0xFFFFFFFFu));
+        EXPECT_EQ(Read(0, 0, int(w), int(h)), std::vector<uint32_t>(w * h, 0xFFFF00FFu));
+        // And the texture released with a copy into it not yet shown.
+        ASSERT_EQ(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &frame), D3D_OK);
+        give(frame, 0xFF123456u);
+        EXPECT_EQ(device->SetTexture(0, nullptr), D3D_OK);
+        shown->Release();
+        frame->Release();
+    }
+    SetGlUploadsOnDrawingThread(false);
 }
 
 TEST_F(GlDeviceTest, EventQueryAnswersOnceTheWorkIsDone) {
