@@ -431,6 +431,8 @@ private:
     HRESULT ApplyPresent(const PresentParameters* parameters);
     // Queues the copy on the upload thread; a failure leaves it to the caller.
     HRESULT UpdateOnUploadThread(CGlTexture* from, CGlTexture* to);
+    // Waits for the texture's copy on the upload thread; false without one.
+    bool FinishUpload(CGlTexture* texture);
     void ResetStates();
     void BindTarget();
     void ApplyCull();
@@ -1321,13 +1323,19 @@ HRESULT CGlDevice::UpdateOnUploadThread(CGlTexture* from, CGlTexture* to) {
     return D3D_OK;
 }
 
-void CGlDevice::ShowUpload(CGlTexture* texture) {
+bool CGlDevice::FinishUpload(CGlTexture* texture) {
     if (!texture->UploadPending())
-        return;
+        return false;
     m_Uploads->Wait(texture->m_UploadTicket);
     texture->m_UploadTicket = 0;
     --m_PendingUploads;
     FenceDone(texture->m_UploadFence);
+    return true;
+}
+
+void CGlDevice::ShowUpload(CGlTexture* texture) {
+    if (!FinishUpload(texture))
+        return;
     if (texture->m_UploadFailed) {
         LogLine("graphics", 3, "a texture copy on the upload thread failed; the texture keeps its last picture");
         return;
@@ -1343,11 +1351,7 @@ void CGlDevice::ShowUpload(CGlTexture* texture) {
 void CGlDevice::ForgetUploads(CGlTexture* texture) {
     if (!m_Uploads)
         return;
-    if (texture->UploadPending()) {
-        m_Uploads->Wait(texture->m_UploadTicket);
-        texture->m_UploadTicket = 0;
-        --m_PendingUploads;
-    }
+    FinishUpload(texture);
     m_Uploads->Wait(texture->m_HostTicket[0]);
     m_Uploads->Wait(texture->m_HostTicket[1]);
 }
