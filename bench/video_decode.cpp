@@ -214,6 +214,15 @@ void TimedFrame(double* cpuMs, double* wallMs, Step step) {
 
 bool g_OnNullDevice = false;
 
+// Where the device copies frames while a case runs: on this thread when
+// asked, on its upload thread again at the end, however the case ends.
+struct CopiesOnThisThread {
+    explicit CopiesOnThisThread(bool on) { platform::SetGlUploadsOnDrawingThread(on); }
+    ~CopiesOnThisThread() { platform::SetGlUploadsOnDrawingThread(false); }
+    CopiesOnThisThread(const CopiesOnThisThread&) = delete;
+    CopiesOnThisThread& operator=(const CopiesOnThisThread&) = delete;
+};
+
 // True when the factory opens the clip (the first frame then shown).
 bool Opens(const char* file) {
     bool opened = false;
@@ -282,7 +291,7 @@ void Ours(benchmark::State& state, Format format, bool pooled, bool mainThreadCo
         state.SkipWithError("the thread pool does not start");
         return;
     }
-    platform::SetGlUploadsOnDrawingThread(mainThreadCopies);
+    const CopiesOnThisThread copies(mainThreadCopies);
     MainThreadMs parts;
     int frames = 0;
     for (auto _ : state) {
@@ -294,7 +303,6 @@ void Ours(benchmark::State& state, Format format, bool pooled, bool mainThreadCo
         }
         state.SetIterationTime((parts.wall - wallBefore) / 1000);
     }
-    platform::SetGlUploadsOnDrawingThread(false);
     if (pooled)
         mt::CThreadPool::Destroy();
     if (frames == 0)
@@ -542,7 +550,7 @@ struct UploadFigures {
 UploadFigures g_Upload[2][2]; // [1366 x 768, 1920 x 1080][upload thread, main thread]
 
 void UploadFrame(benchmark::State& state, int size, bool mainThreadCopies) {
-    platform::SetGlUploadsOnDrawingThread(mainThreadCopies);
+    const CopiesOnThisThread copies(mainThreadCopies);
     const int width = size == 0 ? kWidth : 1920, height = size == 0 ? kHeight : 1080;
     const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
     std::vector<uint8_t> luma(size_t(width) * height, 0x80), chroma(size_t(chromaWidth) * chromaHeight, 0x60);
@@ -574,7 +582,6 @@ void UploadFrame(benchmark::State& state, int size, bool mainThreadCopies) {
         TimedFrame(&drawCpu, &drawWall, [&](CRenderer* renderer) { texture.Draw(renderer, 0, 0, -1, -1, nullptr); });
         state.SetIterationTime((wall + drawWall - drawWallBefore) / 1000);
     }
-    platform::SetGlUploadsOnDrawingThread(false);
     const double runs = double(state.iterations());
     UploadFigures& figures = g_Upload[size][mainThreadCopies ? 1 : 0];
     figures = UploadFigures{lockCpu / runs, showCpu / runs, showWall / runs, drawCpu / runs, drawWall / runs};
